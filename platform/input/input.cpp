@@ -1,0 +1,116 @@
+#include "platform/input/input.h"
+
+#include <algorithm>
+
+namespace zb {
+
+bool isPhone(PlatformId p) { return p == PlatformId::Android || p == PlatformId::IPhone; }
+
+const char* platformName(PlatformId p) {
+  switch (p) {
+    case PlatformId::Android: return "android";
+    case PlatformId::IPhone: return "ios";
+    case PlatformId::Desktop: return "desktop";
+    case PlatformId::WindowsEditor: return "editor";
+  }
+  return "android";
+}
+
+bool parsePlatformName(const std::string& s, PlatformId* out) {
+  for (PlatformId p : {PlatformId::Android, PlatformId::IPhone, PlatformId::Desktop, PlatformId::WindowsEditor})
+    if (s == platformName(p)) {
+      *out = p;
+      return true;
+    }
+  return false;
+}
+
+const InputState& InputTracker::advance(const std::vector<InputEvent>& events) {
+  InputState& s = state_;
+  // Touches that ended last frame are gone; the rest are stationary until an event moves them.
+  std::erase_if(s.touches, [](const Touch& t) {
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  });
+  for (Touch& t : s.touches) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = {};
+    // A finger that went down and up within one frame showed Began then; it ends now.
+    for (auto& [id, phase] : pendingEnds_)
+      if (id == t.fingerId) t.phase = phase;
+  }
+  pendingEnds_.clear();
+  for (int b = 0; b < 3; ++b) s.mouseWentDown[b] = s.mouseWentUp[b] = false;
+  s.keysWentDown.clear();
+  s.keysWentUp.clear();
+  s.typedText.clear();
+
+  for (const InputEvent& e : events) {
+    switch (e.type) {
+      case InputEvent::FingerDown: fingerEvent(e.finger, e.position, TouchPhase::Began, true, false); break;
+      case InputEvent::FingerMove: fingerEvent(e.finger, e.position, TouchPhase::Moved, false, false); break;
+      case InputEvent::FingerUp: fingerEvent(e.finger, e.position, TouchPhase::Ended, false, true); break;
+      case InputEvent::FingerCancel: fingerEvent(e.finger, e.position, TouchPhase::Canceled, false, true); break;
+      case InputEvent::MouseDown:
+        if (e.finger >= 0 && e.finger < 3) {
+          s.mouseHeld[e.finger] = true;
+          s.mouseWentDown[e.finger] = true;
+        }
+        s.mousePosition = e.position;
+        if (mouseAsFinger_ && e.finger == 0) fingerEvent(0, e.position, TouchPhase::Began, true, false);
+        break;
+      case InputEvent::MouseUp:
+        if (e.finger >= 0 && e.finger < 3) {
+          s.mouseHeld[e.finger] = false;
+          s.mouseWentUp[e.finger] = true;
+        }
+        s.mousePosition = e.position;
+        if (mouseAsFinger_ && e.finger == 0) fingerEvent(0, e.position, TouchPhase::Ended, false, true);
+        break;
+      case InputEvent::MouseMove:
+        s.mousePosition = e.position;
+        if (mouseAsFinger_ && s.mouseHeld[0]) fingerEvent(0, e.position, TouchPhase::Moved, false, false);
+        break;
+      case InputEvent::KeyDown:
+        if (!s.keysHeld.count(e.key)) s.keysWentDown.insert(e.key);
+        s.keysHeld.insert(e.key);
+        if (e.key == "Backspace") s.typedText += '\b';
+        break;
+      case InputEvent::KeyUp:
+        if (s.keysHeld.erase(e.key)) s.keysWentUp.insert(e.key);
+        break;
+      case InputEvent::Text: s.typedText += e.text; break;
+      case InputEvent::Resize:
+      case InputEvent::Quit: break;
+    }
+  }
+  return s;
+}
+
+void InputTracker::fingerEvent(int id, Vec2 pos, TouchPhase phase, bool down, bool up) {
+  auto it = std::find_if(state_.touches.begin(), state_.touches.end(),
+                         [&](const Touch& t) { return t.fingerId == id; });
+  if (down) {
+    if (it != state_.touches.end() && it->phase != TouchPhase::Ended && it->phase != TouchPhase::Canceled) {
+      // A second down for a held finger (a lost up event): treat it as a move.
+      it->deltaPosition = pos - it->position;
+      it->position = pos;
+      it->phase = TouchPhase::Moved;
+      return;
+    }
+    state_.touches.push_back({id, pos, {}, TouchPhase::Began});
+    return;
+  }
+  if (it == state_.touches.end()) return;  // move or up for an unknown finger
+  it->deltaPosition = it->deltaPosition + (pos - it->position);
+  it->position = pos;
+  if (up) {
+    if (it->phase == TouchPhase::Began)
+      pendingEnds_.emplace_back(id, phase);
+    else
+      it->phase = phase;
+  } else if (it->phase != TouchPhase::Began) {
+    it->phase = TouchPhase::Moved;  // a touch keeps Began for its whole first frame
+  }
+}
+
+}  // namespace zb

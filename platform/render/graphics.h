@@ -1,0 +1,159 @@
+// What the frame loop hands the renderer each frame, and the renderer's interface. The GL backend
+// draws it; the headless backend without a GPU keeps only sizes, so effects still run in tests.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/picture.h"
+
+namespace zb {
+
+struct MaterialDesc {
+  Color color{1, 1, 1, 1};
+  PictureRef texture;        // multiplied with color; null = plain colour
+  Vec2 textureScale{1, 1};   // repeats, for ground lines and stripes
+  Color emission{0, 0, 0, 1};
+  bool unlit = false;        // glowing goal zones, lights
+  bool transparent = false;  // drawn after the opaque pass, no depth write
+};
+
+struct RenderItem {
+  std::string mesh;  // "box", "cylinder", "plane", "sphere", "quad", or a model file name
+  Mat4 world;
+  MaterialDesc material;
+  bool castShadows = true;
+  std::string text;       // a 3D text: drawn on the item's local XY plane, `text` rendered with
+  float textSize = 0.1f;  // this character height in world units (mesh is ignored)
+};
+
+struct CameraDesc {
+  Mat4 world;  // camera object's world matrix; looks down its local +z, y up
+  float fovDeg = 60;
+  float nearPlane = 0.1f;
+  float farPlane = 500;
+  Color clear{0.45f, 0.62f, 0.85f, 1};
+};
+
+struct LightDesc {
+  Vec3 direction{-0.4f, -1, 0.3f};  // travel direction of the light
+  Color color{1, 0.97f, 0.9f, 1};
+  float intensity = 1;
+  bool shadows = true;
+  Color ambient{0.35f, 0.38f, 0.45f, 1};
+};
+
+struct RenderScene {
+  bool hasCamera = false;
+  CameraDesc camera;
+  bool hasLight = false;
+  LightDesc light;
+  std::vector<RenderItem> items;
+};
+
+// Screen-space overlay, already sorted back to front. Rectangles in pixels, origin bottom-left.
+struct OverlayDraw {
+  enum Kind { Image, Text } kind = Image;
+  Rect rect;  // Image: the drawn rectangle
+  Color color{1, 1, 1, 1};
+  PictureRef picture;  // Image without a picture draws nothing
+  std::string text;    // Text
+  int fontSize = 16;   // Text: pixels
+  Vec2 position;       // Text: pixel position of the anchor point
+  int alignment = 0;   // Text: 0 left, 1 centre, 2 right; vertical centre on position.y
+};
+
+// A 2D affine transform for the GUI pass (pixels, origin top-left): x' = a*x + c*y + tx, ...
+struct Affine2 {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  Affine2 operator*(const Affine2& o) const {
+    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+  }
+  Affine2 inverse() const;
+  static Affine2 rotationAbout(float degreesClockwise, Vec2 pivot);
+};
+
+// One immediate-mode GUI drawing, in the order the pass drew it; lower depth draws later (on top).
+struct GuiDraw {
+  enum Kind { Box, Label, Button, Texture, TextField } kind = Box;
+  Rect rect;  // pixels, origin top-left, before `transform`
+  Affine2 transform;
+  std::string text;
+  PictureRef picture;
+  Color contentColor{1, 1, 1, 1};
+  Color backgroundColor{1, 1, 1, 1};
+  int fontSize = 0;        // 0 = the skin's default for the kind
+  int alignment = 0;       // 0 upper-left, 1 centre, 2 upper-right (labels); buttons centre
+  bool hot = false;        // pointer down inside (buttons draw pressed)
+  bool focused = false;    // text field with the keyboard
+  int depth = 0;
+  bool drawBackground = true;  // picture buttons with a clear background draw only the picture
+};
+
+// An image the after-render effects read and write (the camera's picture, accumulation buffers).
+class RenderImage {
+ public:
+  virtual ~RenderImage() = default;
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+};
+
+// A shader with its inputs. Keywords select shader variants; unknown names are ignored by shaders.
+class Material {
+ public:
+  explicit Material(std::string shader) : shader_(std::move(shader)) {}
+  virtual ~Material() = default;
+  const std::string& shader() const { return shader_; }
+  void setFloat(const std::string& n, float v) { floats[n] = v; }
+  void setVector(const std::string& n, Vec4 v) { vectors[n] = v; }
+  void setTexture(const std::string& n, RenderImage* img) { textures[n] = img; }
+  void enableKeyword(const std::string& k) { keywords.insert(k); }
+  void disableKeyword(const std::string& k) { keywords.erase(k); }
+  bool isKeywordEnabled(const std::string& k) const { return keywords.count(k) != 0; }
+  float getFloat(const std::string& n) const { auto it = floats.find(n); return it == floats.end() ? 0.f : it->second; }
+  Vec4 getVector(const std::string& n) const { auto it = vectors.find(n); return it == vectors.end() ? Vec4{} : it->second; }
+  RenderImage* getTexture(const std::string& n) const { auto it = textures.find(n); return it == textures.end() ? nullptr : it->second; }
+
+  std::map<std::string, float> floats;
+  std::map<std::string, Vec4> vectors;
+  std::map<std::string, RenderImage*> textures;
+  std::set<std::string> keywords;
+
+ private:
+  std::string shader_;
+};
+
+class Graphics {
+ public:
+  virtual ~Graphics() = default;
+  // Starts a frame of the given screen size.
+  virtual void beginFrame(int width, int height) = 0;
+  // Draws the 3D scene into `target`, or to the screen when target is null.
+  virtual void renderScene(const RenderScene& scene, RenderImage* target) = 0;
+  virtual std::unique_ptr<RenderImage> createRenderImage(int width, int height, bool depth) = 0;
+  // A material for a shader in the game's shader folder; null when this device cannot run it.
+  virtual std::unique_ptr<Material> createMaterial(const std::string& shader) = 0;
+  virtual bool supportsImageEffects() const = 0;
+  // Copies `src` into `dst` (null = screen), through `material` when given.
+  virtual void blit(RenderImage* src, RenderImage* dst, Material* material) = 0;
+  virtual void setGlobalVector(const std::string& name, Vec4 value) = 0;
+  virtual void drawOverlay(const std::vector<OverlayDraw>& draws) = 0;
+  virtual void drawGui(const std::vector<GuiDraw>& draws) = 0;
+  // Text width in pixels for a font size, so the GUI can lay out labels; 0 where nothing draws.
+  virtual float textWidth(const std::string& text, int fontSize) = 0;
+  virtual void endFrame() = 0;
+  // The finished frame as RGBA, top row first; false where nothing is drawn.
+  virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+};
+
+// Graphics for headless runs without a GPU: it draws nothing, but render images keep their sizes
+// and materials their values, so the camera effects behave as on a device.
+std::unique_ptr<Graphics> makeNullGraphics();
+
+}  // namespace zb

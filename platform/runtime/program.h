@@ -1,0 +1,61 @@
+// The program context: the backends and the program-wide values that outlive every scene.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+
+#include "platform/input/input.h"
+#include "platform/physics/physics_system.h"
+#include "platform/runtime/settings.h"
+
+namespace zb {
+
+class Log;
+class Prefs;
+class Web;
+class Links;
+class PictureStore;
+class Graphics;
+class Registry;
+class Audio;
+
+// Everything a component may reach outside its scene. Whoever starts the game (main, a test, a
+// benchmark) builds one and owns the backends; nothing in the game keeps hidden global state.
+class Program {
+ public:
+  Log* log = nullptr;
+  Prefs* prefs = nullptr;
+  Web* web = nullptr;
+  Links* links = nullptr;
+  PictureStore* pictures = nullptr;
+  Graphics* graphics = nullptr;
+  Audio* audio = nullptr;  // may be null: no sound
+  Registry* registry = nullptr;
+  PhysicsFactory physicsFactory;  // may be empty: scenes without physics
+  Settings settings;
+  PlatformId platform = PlatformId::Android;
+  int quality = 3;             // graphics quality level, 0..5
+  std::string sceneFolder;     // where scene files are found by name
+
+  // A program-wide value of type T, made on first use and kept until the program ends.
+  template <class T>
+  T& global() {
+    auto& slot = globals_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<Holder<T>>();
+    return static_cast<Holder<T>*>(slot.get())->value;
+  }
+
+ private:
+  struct HolderBase {
+    virtual ~HolderBase() = default;
+  };
+  template <class T>
+  struct Holder : HolderBase {
+    T value{};
+  };
+  std::map<std::type_index, std::shared_ptr<HolderBase>> globals_;
+};
+
+}  // namespace zb

@@ -1,0 +1,125 @@
+// The frame loop: one scene at a time, its components' entry points in a fixed order each frame.
+//
+// One frame: events become the touch list and keys; the time step (real step, at most 0.1 s,
+// times the time scale); fixed physics steps of 0.02 s from scaled time (physics-step entries,
+// world step, trigger-stay and contact-begin reports); starts of components not yet started;
+// frame steps in scene order; timers and waiting tasks; late steps; 3D render; after-render
+// effects; overlay images and texts; the GUI pass of every active component by depth; present.
+// A component switched on during a frame starts within that frame, right after the step that
+// switched it on. A requested scene change takes effect at the end of the frame.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/gui.h"
+#include "platform/input/input.h"
+#include "platform/runtime/program.h"
+#include "platform/runtime/scene.h"
+
+namespace zb {
+
+class OverlayImage;
+class OverlayText;
+
+struct OverlayDumpLine {
+  std::string path;
+  Rect rect;          // drawn rectangle in screen pixels, origin bottom-left
+  std::string what;   // picture name, or the text in quotes
+};
+
+class Runtime {
+ public:
+  explicit Runtime(Program& program);
+  ~Runtime();
+
+  Program& program() { return program_; }
+
+  // Loads a scene now, replacing the current one. A broken scene file leaves the current scene
+  // and returns false with "file:line: message" in `error`.
+  bool loadSceneNow(const std::string& name, std::string* error);
+  // Builds a scene in code (tests, tools): `build` fills the root before components start.
+  void setScene(const std::string& name, const std::function<void(Scene&)>& build);
+  // Asks for a scene change at the end of this frame.
+  void loadScene(const std::string& name);
+  const std::string& sceneName() const;
+  Scene* scene() { return scene_.get(); }
+  // The last scene change that failed at the end of a frame ("file:line: message").
+  const std::string& lastLoadError() const { return lastLoadError_; }
+
+  // One frame. `realDt` is the real time since the last frame (clamped to 0.1 s).
+  void runFrame(double realDt, const std::vector<InputEvent>& events);
+  // Whether the frame draws (a window, or a headless run that takes a screenshot).
+  void setRendering(bool on) { rendering_ = on; }
+
+  // Time. deltaTime is the frame's scaled step; time scale 0 stops physics, timers and waits.
+  float deltaTime() const { return static_cast<float>(dt_); }
+  double unscaledDeltaTime() const { return realDt_; }
+  float timeScale() const { return timeScale_; }
+  void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+  static constexpr float kFixedStep = 0.02f;
+  float fixedDeltaTime() const { return kFixedStep; }
+  double time() const { return time_; }
+  uint64_t frameCount() const { return frame_; }
+
+  // Screen size in whole pixels, fixed within a frame; a resize shows on the next frame.
+  int width() const { return width_; }
+  int height() const { return height_; }
+  void setScreenSize(int w, int h);
+
+  const InputState& input() const { return input_; }
+  InputTracker& inputTracker() { return tracker_; }
+  PlatformId platform() const { return program_.platform; }
+  int quality() const { return program_.quality; }
+
+  // Timers and tasks of the current scene, owned by `owner`.
+  uint64_t startTimer(Component* owner, double delay, double interval, std::function<void()> fn);
+  void cancelTimer(uint64_t id);
+  void startTask(Component* owner, Task task);
+
+  void log(const std::string& line);
+  void requestQuit() { quit_ = true; }
+  bool quitRequested() const { return quit_; }
+  bool keyboardWanted() const { return gui_.wantsKeyboard(); }
+
+  // Every shown overlay image and text, as drawn this frame.
+  std::vector<OverlayDumpLine> dumpOverlays();
+  // Counts errors caught at entry points (a component threw); the soak checks it stays 0.
+  size_t componentErrors() const { return componentErrors_; }
+
+  // The loop calls this when a component is switched on, so it starts within the frame.
+  void noteActivated() { pendingStarts_ = true; }
+
+ private:
+  void attachAll(SceneObject& o);
+  void runStarts();
+  void physicsSteps();
+  void render();
+  void finishSceneChange();
+  template <class F>
+  void guarded(Component* c, const char* entry, F&& f);
+  void collectActive(std::vector<Component*>& out);
+
+  Program& program_;
+  std::unique_ptr<Scene> scene_;
+  std::string pendingScene_;
+  bool hasPendingScene_ = false;
+  std::string lastLoadError_;
+  InputTracker tracker_;
+  InputState input_;
+  Gui gui_;
+  double dt_ = 0, realDt_ = 0, time_ = 0, physicsAccumulator_ = 0;
+  float timeScale_ = 1;
+  uint64_t frame_ = 0;
+  int width_ = 1280, height_ = 720;
+  int nextWidth_ = 1280, nextHeight_ = 720;
+  bool rendering_ = false;
+  bool quit_ = false;
+  bool pendingStarts_ = false;
+  size_t componentErrors_ = 0;
+  std::vector<PhysicsReport> reports_;
+};
+
+}  // namespace zb

@@ -1,0 +1,42 @@
+// A loaded scene: its object tree, its timers and tasks, and its physics world.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/object.h"
+#include "platform/runtime/scheduler.h"
+
+namespace zb {
+
+class Runtime;
+class PhysicsSystem;
+
+class Scene {
+ public:
+  Scene(std::string name, Runtime* rt);
+  ~Scene();
+
+  const std::string& name() const { return name_; }
+  SceneObject& root() { return *root_; }
+  // By path from the root, "a/b/c".
+  SceneObject* find(std::string_view path) const { return root_->find(path); }
+  SceneObject* findAnywhere(std::string_view name) const;
+  Scheduler& scheduler() { return scheduler_; }
+  PhysicsSystem* physics() const { return physics_.get(); }
+  void setPhysics(std::unique_ptr<PhysicsSystem> p);
+  Runtime& runtime() const { return *runtime_; }
+
+  // Every component in scene order (depth first, parents before children, components in order).
+  void collect(std::vector<Component*>& out) const;
+
+ private:
+  std::string name_;
+  Runtime* runtime_;
+  Scheduler scheduler_;
+  std::unique_ptr<SceneObject> root_;
+  std::unique_ptr<PhysicsSystem> physics_;
+};
+
+}  // namespace zb

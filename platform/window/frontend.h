@@ -1,0 +1,49 @@
+// The front ends: a real SDL window with GL, or headless (no display; software GL only when a
+// screenshot is wanted). Both feed the same Runtime; only the window differs.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/input/input.h"
+#include "platform/render/graphics.h"
+
+namespace zb {
+
+class Log;
+
+struct FrontendOptions {
+  int width = 1280;
+  int height = 720;
+  bool graphics = true;       // headless: draw (for screenshots) through an offscreen GL context
+  double fixedStep = 1.0 / 60.0;  // headless frame step
+  std::string title = "Zembravo";
+  std::string assetDir;       // fonts/ and shaders/ live here
+};
+
+class Frontend {
+ public:
+  virtual ~Frontend() = default;
+  // The renderer (a null one when nothing is drawn). Never null.
+  virtual Graphics* graphics() = 0;
+  // This frame's events, in order, with the origin at the bottom-left.
+  virtual void pollEvents(std::vector<InputEvent>& out) = 0;
+  // Waits for the next frame (window: display pacing, sleeping rather than spinning) and
+  // returns the real time step; headless returns its fixed step at once.
+  virtual double nextFrame() = 0;
+  // Shows the finished frame.
+  virtual void present() = 0;
+  // The phone keyboard / SDL text input, on while a text field has the keyboard.
+  virtual void setTextInput(bool on) = 0;
+  virtual void screenSize(int& width, int& height) = 0;
+};
+
+std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log, std::string* error);
+std::unique_ptr<Frontend> makeHeadlessFrontend(const FrontendOptions& o, Log& log, std::string* error);
+
+// Writes RGBA pixels (top row first) as a PNG file.
+bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height,
+              std::string* error);
+
+}  // namespace zb

@@ -4,6 +4,25 @@
 
 namespace zb {
 
+bool isKnownKeyName(const std::string& n) {
+  if (n.size() == 1) return (n[0] >= 'A' && n[0] <= 'Z') || (n[0] >= '0' && n[0] <= '9');
+  if (n.size() >= 2 && n[0] == 'F') {
+    int k = 0;
+    for (size_t i = 1; i < n.size(); ++i) {
+      if (n[i] < '0' || n[i] > '9') return false;
+      k = k * 10 + (n[i] - '0');
+    }
+    return n[1] != '0' && k >= 1 && k <= 12;
+  }
+  static const char* const kNames[] = {"Up", "Down", "Left", "Right", "Space", "Return", "Escape",
+                                       "Backspace", "Tab", "Delete", "Home", "End", "PageUp",
+                                       "PageDown", "LShift", "RShift", "LCtrl", "RCtrl", "LAlt",
+                                       "RAlt", "Minus", "Equals", "Comma", "Period", "Slash"};
+  for (const char* k : kNames)
+    if (n == k) return true;
+  return false;
+}
+
 bool isPhone(PlatformId p) { return p == PlatformId::Android || p == PlatformId::IPhone; }
 
 const char* platformName(PlatformId p) {

@@ -22,6 +22,12 @@ struct Touch {
 // Which device the game believes it runs on; some components read touches only on phones.
 enum class PlatformId { Android, IPhone, Desktop, WindowsEditor };
 
+// Key names the desktop runner and input scripts use: "A".."Z", "0".."9", "F1".."F12", "Up", "Down",
+// "Left", "Right", "Space", "Return", "Escape", "Backspace", "Tab", "Delete", "Home", "End",
+// "PageUp", "PageDown", "LShift", "RShift", "LCtrl", "RCtrl", "LAlt", "RAlt", "Minus", "Equals",
+// "Comma", "Period", "Slash".
+bool isKnownKeyName(const std::string& name);
+
 bool isPhone(PlatformId p);
 const char* platformName(PlatformId p);                  // "android", "ios", "desktop", "editor"
 bool parsePlatformName(const std::string& s, PlatformId* out);

@@ -22,6 +22,8 @@
 namespace zb {
 
 class OverlayImage;
+class Graphics;
+class RenderImage;
 class OverlayText;
 
 struct OverlayDumpLine {
@@ -97,6 +99,7 @@ class Runtime {
   void runStarts();
   void physicsSteps();
   void render();
+  void ensureEffectImages(Graphics& g);
   void finishSceneChange();
   template <class F>
   void guarded(Component* c, const char* entry, F&& f);
@@ -120,6 +123,7 @@ class Runtime {
   bool pendingStarts_ = false;
   size_t componentErrors_ = 0;
   std::vector<PhysicsReport> reports_;
+  std::unique_ptr<RenderImage> effectA_, effectB_;
 };
 
 }  // namespace zb

@@ -28,9 +28,13 @@ class Scheduler {
   void stopTasks(Component* owner);
   size_t runningTasks() const;
 
-  // Advances game time by dt (scaled) and resumes timers and tasks that are due, in start order.
-  // `afterEach` runs after each one (the loop starts newly shown components there).
-  void advance(double dt, const std::function<void()>& afterEach);
+  // Moves game time on by the frame's scaled step, at the start of the frame, so timers started
+  // during the frame count from the frame's own time.
+  void beginFrame(double dt);
+  // Resumes timers and tasks that are due, in start order. `afterEach` runs after each one (the
+  // loop starts newly shown components there).
+  void advance(const std::function<void()>& afterEach);
+  double now() const { return now_; }
 
   // Ends every timer and task (scene end).
   void clear();
@@ -53,6 +57,7 @@ class Scheduler {
   bool resume(Running& r);
   Log* log_;
   double now_ = 0;
+  double dt_ = 0;
   uint64_t frame_ = 0;
   uint64_t nextId_ = 1;
   std::vector<Timer> timers_;

@@ -1,0 +1,200 @@
+#include "platform/gui/gui.h"
+
+#include <algorithm>
+
+#include "platform/input/input.h"
+#include "platform/runtime/fields.h"
+
+namespace zb {
+
+void GuiStyle::describe(Fields& f) {
+  f.field("fontSize", fontSize);
+  f.field("textColor", textColor);
+  f.enumeration("alignment", alignment, {{"upperLeft", 0}, {"center", 1}, {"upperRight", 2}});
+}
+
+void Gui::beginFrame(int width, int height, const InputState& input) {
+  width_ = width;
+  height_ = height;
+  draws_.clear();
+  // The primary pointer: the first touch where there is one, else the mouse.
+  GuiPointer p;
+  const Touch* first = input.touches.empty() ? nullptr : &input.touches.front();
+  if (first) {
+    Vec2 gp{first->position.x, static_cast<float>(height) - first->position.y};
+    p.position = gp;
+    p.wentDown = first->phase == TouchPhase::Began;
+    p.wentUp = first->phase == TouchPhase::Ended || first->phase == TouchPhase::Canceled;
+    p.held = !p.wentUp;
+    if (first->phase == TouchPhase::Canceled) p.wentUp = false;  // a cancelled touch presses nothing
+  } else {
+    p.position = {input.mousePosition.x, static_cast<float>(height) - input.mousePosition.y};
+    p.wentDown = input.mouseWentDown[0];
+    p.wentUp = input.mouseWentUp[0];
+    p.held = input.mouseHeld[0];
+  }
+  p.downPosition = p.wentDown ? p.position : pointer_.downPosition;
+  pointer_ = p;
+  typed_ = input.typedText;
+  keyboardWanted_ = keyboardSeen_;
+  keyboardSeen_ = false;
+  // A press anywhere takes the keyboard away; a text field under it takes it back.
+  if (pointer_.wentDown) {
+    focusName_.clear();
+    focusKey_ = {nullptr, -1};
+  }
+}
+
+void Gui::beginComponent(const void* owner) {
+  owner_ = owner;
+  controlIndex_ = 0;
+  depth = 0;
+  color = {1, 1, 1, 1};
+  backgroundColor = {1, 1, 1, 1};
+  contentColor = {1, 1, 1, 1};
+  matrix = {};
+  nextName_.clear();
+}
+
+std::vector<GuiDraw> Gui::takeDraws() {
+  // Higher depth first, so lower depths end up on top; equal depths keep drawing order.
+  std::stable_sort(draws_.begin(), draws_.end(), [](const GuiDraw& a, const GuiDraw& b) { return a.depth > b.depth; });
+  std::vector<GuiDraw> out;
+  out.swap(draws_);
+  return out;
+}
+
+bool Gui::hits(Rect r, Vec2 guiPoint) const {
+  Vec2 local = matrix.inverse().apply(guiPoint);
+  return r.contains(local);
+}
+
+static Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+void Gui::push(GuiDraw d) {
+  d.transform = matrix;
+  d.depth = depth;
+  d.contentColor = mul(color, mul(contentColor, d.contentColor));
+  d.backgroundColor = mul(color, backgroundColor);
+  draws_.push_back(std::move(d));
+}
+
+void Gui::box(Rect r, const std::string& text) {
+  ++controlIndex_;
+  GuiDraw d;
+  d.kind = GuiDraw::Box;
+  d.rect = r;
+  d.text = text;
+  d.fontSize = skin_.box.fontSize;
+  d.alignment = skin_.box.alignment;
+  d.contentColor = skin_.box.textColor;
+  push(std::move(d));
+}
+
+void Gui::label(Rect r, const std::string& text, const GuiStyle* style) {
+  ++controlIndex_;
+  const GuiStyle& s = style ? *style : skin_.label;
+  GuiDraw d;
+  d.kind = GuiDraw::Label;
+  d.rect = r;
+  d.text = text;
+  d.fontSize = s.fontSize;
+  d.alignment = s.alignment;
+  d.contentColor = s.textColor;
+  push(std::move(d));
+}
+
+bool Gui::button(Rect r, const std::string& text) {
+  ++controlIndex_;
+  bool downInside = hits(r, pointer_.downPosition);
+  bool pressed = pointer_.wentUp && downInside && hits(r, pointer_.position);
+  GuiDraw d;
+  d.kind = GuiDraw::Button;
+  d.rect = r;
+  d.text = text;
+  d.fontSize = skin_.button.fontSize;
+  d.alignment = skin_.button.alignment;
+  d.contentColor = skin_.button.textColor;
+  d.hot = pointer_.held && downInside && hits(r, pointer_.position);
+  d.drawBackground = backgroundColor.a > 0;
+  push(std::move(d));
+  return pressed;
+}
+
+bool Gui::button(Rect r, const PictureRef& picture) {
+  ++controlIndex_;
+  bool downInside = hits(r, pointer_.downPosition);
+  bool pressed = pointer_.wentUp && downInside && hits(r, pointer_.position);
+  GuiDraw d;
+  d.kind = GuiDraw::Button;
+  d.rect = r;
+  d.picture = picture;
+  d.hot = pointer_.held && downInside && hits(r, pointer_.position);
+  d.drawBackground = backgroundColor.a > 0;
+  push(std::move(d));
+  return pressed;
+}
+
+void Gui::drawTexture(Rect r, const PictureRef& picture) {
+  if (!picture) return;
+  GuiDraw d;
+  d.kind = GuiDraw::Texture;
+  d.rect = r;
+  d.picture = picture;
+  push(std::move(d));
+}
+
+std::string Gui::textField(Rect r, const std::string& text, int maxLength) {
+  int index = ++controlIndex_;
+  std::string name = nextName_;
+  nextName_.clear();
+  std::pair<const void*, int> key{owner_, index};
+  if (pointer_.wentDown && hits(r, pointer_.position)) {
+    focusKey_ = key;
+    focusName_ = name;
+  }
+  bool focused = focusKey_ == key || (!name.empty() && name == focusName_);
+  std::string out = text;
+  if (focused) {
+    keyboardSeen_ = true;
+    for (size_t i = 0; i < typed_.size(); ++i) {
+      unsigned char c = static_cast<unsigned char>(typed_[i]);
+      if (c == '\b') {
+        // Remove one whole UTF-8 character.
+        while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
+        if (!out.empty()) out.pop_back();
+      } else if (c >= 0x20 && c != 0x7f) {
+        out.push_back(static_cast<char>(c));
+      }
+    }
+    if (maxLength >= 0) {
+      // Count characters, not bytes, and cut on a character boundary.
+      size_t chars = 0, cut = out.size();
+      for (size_t i = 0; i < out.size(); ++i)
+        if ((static_cast<unsigned char>(out[i]) & 0xC0) != 0x80) {
+          if (static_cast<int>(chars) == maxLength) {
+            cut = i;
+            break;
+          }
+          ++chars;
+        }
+      out.resize(cut);
+    }
+    typed_.clear();  // one field takes the keys
+  }
+  GuiDraw d;
+  d.kind = GuiDraw::TextField;
+  d.rect = r;
+  d.text = out;
+  d.fontSize = skin_.textField.fontSize;
+  d.contentColor = skin_.textField.textColor;
+  d.focused = focused;
+  push(std::move(d));
+  return out;
+}
+
+void Gui::rotateAroundPivot(float degrees, Vec2 pivot) {
+  matrix = Affine2::rotationAbout(degrees, pivot) * matrix;
+}
+
+}  // namespace zb

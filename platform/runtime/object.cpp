@@ -1,0 +1,162 @@
+#include "platform/runtime/object.h"
+
+#include <cmath>
+
+#include "platform/runtime/runtime.h"
+
+namespace zb {
+
+SceneObject::~SceneObject() {
+  // Components go before children so a component never sees a half-destroyed subtree.
+  components_.clear();
+  children_.clear();
+}
+
+std::string SceneObject::path() const {
+  if (!parent_ || !parent_->parent_) return name_;  // children of the root have no prefix
+  return parent_->path() + "/" + name_;
+}
+
+bool SceneObject::shown() const {
+  for (const SceneObject* o = this; o; o = o->parent_)
+    if (!o->shown_) return false;
+  return true;
+}
+
+void SceneObject::setShown(bool on) {
+  if (shown_ == on) return;
+  shown_ = on;
+  if (on && runtime_) runtime_->noteActivated();
+}
+
+SceneObject* SceneObject::addChild(std::unique_ptr<SceneObject> child) {
+  child->parent_ = this;
+  SceneObject* raw = child.get();
+  children_.push_back(std::move(child));
+  if (scene_) raw->attach(scene_, runtime_);
+  return raw;
+}
+
+SceneObject* SceneObject::find(std::string_view path) const {
+  const SceneObject* cur = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const SceneObject* next = nullptr;
+    for (auto& c : cur->children_)
+      if (c->name_ == part) {
+        next = c.get();
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+    if (slash == std::string_view::npos) break;
+    path = path.substr(slash + 1);
+  }
+  return const_cast<SceneObject*>(cur);
+}
+
+SceneObject* SceneObject::findDescendant(std::string_view name) const {
+  for (auto& c : children_) {
+    if (c->name_ == name) return c.get();
+    if (SceneObject* d = c->findDescendant(name)) return d;
+  }
+  return nullptr;
+}
+
+Component* SceneObject::addComponent(std::unique_ptr<Component> c) {
+  c->object_ = this;
+  c->runtime_ = runtime_;
+  Component* raw = c.get();
+  components_.push_back(std::move(c));
+  if (runtime_) runtime_->noteActivated();
+  return raw;
+}
+
+void SceneObject::attach(Scene* scene, Runtime* rt) {
+  scene_ = scene;
+  runtime_ = rt;
+  for (auto& c : components_) c->runtime_ = rt;
+  for (auto& ch : children_) ch->attach(scene, rt);
+}
+
+Runtime* SceneObject::runtime() const { return runtime_; }
+
+// Euler angles (degrees) of a quaternion, for the order z, then x, then y.
+static Vec3 eulerFromQuat(Quat q) {
+  // Rotation matrix elements of q.
+  float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+  float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+  float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+  float m01 = 2 * (xy - wz), m02 = 2 * (xz + wy);
+  float m10 = 2 * (xy + wz), m11 = 1 - 2 * (xx + zz), m12 = 2 * (yz - wx);
+  float m20 = 2 * (xz - wy), m22 = 1 - 2 * (xx + yy);
+  (void)m01;
+  (void)m10;
+  (void)m20;
+  float sx = -m12;
+  if (sx > 1) sx = 1;
+  if (sx < -1) sx = -1;
+  float x = std::asin(sx);
+  float y, z;
+  if (std::fabs(sx) < 0.9999f) {
+    y = std::atan2(m02, m22);
+    z = std::atan2(2 * (xy + wz), m11);
+  } else {
+    y = std::atan2(-(2 * (xz - wy)), 1 - 2 * (yy + zz));
+    z = 0;
+  }
+  auto wrap = [](float deg) {
+    while (deg < 0) deg += 360;
+    while (deg >= 360) deg -= 360;
+    return deg;
+  };
+  return {wrap(x * kRadToDeg), wrap(y * kRadToDeg), wrap(z * kRadToDeg)};
+}
+
+void SceneObject::setLocalRotationQuat(Quat q) {
+  quat_ = q;
+  hasQuat_ = true;
+  rotation_ = eulerFromQuat(q);
+  ++transformVersion_;
+}
+
+Quat SceneObject::localRotationQuat() const { return hasQuat_ ? quat_ : Quat::fromEulerDeg(rotation_); }
+
+Mat4 SceneObject::localMatrix() const { return Mat4::trs(position_, localRotationQuat(), scale_); }
+
+Mat4 SceneObject::worldMatrix() const {
+  Mat4 m = localMatrix();
+  for (const SceneObject* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
+  return m;
+}
+
+Vec3 SceneObject::worldPosition() const { return worldMatrix().transformPoint({0, 0, 0}); }
+
+Quat SceneObject::worldRotation() const {
+  Quat q = localRotationQuat();
+  for (const SceneObject* p = parent_; p; p = p->parent_) q = p->localRotationQuat() * q;
+  return q;
+}
+
+void SceneObject::setWorldPose(Vec3 position, Quat rotation) {
+  if (!parent_) {
+    position_ = position;
+    setLocalRotationQuat(rotation);
+    return;
+  }
+  // Parents are taken as unscaled for the rotation part; scaled parents only scale positions.
+  Mat4 pw = parent_->worldMatrix();
+  Quat pr = parent_->worldRotation();
+  Vec3 d = position - pw.transformPoint({0, 0, 0});
+  Vec3 local = pr.conjugate().rotate(d);
+  Vec3 ps = parent_->localScale();
+  for (const SceneObject* p = parent_->parent_; p; p = p->parent_) {
+    Vec3 s = p->localScale();
+    ps = {ps.x * s.x, ps.y * s.y, ps.z * s.z};
+  }
+  position_ = {ps.x != 0 ? local.x / ps.x : 0, ps.y != 0 ? local.y / ps.y : 0, ps.z != 0 ? local.z / ps.z : 0};
+  setLocalRotationQuat(pr.conjugate() * rotation);
+}
+
+}  // namespace zb

@@ -1,0 +1,29 @@
+#include "platform/runtime/registry.h"
+
+#include "platform/overlay/overlay.h"
+#include "platform/render/render_components.h"
+
+namespace zb {
+
+std::unique_ptr<Component> Registry::make(const std::string& type) const {
+  auto it = factories_.find(type);
+  if (it == factories_.end()) return nullptr;
+  return it->second();
+}
+
+std::vector<std::string> Registry::names() const {
+  std::vector<std::string> out;
+  for (auto& [k, v] : factories_) out.push_back(k);
+  return out;
+}
+
+void registerPlatformComponents(Registry& r) {
+  r.add<OverlayImage>();
+  r.add<OverlayText>();
+  r.add<MeshRenderer>();
+  r.add<TextMesh>();
+  r.add<Camera>();
+  r.add<Light>();
+}
+
+}  // namespace zb

@@ -1,0 +1,56 @@
+// The reachability check: any answer counts, nothing waits past its timeout.
+#include <string>
+
+#include "tests/platform/web/web_test_support.h"
+
+namespace zb::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+TEST_F(WebTest, ReachableWhenAnyStatusComesBack) {
+  server.route("/ok", {.body = "fine"});
+  server.route("/gone", {.status = 404});
+  server.route("/broken", {.status = 500});
+  server.route("/moved", {.status = 302, .headers = {{"Location", "/nowhere-else"}}});
+  for (const char* path : {"/ok", "/gone", "/broken", "/moved"}) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(web->reachable(server.url(path), 3000));
+  }
+  // A redirect is an answer in itself: it is not followed.
+  EXPECT_EQ(server.answers("/nowhere-else"), 0u);
+}
+
+TEST_F(WebTest, NotReachableWithoutAnHttpAnswer) {
+  RefusingPort refusing;
+  ASSERT_TRUE(refusing.ok());
+  server.route("/hangup", {.closeAtOnce = true});
+  server.route("/ok", {.body = "fine"});
+  EXPECT_FALSE(web->reachable(refusing.url("/"), 3000));
+  EXPECT_FALSE(web->reachable(server.url("/hangup"), 3000));
+  EXPECT_FALSE(web->reachable("file:///etc/hostname", 3000));
+  EXPECT_FALSE(web->reachable("not a link", 3000));
+  EXPECT_FALSE(web->reachable(server.url("/ok"), 0)) << "no time at all means no answer";
+}
+
+TEST_F(WebTest, SilentOrSlowServerIsBoundedByTheTimeout) {
+  server.route("/silent", {.silent = true});
+  server.route("/slow", {.delayMs = 5000});
+  for (const char* path : {"/silent", "/slow"}) {
+    SCOPED_TRACE(path);
+    auto start = Clock::now();
+    EXPECT_FALSE(web->reachable(server.url(path), 300));
+    EXPECT_LT(elapsedMs(start), 300 + 1500);
+  }
+}
+
+TEST_F(WebTest, ReachableDoesNotWaitForTheBody) {
+  // About a minute of body: reading it, or waiting for the timeout, would show in the time.
+  server.route("/stream", {.streamBytes = 64u << 20, .chunkBytes = 1024, .chunkDelayMs = 1});
+  auto start = Clock::now();
+  EXPECT_TRUE(web->reachable(server.url("/stream"), 20000));
+  EXPECT_LT(elapsedMs(start), 5000);
+}
+
+}  // namespace
+}  // namespace zb::test

@@ -2,6 +2,7 @@
 
 #include "platform/overlay/overlay.h"
 #include "platform/render/render_components.h"
+#include "platform/sandbox/sandbox_components.h"
 
 namespace zb {
 
@@ -24,6 +25,9 @@ void registerPlatformComponents(Registry& r) {
   r.add<TextMesh>();
   r.add<Camera>();
   r.add<Light>();
+  r.add<ShowOnTouch>();
+  r.add<GuiSceneButton>();
+  r.add<TriggerCounter>();
 }
 
 }  // namespace zb

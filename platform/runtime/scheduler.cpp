@@ -40,7 +40,7 @@ bool Scheduler::timerRunning(uint64_t id) const {
 void Scheduler::startTask(Component* owner, Task task) {
   Task::Handle h = task.release();
   if (!h) return;
-  Running r{owner, h, frame_};
+  Running r{owner, h, frame_, 0};
   if (resume(r)) tasks_.push_back(r);
 }
 
@@ -76,16 +76,19 @@ bool Scheduler::resume(Running& r) {
     r.handle = {};
     return false;
   }
+  // Waits count from the game time at which they begin.
+  const TaskWait& w = r.handle.promise().wait;
+  r.deadline = w.kind == TaskWait::Seconds ? now_ + w.seconds : 0;
+  r.frameStarted = frame_;
   return true;
 }
 
 void Scheduler::beginFrame(double dt) {
   now_ += dt;
-  dt_ = dt;
+  ++frame_;
 }
 
 void Scheduler::advance(const std::function<void()>& afterEach) {
-  const double dt = dt_;
 
   // Timers: each due one fires once per frame at most; a long frame does not burst ticks.
   size_t timerCount = timers_.size();  // timers started by a timer wait for the next frame
@@ -108,22 +111,16 @@ void Scheduler::advance(const std::function<void()>& afterEach) {
     switch (w.kind) {
       case TaskWait::None: due = true; break;
       case TaskWait::NextFrame: due = tasks_[i].frameStarted < frame_; break;
-      case TaskWait::Seconds:
-        // A wait begun in this frame counts from the next one, as its time is already spent.
-        if (tasks_[i].frameStarted < frame_) w.seconds -= dt;
-        due = w.seconds <= kTimeSlack;
-        break;
+      case TaskWait::Seconds: due = now_ + kTimeSlack >= tasks_[i].deadline; break;
       case TaskWait::Download: due = !w.download || w.download->done(); break;
     }
     if (!due) continue;
     Running r = tasks_[i];
-    r.frameStarted = frame_;
     if (!resume(r)) r.handle = {};
     tasks_[i] = r;
     if (afterEach) afterEach();
   }
   std::erase_if(tasks_, [](const Running& r) { return !r.handle; });
-  ++frame_;
 }
 
 void Scheduler::clear() {

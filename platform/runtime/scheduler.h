@@ -52,12 +52,12 @@ class Scheduler {
     Component* owner;
     Task::Handle handle;
     uint64_t frameStarted;
+    double deadline;
   };
   // Resumes a task; false once it has finished (or failed).
   bool resume(Running& r);
   Log* log_;
   double now_ = 0;
-  double dt_ = 0;
   uint64_t frame_ = 0;
   uint64_t nextId_ = 1;
   std::vector<Timer> timers_;

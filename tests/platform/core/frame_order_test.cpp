@@ -1,5 +1,329 @@
+// The frame loop's order: starts, frame steps, activation within a frame, scene changes, time scale,
+// timers and waiting tasks, and physics reports reaching the right components.
 #include <gtest/gtest.h>
 
+#include "platform/physics/physics_system.h"
+#include "platform/web/web.h"
 #include "tests/support/test_program.h"
 
-TEST(Smoke, Builds) { zb::test::TestGame g; EXPECT_EQ(g.runtime->frameCount(), 0u); }
+using namespace zb;
+using zb::test::TestGame;
+
+namespace {
+
+std::vector<std::string>* gTrace = nullptr;
+
+// Writes "name.entry" for each entry point, so a test can read the order back.
+class Probe : public Component {
+  ZB_COMPONENT(Probe)
+ public:
+  std::string tag;
+  SceneObject* showOnFrame = nullptr;  // shown during this component's first frame step
+  std::string sceneOnFrame;            // asked for during the first frame step
+  void describe(Fields& f) override {
+    f.field("tag", tag);
+    f.field("showOnFrame", showOnFrame);
+    f.field("sceneOnFrame", sceneOnFrame);
+  }
+  void start() override { trace("start"); }
+  void frame() override {
+    trace("frame");
+    if (showOnFrame) {
+      showOnFrame->setShown(true);
+      showOnFrame = nullptr;
+      trace("showed");
+    }
+    if (!sceneOnFrame.empty()) {
+      rt().loadScene(sceneOnFrame);
+      sceneOnFrame.clear();
+      trace("asked");
+    }
+  }
+  void lateFrame() override { trace("late"); }
+  void physicsStep() override { trace("physics"); }
+  void triggerStay(const Contact& c) override { trace("stay:" + (c.otherObject ? c.otherObject->name() : "")); }
+  void contactBegin(const Contact& c) override { trace("contact:" + (c.otherObject ? c.otherObject->name() : "")); }
+  void trace(const std::string& what) {
+    if (gTrace) gTrace->push_back(tag + "." + what);
+  }
+};
+
+// A physics world that only counts its steps and reports what a test queued.
+class FakePhysics : public PhysicsSystem {
+ public:
+  int* steps;
+  std::vector<PhysicsReport>* queued;
+  FakePhysics(int* s, std::vector<PhysicsReport>* q) : steps(s), queued(q) {}
+  void step(float, std::vector<PhysicsReport>& reports) override {
+    ++*steps;
+    reports.insert(reports.end(), queued->begin(), queued->end());
+    queued->clear();
+  }
+};
+
+class FrameOrder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gTrace = &trace;
+    g.registry.add<Probe>();
+  }
+  void TearDown() override { gTrace = nullptr; }
+  std::vector<std::string> only(const std::string& tag) const {
+    std::vector<std::string> out;
+    for (auto& t : trace)
+      if (t.rfind(tag + ".", 0) == 0) out.push_back(t.substr(tag.size() + 1));
+    return out;
+  }
+  std::vector<std::string> trace;
+  TestGame g;
+};
+
+}  // namespace
+
+TEST_F(FrameOrder, StartsRunBeforeTheFirstFrameStepAndLateStepsAfter) {
+  g.writeScene("a", R"(
+[[object]]
+name = "A"
+[[object.component]]
+type = "Probe"
+tag = "a"
+)");
+  ASSERT_TRUE(g.load("a"));
+  EXPECT_TRUE(trace.empty()) << "nothing runs before the first frame";
+  g.frames(2);
+  // Frame 2 is the first with a whole 0.02 s physics step; it comes before the frame step.
+  std::vector<std::string> want = {"start", "frame", "late", "physics", "frame", "late"};
+  EXPECT_EQ(only("a"), want);
+}
+
+TEST_F(FrameOrder, ObjectShownDuringAFrameStartsRightAfterTheStepThatShowedIt) {
+  g.writeScene("a", R"(
+[[object]]
+name = "Switcher"
+[[object.component]]
+type = "Probe"
+tag = "s"
+showOnFrame = "Hidden"
+[[object]]
+name = "Before"
+[[object.component]]
+type = "Probe"
+tag = "b"
+[[object]]
+name = "Hidden"
+shown = false
+[[object.component]]
+type = "Probe"
+tag = "h"
+)");
+  ASSERT_TRUE(g.load("a"));
+  g.frame();
+  // The hidden probe starts between the switcher's step and the next component's step; its turn
+  // for a frame step has passed, so that comes in the next frame.
+  std::vector<std::string> firstFrame(trace.begin(), trace.end());
+  std::vector<std::string> want = {"s.start", "b.start", "s.frame", "s.showed", "h.start",
+                                   "b.frame", "s.late",  "b.late",  "h.late"};
+  EXPECT_EQ(firstFrame, want);
+  trace.clear();
+  g.frame();
+  EXPECT_EQ(only("h"), (std::vector<std::string>{"physics", "frame", "late"}));
+}
+
+TEST_F(FrameOrder, HiddenObjectsRunNoSteps) {
+  g.writeScene("a", R"(
+[[object]]
+name = "Group"
+shown = false
+[[object]]
+name = "Child"
+parent = "Group"
+[[object.component]]
+type = "Probe"
+tag = "c"
+)");
+  ASSERT_TRUE(g.load("a"));
+  g.frames(3);
+  EXPECT_TRUE(only("c").empty());
+  g.runtime->scene()->find("Group")->setShown(true);
+  g.frame();
+  EXPECT_EQ(only("c"), (std::vector<std::string>{"start", "frame", "late"}));
+}
+
+TEST_F(FrameOrder, SceneChangeTakesEffectAtTheEndOfTheFrameAndEndsTheOldScenesTimersAndTasks) {
+  g.writeScene("a", R"(
+[[object]]
+name = "A"
+[[object.component]]
+type = "Probe"
+tag = "a"
+sceneOnFrame = "b"
+)");
+  g.writeScene("b", R"(
+[[object]]
+name = "B"
+[[object.component]]
+type = "Probe"
+tag = "b"
+)");
+  ASSERT_TRUE(g.load("a"));
+  auto* probe = g.runtime->scene()->find("A")->get<Probe>();
+  int ticks = 0;
+  g.runtime->startTimer(probe, 0.0, 0.0001, [&] { ++ticks; });
+  bool taskResumed = false;
+  auto task = [&]() -> Task {
+    co_await WaitNextFrame();
+    co_await WaitNextFrame();
+    taskResumed = true;
+  };
+  g.runtime->startTask(probe, task());
+  g.frame();
+  // Still scene a for the rest of that frame: its late step ran, then b replaced it.
+  EXPECT_EQ(only("a"), (std::vector<std::string>{"start", "frame", "asked", "late"}));
+  EXPECT_EQ(g.runtime->sceneName(), "b");
+  EXPECT_TRUE(only("b").empty()) << "the new scene starts on the next frame";
+  int ticksAtChange = ticks;
+  g.frames(3);
+  EXPECT_EQ(ticks, ticksAtChange) << "the old scene's timer ended with it";
+  EXPECT_FALSE(taskResumed) << "the old scene's task ended with it";
+  EXPECT_EQ(only("b").front(), "start");
+  EXPECT_TRUE(g.log.contains("scene: b"));
+}
+
+TEST_F(FrameOrder, BrokenSceneRequestedDuringPlayKeepsTheCurrentScene) {
+  g.writeScene("a", R"(
+[[object]]
+name = "A"
+[[object.component]]
+type = "Probe"
+tag = "a"
+sceneOnFrame = "missing"
+)");
+  ASSERT_TRUE(g.load("a"));
+  g.frames(2);
+  EXPECT_EQ(g.runtime->sceneName(), "a");
+  EXPECT_NE(g.runtime->lastLoadError().find("missing"), std::string::npos);
+}
+
+TEST_F(FrameOrder, RepeatingTimerFirstTicksAfterItsDelayThenEveryIntervalUntilCancelled) {
+  g.writeScene("a", "[[object]]\nname = \"A\"\n[[object.component]]\ntype = \"Probe\"\ntag = \"a\"\n");
+  ASSERT_TRUE(g.load("a"));
+  g.frame();
+  auto* probe = g.runtime->scene()->find("A")->get<Probe>();
+  std::vector<uint64_t> tickFrames;
+  uint64_t id = g.runtime->startTimer(probe, 1.0, 1.0, [&] { tickFrames.push_back(g.runtime->frameCount()); });
+  g.frames(150);
+  // Started during frame 1's late part: time 1/60; ticks at times 1+1/60 and 2+1/60.
+  ASSERT_EQ(tickFrames.size(), 2u);
+  EXPECT_EQ(tickFrames[0], 61u);
+  EXPECT_EQ(tickFrames[1], 121u);
+  g.runtime->cancelTimer(id);
+  g.frames(120);
+  EXPECT_EQ(tickFrames.size(), 2u);
+}
+
+TEST_F(FrameOrder, TimeScaleZeroStopsTimersWaitsAndPhysics) {
+  int steps = 0;
+  std::vector<PhysicsReport> queued;
+  g.program.physicsFactory = [&](Scene&) { return std::make_unique<FakePhysics>(&steps, &queued); };
+  g.writeScene("a", "[[object]]\nname = \"A\"\n[[object.component]]\ntype = \"Probe\"\ntag = \"a\"\n");
+  ASSERT_TRUE(g.load("a"));
+  g.frame();
+  auto* probe = g.runtime->scene()->find("A")->get<Probe>();
+  int ticks = 0;
+  g.runtime->startTimer(probe, 0.5, 0.5, [&] { ++ticks; });
+  bool waited = false;
+  auto task = [&]() -> Task {
+    co_await WaitSeconds(0.5);
+    waited = true;
+  };
+  g.runtime->startTask(probe, task());
+
+  g.runtime->setTimeScale(0);
+  int stepsBefore = steps;
+  g.frames(120);
+  EXPECT_EQ(ticks, 0);
+  EXPECT_FALSE(waited);
+  EXPECT_EQ(steps, stepsBefore);
+  EXPECT_EQ(g.runtime->deltaTime(), 0.0f);
+
+  g.runtime->setTimeScale(1);
+  g.frames(31);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_TRUE(waited);
+  // Frame 1 left 1/60 s unstepped; with 31 more frames that is 32/60 s: 26 fixed steps of 0.02 s.
+  EXPECT_EQ(steps - stepsBefore, 26);
+}
+
+TEST_F(FrameOrder, WaitingTaskRunsItsFirstStepsAtOnceAndResumesAfterGameTime) {
+  g.writeScene("a", "[[object]]\nname = \"A\"\n[[object.component]]\ntype = \"Probe\"\ntag = \"a\"\n");
+  ASSERT_TRUE(g.load("a"));
+  g.frame();
+  auto* probe = g.runtime->scene()->find("A")->get<Probe>();
+  std::vector<std::string> steps;
+  auto task = [&]() -> Task {
+    steps.push_back("first");
+    co_await WaitSeconds(1.0);
+    steps.push_back("after 1s@" + std::to_string(g.runtime->frameCount()));
+    co_await WaitNextFrame();
+    steps.push_back("next@" + std::to_string(g.runtime->frameCount()));
+  };
+  g.runtime->startTask(probe, task());
+  EXPECT_EQ(steps, (std::vector<std::string>{"first"}));
+  g.frames(70);
+  EXPECT_EQ(steps, (std::vector<std::string>{"first", "after 1s@61", "next@62"}));
+  EXPECT_EQ(g.runtime->scene()->scheduler().runningTasks(), 0u);
+}
+
+TEST_F(FrameOrder, TaskWaitingForADownloadResumesInTheFrameItEnds) {
+  g.writeScene("a", "[[object]]\nname = \"A\"\n[[object.component]]\ntype = \"Probe\"\ntag = \"a\"\n");
+  ASSERT_TRUE(g.load("a"));
+  auto* probe = g.runtime->scene()->find("A")->get<Probe>();
+  auto d = std::make_shared<Download>("http://127.0.0.1/feed");
+  std::string got;
+  auto task = [&]() -> Task {
+    co_await WaitFor(d);
+    got = d->error().empty() ? d->text() : "error";
+  };
+  g.runtime->startTask(probe, task());
+  g.frames(5);
+  EXPECT_TRUE(got.empty());
+  d->finish("hello", "", 200);
+  g.frame();
+  EXPECT_EQ(got, "hello");
+}
+
+TEST_F(FrameOrder, PhysicsStepsComeBeforeStartsAndReportsReachTheReceiversComponents) {
+  int steps = 0;
+  std::vector<PhysicsReport> queued;
+  g.program.physicsFactory = [&](Scene&) { return std::make_unique<FakePhysics>(&steps, &queued); };
+  g.writeScene("a", R"(
+[[object]]
+name = "Truck"
+[[object.component]]
+type = "Probe"
+tag = "t"
+[[object]]
+name = "WinPoint"
+[[object]]
+name = "Other"
+[[object.component]]
+type = "Probe"
+tag = "o"
+)");
+  ASSERT_TRUE(g.load("a"));
+  g.frame();  // 1/60 s: no whole fixed step yet
+  g.frame();  // 2/60 s: one step
+  Scene* s = g.runtime->scene();
+  PhysicsReport stay;
+  stay.kind = PhysicsReport::TriggerStay;
+  stay.receiver = s->find("Truck");
+  stay.contact.otherObject = s->find("WinPoint");
+  PhysicsReport hit = stay;
+  hit.kind = PhysicsReport::ContactBegin;
+  queued = {stay, hit};
+  trace.clear();
+  g.frame();
+  std::vector<std::string> want = {"t.physics", "o.physics", "t.stay:WinPoint", "t.contact:WinPoint",
+                                   "t.frame", "o.frame", "t.late", "o.late"};
+  EXPECT_EQ(trace, want);
+}

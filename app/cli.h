@@ -1,0 +1,35 @@
+// The game's command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/input/input.h"
+
+namespace zb {
+
+struct CommandLine {
+  std::string scene;  // empty: the settings' first scene
+  bool headless = false;
+  int width = 1280, height = 720;
+  long long frames = -1;  // -1: until the player quits
+  std::string inputFile;
+  std::string dataDir;
+  PlatformId platform = PlatformId::Android;
+  std::string settingsFile;
+  std::string screenshotFile;
+  long long atFrame = -1;
+  bool dumpOverlays = false;
+  int quality = 3;
+  std::string assetDir;
+  bool showFps = false;
+  bool help = false;
+  std::vector<std::string> prefsArgs;  // `zembravo prefs ...`
+  bool prefsCommand = false;
+};
+
+// Parses argv. On a bad flag or value returns false with a message for the player.
+bool parseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error);
+std::string usageText();
+
+}  // namespace zb

@@ -1,0 +1,166 @@
+#include "app/game_app.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "platform/core/log.h"
+#include "platform/input/input_script.h"
+#include "platform/physics/bullet_physics.h"
+#include "platform/prefs/sqlite_prefs.h"
+#include "platform/render/sdl_image_decoder.h"
+#include "platform/runtime/registry.h"
+#include "platform/runtime/runtime.h"
+#include "platform/sceneio/scene_loader.h"
+#include "platform/web/curl_web.h"
+#include "platform/window/frontend.h"
+
+#ifndef ZB_DEFAULT_ASSET_DIR
+#define ZB_DEFAULT_ASSET_DIR "assets"
+#endif
+
+namespace zb {
+
+namespace {
+
+std::string findAssetDir(const CommandLine& cl) {
+  if (!cl.assetDir.empty()) return cl.assetDir;
+  if (const char* env = std::getenv("ZB_ASSET_DIR"); env && *env) return env;
+  return ZB_DEFAULT_ASSET_DIR;
+}
+
+void printOverlays(Runtime& rt) {
+  for (const OverlayDumpLine& l : rt.dumpOverlays())
+    std::printf("%s %g %g %g %g %s\n", l.path.c_str(), l.rect.x, l.rect.y, l.rect.width, l.rect.height, l.what.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int runGame(const CommandLine& cl, Log& log) {
+  std::string assets = findAssetDir(cl);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(std::filesystem::path(assets) / "scenes", ec)) {
+    std::fprintf(stderr, "zembravo: no scenes under the assets folder '%s' (see --assets)\n", assets.c_str());
+    return 2;
+  }
+
+  Program program;
+  program.log = &log;
+  program.platform = cl.platform;
+  program.quality = cl.quality;
+  program.sceneFolder = (std::filesystem::path(assets) / "scenes").string();
+
+  // Settings: the shipped file, then the player's own over it.
+  std::string err;
+  std::string shipped = (std::filesystem::path(assets) / "settings" / "game.toml").string();
+  if (std::filesystem::exists(shipped, ec) && !program.settings.loadFile(shipped, &err)) {
+    std::fprintf(stderr, "zembravo: %s\n", err.c_str());
+    return 2;
+  }
+  if (!cl.settingsFile.empty() && !program.settings.loadFile(cl.settingsFile, &err)) {
+    std::fprintf(stderr, "zembravo: %s\n", err.c_str());
+    return 2;
+  }
+
+  InputScript script;
+  if (!cl.inputFile.empty() && !script.loadFile(cl.inputFile, &err)) {
+    std::fprintf(stderr, "zembravo: %s\n", err.c_str());
+    return 2;
+  }
+
+  std::string scene = cl.scene.empty() ? program.settings.get("game.first_scene") : cl.scene;
+  if (scene.empty()) scene = "sandbox";
+
+  FrontendOptions fo;
+  fo.width = cl.width;
+  fo.height = cl.height;
+  fo.assetDir = assets;
+  fo.graphics = !cl.headless || !cl.screenshotFile.empty();
+  std::unique_ptr<Frontend> frontend =
+      cl.headless ? makeHeadlessFrontend(fo, log, &err) : makeWindowFrontend(fo, log, &err);
+  if (!frontend) {
+    std::fprintf(stderr, "zembravo: %s\n", err.c_str());
+    return 1;
+  }
+
+  std::string dataDir = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
+  std::unique_ptr<Prefs> prefs = openSqlitePrefs(dataDir, log);
+  std::unique_ptr<Web> web = makeCurlWeb(log);
+  bool quitAsked = false;
+  std::unique_ptr<Links> links = makeSystemLinks(log, [&quitAsked] { quitAsked = true; });
+  std::unique_ptr<ImageDecoder> decoder = makeSdlImageDecoder();
+  PictureStore pictures(decoder.get(), &log);
+  pictures.addFolder((std::filesystem::path(assets) / "pictures").string());
+#ifdef ZB_GENERATED_PICTURE_DIR
+  pictures.addFolder(ZB_GENERATED_PICTURE_DIR);
+#endif
+  Registry registry;
+  registerAllComponents(registry);
+
+  program.prefs = prefs.get();
+  program.web = web.get();
+  program.links = links.get();
+  program.pictures = &pictures;
+  program.graphics = frontend->graphics();
+  program.registry = &registry;
+  program.physicsFactory = makeBulletPhysicsFactory(&log);
+
+  int exitCode = 0;
+  {
+    Runtime rt(program);
+    int w = cl.width, h = cl.height;
+    frontend->screenSize(w, h);
+    rt.setScreenSize(w, h);
+    rt.setRendering(!cl.headless || !cl.screenshotFile.empty());
+    if (!rt.loadSceneNow(scene, &err)) {
+      std::fprintf(stderr, "zembravo: %s\n", err.c_str());
+      return 1;
+    }
+
+    std::vector<InputEvent> events;
+    bool shot = false, dumped = false;
+    for (uint64_t frame = 1;; ++frame) {
+      if (cl.frames >= 0 && static_cast<long long>(frame) > cl.frames) break;
+      events.clear();
+      frontend->pollEvents(events);
+      const auto& scripted = script.eventsFor(frame);
+      events.insert(events.end(), scripted.begin(), scripted.end());
+      bool quit = false;
+      for (const InputEvent& e : events)
+        if (e.type == InputEvent::Quit) quit = true;
+      if (quit) break;
+      double dt = frontend->nextFrame();
+      rt.runFrame(dt, events);
+      frontend->setTextInput(rt.keyboardWanted());
+      bool atThisFrame = cl.atFrame > 0 && static_cast<long long>(frame) == cl.atFrame;
+      bool lastFrame = cl.frames >= 0 && static_cast<long long>(frame) == cl.frames;
+      if (!cl.screenshotFile.empty() && !shot && (atThisFrame || (cl.atFrame < 0 && lastFrame))) {
+        shot = true;
+        std::vector<uint8_t> rgba;
+        int pw = 0, ph = 0;
+        if (!program.graphics->readPixels(rgba, pw, ph) || !writePng(cl.screenshotFile, rgba, pw, ph, &err)) {
+          std::fprintf(stderr, "zembravo: cannot write the screenshot: %s\n", err.empty() ? "nothing drawn" : err.c_str());
+          exitCode = 1;
+        } else {
+          log.line("screenshot: " + cl.screenshotFile);
+        }
+      }
+      if (cl.dumpOverlays && !dumped && (atThisFrame || (cl.atFrame < 0 && lastFrame))) {
+        dumped = true;
+        printOverlays(rt);
+      }
+      frontend->present();
+      if (rt.quitRequested() || quitAsked) break;
+    }
+    if (cl.dumpOverlays && !dumped) printOverlays(rt);
+    if (!cl.screenshotFile.empty() && !shot) {
+      std::fprintf(stderr, "zembravo: the screenshot frame was never reached\n");
+      exitCode = 1;
+    }
+  }
+  web->drain(2000);
+  return exitCode;
+}
+
+}  // namespace zb

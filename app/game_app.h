@@ -1,0 +1,17 @@
+// Builds the program context from the command line and runs the frame loop.
+#pragma once
+
+#include "app/cli.h"
+
+namespace zb {
+
+class Log;
+class Registry;
+
+// Every component type the game's scenes may name.
+void registerAllComponents(Registry& r);
+
+// Runs the game; returns the process exit code.
+int runGame(const CommandLine& cl, Log& log);
+
+}  // namespace zb

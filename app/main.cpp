@@ -1,0 +1,30 @@
+// Zembravo: command line, then the game in a window or headless.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+#include "app/game_app.h"
+#include "platform/core/log.h"
+#include "platform/prefs/sqlite_prefs.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  zb::CommandLine cl;
+  std::string err;
+  if (!zb::parseCommandLine(args, &cl, &err)) {
+    std::fprintf(stderr, "zembravo: %s\n", err.c_str());
+    return 2;
+  }
+  if (cl.help) {
+    std::fputs(zb::usageText().c_str(), stdout);
+    return 0;
+  }
+  zb::Log log;
+  if (cl.prefsCommand) {
+    std::string dir = cl.dataDir.empty() ? zb::defaultDataDir() : cl.dataDir;
+    return zb::runPrefsCommand(cl.prefsArgs, dir, log, std::cout, std::cerr);
+  }
+  return zb::runGame(cl, log);
+}

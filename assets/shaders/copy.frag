@@ -1,0 +1,13 @@
+// Camera effect shaders: one fragment shader per file, drawn over the whole target.
+// Inputs: v_uv (0..1, origin bottom-left); _MainTex (the source unless the material sets it);
+// _SourceTex (always the source); <texture>_TexelSize = (1/w, 1/h, w, h) for each bound texture;
+// material floats as float, vectors as vec4; keywords arrive as "#define KEYWORD 1".
+in vec2 v_uv;
+
+uniform sampler2D _MainTex;
+
+out vec4 fragColor;
+
+void main() {
+  fragColor = texture(_MainTex, v_uv);
+}

@@ -1,0 +1,3 @@
+// Depth only: the shadow map keeps the nearest caster.
+void main() {
+}

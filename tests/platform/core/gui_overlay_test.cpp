@@ -1,0 +1,142 @@
+// Overlay hit tests against the drawn rectangle, the GUI button press rule, text fields and the
+// rotated GUI transform.
+#include <gtest/gtest.h>
+
+#include "platform/gui/gui.h"
+#include "platform/overlay/overlay.h"
+#include "tests/support/test_program.h"
+
+using namespace zb;
+using namespace zb::test;
+
+namespace {
+
+// Draws one button and counts its presses.
+class OneButton : public Component {
+  ZB_COMPONENT(OneButton)
+ public:
+  Rect rect{100, 100, 200, 50};
+  int presses = 0;
+  std::string field = "Ali";
+  float rotate = 0;
+  void gui(Gui& g) override {
+    if (rotate != 0) g.rotateAroundPivot(rotate, rect.center());
+    if (g.button(rect, "Go")) ++presses;
+    g.setNextControlName("name");
+    field = g.textField({100, 300, 200, 40}, field, 5);
+  }
+};
+
+class GuiAndOverlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g.registry.add<OneButton>();
+    g.writeScene("s", R"(
+[[object]]
+name = "Img"
+[[object.component]]
+type = "OverlayImage"
+anchor = [0.5, 0.5]
+rect = [-50, -20, 100, 40]
+[[object]]
+name = "Btn"
+[[object.component]]
+type = "OneButton"
+)");
+    ASSERT_TRUE(g.load("s"));
+    g.frame();
+    button = g.runtime->scene()->find("Btn")->get<OneButton>();
+    image = g.runtime->scene()->find("Img")->get<OverlayImage>();
+  }
+  // GUI (x, y) with the origin top-left, as a screen point with the origin bottom-left.
+  static Vec2 screen(float x, float y) { return {x, 720 - y}; }
+  TestGame g;
+  OneButton* button = nullptr;
+  OverlayImage* image = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GuiAndOverlay, HitTestUsesTheDrawnRectangleAfterTheAnchor) {
+  // 1280x720, anchored at the centre: drawn from (590, 340) to (690, 380).
+  EXPECT_EQ(image->drawnRect(), (Rect{590, 340, 100, 40}));
+  EXPECT_TRUE(image->hitTest({590, 340}));
+  EXPECT_TRUE(image->hitTest({689.5f, 379.5f}));
+  EXPECT_FALSE(image->hitTest({690, 360}));
+  EXPECT_FALSE(image->hitTest({589, 360}));
+  image->object().setShown(false);
+  EXPECT_FALSE(image->hitTest({600, 360})) << "a hidden image takes no touches";
+  image->object().setShown(true);
+  image->imageEnabled = false;
+  EXPECT_FALSE(image->hitTest({600, 360}));
+}
+
+TEST_F(GuiAndOverlay, ResizeMovesAnchoredImagesOnTheNextFrame) {
+  g.frame({[] {
+    InputEvent e;
+    e.type = InputEvent::Resize;
+    e.width = 800;
+    e.height = 480;
+    return e;
+  }()});
+  EXPECT_EQ(g.runtime->width(), 800);
+  EXPECT_EQ(image->drawnRect(), (Rect{350, 220, 100, 40}));
+}
+
+TEST_F(GuiAndOverlay, ButtonPressesWhenReleasedInsideAfterGoingDownInside) {
+  g.frame({mouseDown(screen(150, 120).x, screen(150, 120).y)});
+  EXPECT_EQ(button->presses, 0) << "going down is not a press";
+  g.frame({mouseUp(screen(160, 125).x, screen(160, 125).y)});
+  EXPECT_EQ(button->presses, 1);
+  g.frame();
+  EXPECT_EQ(button->presses, 1) << "one press per release";
+
+  // Down outside, released inside: nothing.
+  g.frame({mouseDown(screen(50, 50).x, screen(50, 50).y)});
+  g.frame({mouseUp(screen(150, 120).x, screen(150, 120).y)});
+  // Down inside, released outside: nothing.
+  g.frame({mouseDown(screen(150, 120).x, screen(150, 120).y)});
+  g.frame({mouseUp(screen(500, 500).x, screen(500, 500).y)});
+  EXPECT_EQ(button->presses, 1);
+}
+
+TEST_F(GuiAndOverlay, FingerPressesAButtonLikeTheMouse) {
+  g.frame({fingerDown(4, screen(150, 120).x, screen(150, 120).y)});
+  g.frame({fingerUp(4, screen(150, 120).x, screen(150, 120).y)});
+  EXPECT_EQ(button->presses, 1);
+}
+
+TEST_F(GuiAndOverlay, RotatedButtonIsHitWhereItIsDrawn) {
+  button->rotate = 90;  // 200x50 about its centre (200, 125): now 50 wide, 200 high
+  g.frame();
+  Vec2 p = screen(200, 210);  // inside the turned button, outside the unturned one
+  g.frame({mouseDown(p.x, p.y)});
+  g.frame({mouseUp(p.x, p.y)});
+  EXPECT_EQ(button->presses, 1);
+  Vec2 q = screen(290, 125);  // inside the unturned button only
+  g.frame({mouseDown(q.x, q.y)});
+  g.frame({mouseUp(q.x, q.y)});
+  EXPECT_EQ(button->presses, 1);
+}
+
+TEST_F(GuiAndOverlay, TextFieldTakesTypedKeysOnceTouchedAndKeepsItsLimitInLetters) {
+  InputEvent typed;
+  typed.type = InputEvent::Text;
+  typed.text = "xy";
+  g.frame({typed});
+  EXPECT_EQ(button->field, "Ali") << "no keyboard before the field is touched";
+  g.frame({mouseDown(screen(150, 320).x, screen(150, 320).y)});
+  g.frame({mouseUp(screen(150, 320).x, screen(150, 320).y)});
+  typed.text = "şğ";
+  g.frame({typed});
+  EXPECT_EQ(button->field, "Alişğ");
+  EXPECT_TRUE(g.runtime->keyboardWanted());
+  typed.text = "z";
+  g.frame({typed});
+  EXPECT_EQ(button->field, "Alişğ") << "five letters at most";
+  InputEvent back;
+  back.type = InputEvent::KeyDown;
+  back.key = "Backspace";
+  g.frame({back});
+  EXPECT_EQ(button->field, "Aliş");
+}

@@ -1,0 +1,70 @@
+#include "platform/render/gl_canvas.h"
+
+#include <cstddef>
+#include <initializer_list>
+
+namespace zb {
+
+GlCanvas::GlCanvas(const GlProgram* program) : program_(program) {
+  gl::GenVertexArrays(1, &vao_);
+  gl::BindVertexArray(vao_);
+  gl::GenBuffers(1, &vbo_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const GLsizei stride = sizeof(Vertex);
+  gl::EnableVertexAttribArray(kAttribPosition);
+  gl::VertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, x)));
+  gl::EnableVertexAttribArray(kAttribUv);
+  gl::VertexAttribPointer(kAttribUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u)));
+  gl::EnableVertexAttribArray(kAttribColor);
+  gl::VertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, r)));
+  gl::BindVertexArray(0);
+}
+
+GlCanvas::~GlCanvas() {
+  gl::DeleteBuffers(1, &vbo_);
+  gl::DeleteVertexArrays(1, &vao_);
+}
+
+void GlCanvas::begin(int width, int height) {
+  vertices_.clear();
+  texture_ = 0;
+  gl::Viewport(0, 0, width, height);
+  gl::Disable(GL_DEPTH_TEST);
+  gl::Disable(GL_CULL_FACE);
+  gl::DepthMask(GL_FALSE);
+  gl::Enable(GL_BLEND);
+  // Alpha builds up towards opaque, so a screenshot of a translucent panel stays opaque.
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  program_->use();
+  program_->setVec2("u_screen", static_cast<float>(width), static_cast<float>(height));
+  program_->setInt("u_tex", 0);
+}
+
+void GlCanvas::quad(const Vec2 c[4], Vec2 uv0, Vec2 uv1, Color col, GLuint texture) {
+  if (texture == 0 || col.a <= 0) return;
+  if (texture != texture_) {
+    flush();
+    texture_ = texture;
+  }
+  Vertex tl{c[0].x, c[0].y, uv0.x, uv0.y, col.r, col.g, col.b, col.a};
+  Vertex tr{c[1].x, c[1].y, uv1.x, uv0.y, col.r, col.g, col.b, col.a};
+  Vertex br{c[2].x, c[2].y, uv1.x, uv1.y, col.r, col.g, col.b, col.a};
+  Vertex bl{c[3].x, c[3].y, uv0.x, uv1.y, col.r, col.g, col.b, col.a};
+  for (const Vertex& v : {tl, tr, br, tl, br, bl}) vertices_.push_back(v);
+}
+
+void GlCanvas::flush() {
+  if (vertices_.empty()) return;
+  program_->use();
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, texture_);
+  gl::BindVertexArray(vao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  gl::BindVertexArray(0);
+  vertices_.clear();
+}
+
+}  // namespace zb

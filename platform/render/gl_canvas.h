@@ -1,0 +1,38 @@
+// Batches the overlay's and the GUI's textured, tinted quads, in framebuffer pixels with the
+// origin at the bottom-left, and draws them in the order given.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/gl_api.h"
+#include "platform/render/gl_program.h"
+
+namespace zb {
+
+class GlCanvas {
+ public:
+  explicit GlCanvas(const GlProgram* program);
+  ~GlCanvas();
+  GlCanvas(const GlCanvas&) = delete;
+  GlCanvas& operator=(const GlCanvas&) = delete;
+
+  // Sets the 2D state for a target of this size (already bound).
+  void begin(int width, int height);
+  // A quad with corners top-left, top-right, bottom-right, bottom-left of the picture, which get
+  // texture coordinates (u0, v0), (u1, v0), (u1, v1), (u0, v1); v = 0 is the picture's top row.
+  void quad(const Vec2 corners[4], Vec2 uv0, Vec2 uv1, Color color, GLuint texture);
+  void flush();
+  void end() { flush(); }
+
+ private:
+  struct Vertex {
+    float x, y, u, v, r, g, b, a;
+  };
+  const GlProgram* program_;
+  GLuint vao_ = 0, vbo_ = 0;
+  GLuint texture_ = 0;
+  std::vector<Vertex> vertices_;
+};
+
+}  // namespace zb

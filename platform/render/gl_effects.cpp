@@ -1,0 +1,121 @@
+#include "platform/render/gl_effects.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/log.h"
+
+namespace zb {
+
+bool isSafeShaderName(const std::string& name) {
+  if (name.empty() || name.size() > 128 || name.find("..") != std::string::npos) return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.'))
+      return false;
+  return true;
+}
+
+bool isShaderIdentifier(const std::string& name) {
+  if (name.empty() || name.size() > 64 || (name[0] >= '0' && name[0] <= '9')) return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
+GlEffects::GlEffects(std::string shaderDir, bool gles, Log& log) : shaderDir_(std::move(shaderDir)), gles_(gles), log_(log) {}
+
+namespace {
+
+bool readFile(const std::filesystem::path& p, std::string* out) {
+  std::ifstream f(p, std::ios::binary);
+  if (!f) return false;
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  *out = ss.str();
+  return true;
+}
+
+}  // namespace
+
+bool GlEffects::readSource(const std::string& shader, std::string* text, std::string* error) {
+  if (!isSafeShaderName(shader)) {
+    *error = "refused shader name '" + shader + "'";
+    return false;
+  }
+  if (!vertexRead_) {
+    vertexRead_ = true;
+    readFile(std::filesystem::path(shaderDir_) / "effect.vert", &vertexSource_);
+  }
+  if (vertexSource_.empty()) {
+    *error = "shaders/effect.vert is missing";
+    return false;
+  }
+  if (!readFile(std::filesystem::path(shaderDir_) / (shader + ".frag"), text)) {
+    *error = "shaders/" + shader + ".frag is missing";
+    return false;
+  }
+  return true;
+}
+
+bool GlEffects::load(const std::string& shader) { return variant(shader, {}) != nullptr; }
+
+const GlProgram* GlEffects::variant(const std::string& shader, const std::set<std::string>& keywords) {
+  std::vector<std::string> defines;
+  std::string key = shader;
+  for (const std::string& k : keywords)
+    if (isShaderIdentifier(k)) {
+      defines.push_back(k);
+      key += " " + k;
+    }
+  if (auto it = variants_.find(key); it != variants_.end()) return it->second.get();
+  std::string source, error;
+  std::unique_ptr<GlProgram> prog;
+  if (readSource(shader, &source, &error))
+    prog = GlProgram::build(vertexSource_, source, gles_, defines, "shaders/" + shader + ".frag", &error);
+  if (!prog) log_.line("render: shader " + key + " unavailable: " + error);
+  return (variants_[key] = std::move(prog)).get();
+}
+
+void GlEffects::apply(const GlProgram& program, const Material& material, const std::map<std::string, Input>& inputs) const {
+  program.use();
+  auto setVector = [&](const std::string& name, Vec4 v) {
+    const GlUniform* u = program.find(name);
+    if (!u) return;
+    switch (u->type) {
+      case GL_FLOAT_VEC4: gl::Uniform4f(u->location, v.x, v.y, v.z, v.w); break;
+      case GL_FLOAT_VEC3: gl::Uniform3f(u->location, v.x, v.y, v.z); break;
+      case GL_FLOAT_VEC2: gl::Uniform2f(u->location, v.x, v.y); break;
+      case GL_FLOAT: gl::Uniform1f(u->location, v.x); break;
+      default: break;
+    }
+  };
+  for (const auto& [name, v] : globals_) setVector(name, v);
+  for (const auto& [name, v] : material.vectors) setVector(name, v);
+  for (const auto& [name, f] : material.floats) {
+    const GlUniform* u = program.find(name);
+    if (!u) continue;
+    if (u->type == GL_FLOAT) gl::Uniform1f(u->location, f);
+    else if (u->type == GL_INT || u->type == GL_BOOL) gl::Uniform1i(u->location, static_cast<int>(f));
+  }
+  // Samplers the effect declares but nobody fills read from an empty unit: black.
+  constexpr int kEmptyUnit = 15;
+  gl::ActiveTexture(GL_TEXTURE0 + kEmptyUnit);
+  gl::BindTexture(GL_TEXTURE_2D, 0);
+  for (const auto& [name, u] : program.uniforms())
+    if (u.type == GL_SAMPLER_2D) gl::Uniform1i(u.location, kEmptyUnit);
+  int unit = 0;
+  for (const auto& [name, in] : inputs) {
+    const GlUniform* u = program.find(name);
+    if (!u || u->type != GL_SAMPLER_2D || !in.texture || unit >= kEmptyUnit) continue;
+    gl::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    gl::BindTexture(GL_TEXTURE_2D, in.texture);
+    gl::Uniform1i(u->location, unit);
+    setVector(name + "_TexelSize", {1.f / static_cast<float>(in.width), 1.f / static_cast<float>(in.height),
+                                    static_cast<float>(in.width), static_cast<float>(in.height)});
+    ++unit;
+  }
+  gl::ActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace zb

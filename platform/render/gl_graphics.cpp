@@ -1,0 +1,435 @@
+#include "platform/render/gl_graphics.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/core/log.h"
+#include "platform/render/gl_api.h"
+#include "platform/render/gl_canvas.h"
+#include "platform/render/gl_effects.h"
+#include "platform/render/gl_mesh_cache.h"
+#include "platform/render/gl_program.h"
+#include "platform/render/gl_render_image.h"
+#include "platform/render/gl_scene_renderer.h"
+#include "platform/render/gl_text.h"
+#include "platform/render/gl_texture_cache.h"
+
+namespace zb {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDefaultGuiFontPx = 14;
+constexpr float kPanelCorner = 6;  // pixels on screen and in the panel texture
+constexpr int kPanelTexSize = 16;
+
+// The look of the GUI kinds before the drawing's background tint.
+constexpr Color kBoxColor{0.08f, 0.08f, 0.09f, 0.72f};
+constexpr Color kButtonColor{0.46f, 0.47f, 0.50f, 0.92f};
+constexpr Color kButtonHotColor{0.27f, 0.28f, 0.30f, 0.96f};
+constexpr Color kFieldColor{0.04f, 0.04f, 0.05f, 0.82f};
+constexpr Color kFieldFocusedColor{0.10f, 0.10f, 0.12f, 0.88f};
+
+Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+bool readText(const fs::path& p, std::string* out) {
+  std::ifstream f(p, std::ios::binary);
+  if (!f) return false;
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  *out = ss.str();
+  return true;
+}
+
+std::unique_ptr<GlProgram> loadProgram(const std::string& shaderDir, const std::string& vs, const std::string& fs,
+                                       bool gles, std::string* error) {
+  std::string v, f;
+  if (!readText(fs::path(shaderDir) / vs, &v)) {
+    *error = "missing shaders/" + vs + " (asset folder: " + shaderDir + ")";
+    return nullptr;
+  }
+  if (!readText(fs::path(shaderDir) / fs, &f)) {
+    *error = "missing shaders/" + fs + " (asset folder: " + shaderDir + ")";
+    return nullptr;
+  }
+  return GlProgram::build(v, f, gles, {}, "shaders/" + fs, error);
+}
+
+// A white rounded square; its corners are nine-sliced so panels keep round corners at any size.
+std::vector<uint8_t> panelPixels() {
+  std::vector<uint8_t> px(kPanelTexSize * kPanelTexSize * 4, 255);
+  const float r = kPanelCorner, lo = r, hi = kPanelTexSize - r;
+  for (int y = 0; y < kPanelTexSize; ++y)
+    for (int x = 0; x < kPanelTexSize; ++x) {
+      float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
+      float dx = std::max({0.f, lo - cx, cx - hi}), dy = std::max({0.f, lo - cy, cy - hi});
+      float a = std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.f, 1.f);
+      px[static_cast<size_t>(y * kPanelTexSize + x) * 4 + 3] = static_cast<uint8_t>(std::lround(a * 255));
+    }
+  return px;
+}
+
+class GlGraphics : public Graphics {
+ public:
+  GlGraphics(const GlGraphicsOptions& o, Log& log)
+      : options_(o),
+        log_(log),
+        alive_(std::make_shared<bool>(true)),
+        meshes_((fs::path(o.assetDir) / "models").string(), log),
+        text_({(fs::path(o.assetDir) / "fonts").string(), "/usr/share/fonts/truetype/dejavu"}, log),
+        effects_((fs::path(o.assetDir) / "shaders").string(), o.gles, log) {}
+
+  ~GlGraphics() override {
+    scratch_.reset();
+    frame_.reset();
+    canvas_.reset();
+    scene_.reset();
+    if (panelTex_) gl::DeleteTextures(1, &panelTex_);
+    if (emptyVao_) gl::DeleteVertexArrays(1, &emptyVao_);
+    *alive_ = false;
+  }
+
+  bool init(std::string* error) {
+    std::string shaderDir = (fs::path(options_.assetDir) / "shaders").string();
+    lit_ = loadProgram(shaderDir, "lit.vert", "lit.frag", options_.gles, error);
+    if (!lit_) return false;
+    shadow_ = loadProgram(shaderDir, "shadow.vert", "shadow.frag", options_.gles, error);
+    if (!shadow_) return false;
+    canvasProgram_ = loadProgram(shaderDir, "canvas.vert", "canvas.frag", options_.gles, error);
+    if (!canvasProgram_) return false;
+    GlSceneSettings s;
+    s.shadowMapSize = std::clamp(options_.shadowMapSize, 0, 8192);
+    s.shadowDistance = options_.shadowDistance;
+    scene_ = std::make_unique<GlSceneRenderer>(lit_.get(), shadow_.get(), meshes_, textures_, text_, s);
+    canvas_ = std::make_unique<GlCanvas>(canvasProgram_.get());
+    std::vector<uint8_t> panel = panelPixels();
+    panelTex_ = uploadRgbaTexture(panel.data(), kPanelTexSize, kPanelTexSize, false, false);
+    gl::GenVertexArrays(1, &emptyVao_);
+    if (GLenum e = gl::GetError(); e != GL_NO_ERROR) {
+      *error = "GL error " + std::to_string(e) + " while setting up the renderer";
+      return false;
+    }
+    return true;
+  }
+
+  void beginFrame(int width, int height) override {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (!frame_ || frame_->width() != width || frame_->height() != height) {
+      frame_ = GlRenderImage::create(width, height, true, alive_);
+      if (!frame_) log_.line("render: cannot make a " + std::to_string(width) + " x " + std::to_string(height) + " frame");
+    }
+    if (!frame_) return;
+    if (++framesSincePrune_ >= 60) {
+      framesSincePrune_ = 0;
+      textures_.prune();
+    }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer());
+    gl::Viewport(0, 0, width, height);
+    gl::DepthMask(GL_TRUE);
+    gl::ClearColor(0, 0, 0, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
+  void renderScene(const RenderScene& scene, RenderImage* target) override {
+    GlRenderImage* t = target ? dynamic_cast<GlRenderImage*>(target) : frame_.get();
+    if (!t) return;
+    t->ensureDepth();
+    scene_->render(scene, t->framebuffer(), t->width(), t->height());
+  }
+
+  std::unique_ptr<RenderImage> createRenderImage(int width, int height, bool depth) override {
+    auto img = GlRenderImage::create(std::clamp(width, 1, 8192), std::clamp(height, 1, 8192), depth, alive_);
+    if (!img) log_.line("render: cannot make a render image of " + std::to_string(width) + " x " + std::to_string(height));
+    return img;
+  }
+
+  std::unique_ptr<Material> createMaterial(const std::string& shader) override {
+    if (!effects_.load(shader)) return nullptr;
+    return std::make_unique<Material>(shader);
+  }
+
+  bool supportsImageEffects() const override { return true; }
+
+  void blit(RenderImage* srcImage, RenderImage* dstImage, Material* material) override {
+    GlRenderImage* src = srcImage ? dynamic_cast<GlRenderImage*>(srcImage) : nullptr;
+    GlRenderImage* dst = dstImage ? dynamic_cast<GlRenderImage*>(dstImage) : frame_.get();
+    if (!dst) return;
+    const GlProgram* program = material ? effects_.variant(material->shader(), material->keywords) : nullptr;
+    if (!program) {
+      if (src && src != dst) copyImage(src, dst);
+      return;
+    }
+    // The source is "_MainTex" unless the material names its own, and always "_SourceTex", so an
+    // accumulating effect can read both its history and the new frame.
+    std::map<std::string, GlRenderImage*> bound;
+    for (const auto& [name, img] : material->textures)
+      if (auto* g = img ? dynamic_cast<GlRenderImage*>(img) : nullptr) bound[name] = g;
+    if (src) {
+      bound.emplace("_MainTex", src);
+      bound["_SourceTex"] = src;
+    }
+    // An image cannot be read while it is written: effects that read their target read a copy.
+    bool readsTarget = false;
+    for (auto& [name, img] : bound) readsTarget = readsTarget || img == dst;
+    if (readsTarget) {
+      GlRenderImage* copy = scratchFor(dst->width(), dst->height());
+      if (!copy) return;
+      copyImage(dst, copy);
+      for (auto& [name, img] : bound)
+        if (img == dst) img = copy;
+    }
+    std::map<std::string, GlEffects::Input> inputs;
+    for (const auto& [name, img] : bound) inputs[name] = {img->texture(), img->width(), img->height()};
+
+    gl::BindFramebuffer(GL_FRAMEBUFFER, dst->framebuffer());
+    gl::Viewport(0, 0, dst->width(), dst->height());
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::DepthMask(GL_FALSE);
+    effects_.apply(*program, *material, inputs);
+    gl::BindVertexArray(emptyVao_);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    gl::BindVertexArray(0);
+    gl::DepthMask(GL_TRUE);
+    for (int unit = 0; unit < 16; ++unit) {
+      gl::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+      gl::BindTexture(GL_TEXTURE_2D, 0);
+    }
+    gl::ActiveTexture(GL_TEXTURE0);
+  }
+
+  void setGlobalVector(const std::string& name, Vec4 value) override { effects_.setGlobal(name, value); }
+
+  void drawOverlay(const std::vector<OverlayDraw>& draws) override {
+    if (!frame_ || draws.empty()) return;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer());
+    canvas_->begin(frame_->width(), frame_->height());
+    for (const OverlayDraw& d : draws) {
+      if (d.kind == OverlayDraw::Image) {
+        GLuint tex = textures_.get(d.picture);
+        if (!tex) continue;
+        const Rect& r = d.rect;
+        Vec2 c[4] = {{r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}, {r.x, r.y}};
+        canvas_->quad(c, {0, 0}, {1, 1}, d.color, tex);
+      } else {
+        const GlTextImage* img = text_.get(d.text, d.fontSize > 0 ? d.fontSize : 16);
+        if (!img) continue;
+        float w = static_cast<float>(img->width), h = static_cast<float>(img->height);
+        int align = std::clamp(d.alignment, 0, 2);
+        // Whole pixels keep the glyphs sharp.
+        float x0 = std::round(d.position.x - w * 0.5f * static_cast<float>(align));
+        float y0 = std::round(d.position.y - h * 0.5f);
+        Vec2 c[4] = {{x0, y0 + h}, {x0 + w, y0 + h}, {x0 + w, y0}, {x0, y0}};
+        canvas_->quad(c, {0, 0}, {1, 1}, d.color, img->texture);
+      }
+    }
+    canvas_->end();
+  }
+
+  void drawGui(const std::vector<GuiDraw>& draws) override {
+    if (!frame_ || draws.empty()) return;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer());
+    canvas_->begin(frame_->width(), frame_->height());
+    for (const GuiDraw& d : draws) drawGuiItem(d);
+    canvas_->end();
+  }
+
+  float textWidth(const std::string& text, int fontSize) override {
+    return text_.width(text, fontSize > 0 ? fontSize : kDefaultGuiFontPx);
+  }
+
+  void endFrame() override {
+    text_.releaseEvicted();
+    if (!frame_) return;
+    if (options_.presentToWindow) {
+      gl::BindFramebuffer(GL_READ_FRAMEBUFFER, frame_->framebuffer());
+      gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      gl::BlitFramebuffer(0, 0, frame_->width(), frame_->height(), 0, 0, frame_->width(), frame_->height(),
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    if (GLenum e = gl::GetError(); e != GL_NO_ERROR && !glErrorLogged_) {
+      glErrorLogged_ = true;
+      log_.line("render: GL error " + std::to_string(e) + " during a frame");
+    }
+  }
+
+  bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override {
+    if (!frame_) return false;
+    width = frame_->width();
+    height = frame_->height();
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> raw(row * static_cast<size_t>(height));
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, frame_->framebuffer());
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    rgba.resize(raw.size());
+    // GL rows run bottom-up; the game's pictures run top row first. The screen is opaque.
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* from = raw.data() + static_cast<size_t>(height - 1 - y) * row;
+      uint8_t* to = rgba.data() + static_cast<size_t>(y) * row;
+      std::copy_n(from, row, to);
+      for (size_t x = 3; x < row; x += 4) to[x] = 255;
+    }
+    return true;
+  }
+
+ private:
+  void copyImage(GlRenderImage* src, GlRenderImage* dst) {
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, src->framebuffer());
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, dst->framebuffer());
+    bool same = src->width() == dst->width() && src->height() == dst->height();
+    gl::BlitFramebuffer(0, 0, src->width(), src->height(), 0, 0, dst->width(), dst->height(), GL_COLOR_BUFFER_BIT,
+                        same ? GL_NEAREST : GL_LINEAR);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  GlRenderImage* scratchFor(int w, int h) {
+    if (!scratch_ || scratch_->width() != w || scratch_->height() != h) scratch_ = GlRenderImage::create(w, h, false, alive_);
+    return scratch_.get();
+  }
+
+  // GUI space: pixels, origin top-left, through the drawing's transform.
+  void guiQuad(const Affine2& t, Rect r, Vec2 uv0, Vec2 uv1, Color color, GLuint tex) {
+    const float H = static_cast<float>(frame_->height());
+    Vec2 g[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+    Vec2 c[4];
+    for (int i = 0; i < 4; ++i) {
+      Vec2 p = t.apply(g[i]);
+      c[i] = {p.x, H - p.y};
+    }
+    canvas_->quad(c, uv0, uv1, color, tex);
+  }
+
+  void panel(const Affine2& t, Rect r, Color color) {
+    if (r.width <= 0 || r.height <= 0) return;
+    float k = std::min({kPanelCorner, r.width * 0.5f, r.height * 0.5f});
+    const float xs[4] = {r.x, r.x + k, r.x + r.width - k, r.x + r.width};
+    const float ys[4] = {r.y, r.y + k, r.y + r.height - k, r.y + r.height};
+    const float e = kPanelCorner / kPanelTexSize;
+    const float us[4] = {0, e, 1 - e, 1};
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) {
+        if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+        guiQuad(t, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, {us[i], us[j]}, {us[i + 1], us[j + 1]}, color,
+                panelTex_);
+      }
+  }
+
+  static bool isTranslation(const Affine2& t) { return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1; }
+
+  // A text inside `r`: alignment 0 upper-left, 1 centred, 2 upper-right; `middle` centres it
+  // vertically whatever the alignment. Wraps at the rect's width. Returns its right edge.
+  float guiText(const GuiDraw& d, Rect r, int align, bool middle, float pad) {
+    int px = d.fontSize > 0 ? d.fontSize : kDefaultGuiFontPx;
+    int wrap = std::max(1, static_cast<int>(r.width - 2 * pad));
+    bool needsWrap = d.text.find('\n') != std::string::npos || text_.width(d.text, px) > static_cast<float>(wrap);
+    const GlTextImage* img = text_.get(d.text, px, false, needsWrap ? wrap : 0, align);
+    if (!img) return r.x + pad;
+    float w = static_cast<float>(img->width), h = static_cast<float>(img->height);
+    float x = align == 0 ? r.x + pad : align == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - pad - w;
+    float y = (middle || align == 1) ? r.y + (r.height - h) * 0.5f : r.y + pad;
+    if (isTranslation(d.transform)) {
+      x = std::round(x + d.transform.tx) - d.transform.tx;
+      y = std::round(y + d.transform.ty) - d.transform.ty;
+    }
+    guiQuad(d.transform, {x, y, w, h}, {0, 0}, {1, 1}, d.contentColor, img->texture);
+    return x + w;
+  }
+
+  // A picture scaled to fit inside `r`, keeping its shape, centred.
+  void guiPictureFit(const GuiDraw& d, Rect r) {
+    GLuint tex = textures_.get(d.picture);
+    if (!tex || r.width <= 0 || r.height <= 0) return;
+    float pw = static_cast<float>(d.picture->width), ph = static_cast<float>(d.picture->height);
+    float s = std::min(r.width / pw, r.height / ph);
+    float w = pw * s, h = ph * s;
+    guiQuad(d.transform, {r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h}, {0, 0}, {1, 1}, d.contentColor, tex);
+  }
+
+  void drawGuiItem(const GuiDraw& d) {
+    const Rect& r = d.rect;
+    switch (d.kind) {
+      case GuiDraw::Box:
+      case GuiDraw::Button: {
+        bool button = d.kind == GuiDraw::Button;
+        if (d.drawBackground) {
+          Color base = button ? (d.hot ? kButtonHotColor : kButtonColor) : kBoxColor;
+          panel(d.transform, r, mul(base, d.backgroundColor));
+        }
+        float pad = d.drawBackground ? 4.f : 0.f;
+        if (d.picture) guiPictureFit(d, {r.x + pad, r.y + pad, r.width - 2 * pad, r.height - 2 * pad});
+        else guiText(d, r, 1, true, pad);
+        break;
+      }
+      case GuiDraw::Label:
+        if (d.picture) guiPictureFit(d, r);
+        else guiText(d, r, std::clamp(d.alignment, 0, 2), false, 2.f);
+        break;
+      case GuiDraw::Texture:
+        if (GLuint tex = textures_.get(d.picture)) guiQuad(d.transform, r, {0, 0}, {1, 1}, d.contentColor, tex);
+        break;
+      case GuiDraw::TextField: {
+        if (d.drawBackground) panel(d.transform, r, mul(d.focused ? kFieldFocusedColor : kFieldColor, d.backgroundColor));
+        const float pad = 4;
+        float end = d.text.empty() ? r.x + pad : guiText(d, r, 0, true, pad);
+        if (d.focused) {
+          int px = d.fontSize > 0 ? d.fontSize : kDefaultGuiFontPx;
+          float h = static_cast<float>(std::max(text_.lineHeight(px), px));
+          float caretX = std::min(end + 1, r.x + r.width - pad);
+          guiQuad(d.transform, {caretX, r.y + (r.height - h) * 0.5f, std::max(1.f, std::round(px / 14.f)), h}, {0, 0},
+                  {1, 1}, d.contentColor, textures_.white());
+        }
+        break;
+      }
+    }
+  }
+
+  GlGraphicsOptions options_;
+  Log& log_;
+  std::shared_ptr<bool> alive_;
+  std::unique_ptr<GlProgram> lit_, shadow_, canvasProgram_;
+  GlTextureCache textures_;
+  GlMeshCache meshes_;
+  GlTextRenderer text_;
+  GlEffects effects_;
+  std::unique_ptr<GlSceneRenderer> scene_;
+  std::unique_ptr<GlCanvas> canvas_;
+  std::unique_ptr<GlRenderImage> frame_, scratch_;
+  GLuint panelTex_ = 0, emptyVao_ = 0;
+  int framesSincePrune_ = 0;
+  bool glErrorLogged_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Graphics> makeGlGraphics(const GlGraphicsOptions& options, Log& log, std::string* error) {
+  std::string err;
+  if (!SDL_GL_GetCurrentContext()) err = "no current GL context";
+  else if (!gl::loadFunctions(SDL_GL_GetProcAddress, &err)) {
+  }
+  if (!err.empty()) {
+    if (error) *error = err;
+    return nullptr;
+  }
+  while (gl::GetError() != GL_NO_ERROR) {
+  }
+  auto g = std::make_unique<GlGraphics>(options, log);
+  if (!g->init(&err)) {
+    if (error) *error = "renderer: " + err;
+    return nullptr;
+  }
+  return g;
+}
+
+}  // namespace zb

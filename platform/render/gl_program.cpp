@@ -1,0 +1,132 @@
+#include "platform/render/gl_program.h"
+
+namespace zb {
+
+std::string shaderPrelude(bool gles, const std::vector<std::string>& defines) {
+  std::string s = gles ? "#version 300 es\n"
+                         "precision highp float;\n"
+                         "precision highp int;\n"
+                         "precision highp sampler2D;\n"
+                         "precision highp sampler2DShadow;\n"
+                         "#define ZB_GLES 1\n"
+                       : "#version 330 core\n";
+  for (const std::string& d : defines) s += "#define " + d + " 1\n";
+  // Compiler messages then count lines from the top of the game's own file.
+  s += "#line 1\n";
+  return s;
+}
+
+namespace {
+
+GLuint compile(GLenum kind, const std::string& source, const std::string& label, std::string* error) {
+  GLuint sh = gl::CreateShader(kind);
+  const char* text = source.c_str();
+  gl::ShaderSource(sh, 1, &text, nullptr);
+  gl::CompileShader(sh);
+  GLint ok = 0;
+  gl::GetShaderiv(sh, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    gl::GetShaderiv(sh, GL_INFO_LOG_LENGTH, &len);
+    std::string log(static_cast<size_t>(len > 1 ? len : 1), '\0');
+    gl::GetShaderInfoLog(sh, len, nullptr, log.data());
+    while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
+    if (error) *error = label + (kind == GL_VERTEX_SHADER ? " (vertex): " : " (fragment): ") + log;
+    gl::DeleteShader(sh);
+    return 0;
+  }
+  return sh;
+}
+
+}  // namespace
+
+std::unique_ptr<GlProgram> GlProgram::build(const std::string& vs, const std::string& fs, bool gles,
+                                            const std::vector<std::string>& defines, const std::string& label,
+                                            std::string* error) {
+  std::string prelude = shaderPrelude(gles, defines);
+  GLuint v = compile(GL_VERTEX_SHADER, prelude + vs, label, error);
+  if (!v) return nullptr;
+  GLuint f = compile(GL_FRAGMENT_SHADER, prelude + fs, label, error);
+  if (!f) {
+    gl::DeleteShader(v);
+    return nullptr;
+  }
+  GLuint p = gl::CreateProgram();
+  gl::AttachShader(p, v);
+  gl::AttachShader(p, f);
+  gl::BindAttribLocation(p, kAttribPosition, "a_position");
+  gl::BindAttribLocation(p, kAttribNormal, "a_normal");
+  gl::BindAttribLocation(p, kAttribUv, "a_uv");
+  gl::BindAttribLocation(p, kAttribColor, "a_color");
+  gl::LinkProgram(p);
+  gl::DeleteShader(v);
+  gl::DeleteShader(f);
+  GLint ok = 0;
+  gl::GetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    gl::GetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+    std::string log(static_cast<size_t>(len > 1 ? len : 1), '\0');
+    gl::GetProgramInfoLog(p, len, nullptr, log.data());
+    while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
+    if (error) *error = label + " (link): " + log;
+    gl::DeleteProgram(p);
+    return nullptr;
+  }
+  std::unique_ptr<GlProgram> prog(new GlProgram(p));
+  GLint count = 0;
+  gl::GetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
+  for (GLint i = 0; i < count; ++i) {
+    char name[256];
+    GLsizei nameLen = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    gl::GetActiveUniform(p, static_cast<GLuint>(i), sizeof name, &nameLen, &size, &type, name);
+    std::string n(name, static_cast<size_t>(nameLen));
+    // Arrays report "name[0]"; the game sets them by their plain name.
+    if (auto br = n.find('['); br != std::string::npos) n.resize(br);
+    GLint loc = gl::GetUniformLocation(p, name);
+    if (loc >= 0) prog->uniforms_[n] = {loc, type};
+  }
+  return prog;
+}
+
+GlProgram::~GlProgram() {
+  if (id_) gl::DeleteProgram(id_);
+}
+
+void GlProgram::use() const { gl::UseProgram(id_); }
+
+const GlUniform* GlProgram::find(const std::string& name) const {
+  auto it = uniforms_.find(name);
+  return it == uniforms_.end() ? nullptr : &it->second;
+}
+
+GLint GlProgram::location(const std::string& name) const {
+  const GlUniform* u = find(name);
+  return u ? u->location : -1;
+}
+
+void GlProgram::setInt(const std::string& n, int v) const {
+  if (GLint l = location(n); l >= 0) gl::Uniform1i(l, v);
+}
+void GlProgram::setFloat(const std::string& n, float v) const {
+  if (GLint l = location(n); l >= 0) gl::Uniform1f(l, v);
+}
+void GlProgram::setVec2(const std::string& n, float x, float y) const {
+  if (GLint l = location(n); l >= 0) gl::Uniform2f(l, x, y);
+}
+void GlProgram::setVec3(const std::string& n, Vec3 v) const {
+  if (GLint l = location(n); l >= 0) gl::Uniform3f(l, v.x, v.y, v.z);
+}
+void GlProgram::setVec4(const std::string& n, float x, float y, float z, float w) const {
+  if (GLint l = location(n); l >= 0) gl::Uniform4f(l, x, y, z, w);
+}
+void GlProgram::setMat4(const std::string& n, const Mat4& m) const {
+  if (GLint l = location(n); l >= 0) gl::UniformMatrix4fv(l, 1, GL_FALSE, m.m);
+}
+void GlProgram::setMat3(const std::string& n, const float* m9) const {
+  if (GLint l = location(n); l >= 0) gl::UniformMatrix3fv(l, 1, GL_FALSE, m9);
+}
+
+}  // namespace zb

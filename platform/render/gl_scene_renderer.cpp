@@ -1,0 +1,261 @@
+#include "platform/render/gl_scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/gl_math.h"
+#include "platform/render/gl_mesh_cache.h"
+#include "platform/render/gl_text.h"
+#include "platform/render/gl_texture_cache.h"
+
+namespace zb {
+
+namespace {
+
+// 3D texts are rasterised at this size and scaled to their character height in the world.
+constexpr int kTextRasterPx = 48;
+
+float maxScale(const Mat4& m) {
+  return std::max({columnAxis(m, 0).length(), columnAxis(m, 1).length(), columnAxis(m, 2).length()});
+}
+
+}  // namespace
+
+GlSceneRenderer::GlSceneRenderer(const GlProgram* lit, const GlProgram* shadow, GlMeshCache& meshes,
+                                 GlTextureCache& textures, GlTextRenderer& texts, GlSceneSettings settings)
+    : lit_(lit), shadow_(shadow), meshes_(meshes), textures_(textures), texts_(texts), settings_(settings) {}
+
+GlSceneRenderer::~GlSceneRenderer() {
+  if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) gl::DeleteTextures(1, &shadowTex_);
+}
+
+void GlSceneRenderer::ensureShadowMap() {
+  if (shadowTex_) return;
+  const int n = settings_.shadowMapSize;
+  gl::GenTextures(1, &shadowTex_);
+  gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, n, n, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Hardware comparison: each tap returns a filtered lit fraction.
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  gl::GenFramebuffers(1, &shadowFbo_);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  GLenum none = GL_NONE;
+  gl::DrawBuffers(1, &none);
+  gl::ReadBuffer(GL_NONE);
+}
+
+bool GlSceneRenderer::fitShadow(const RenderScene& scene, float aspect, const std::vector<Draw>& draws,
+                                Mat4* lightViewProj, float* texelWorld) {
+  const CameraDesc& cam = scene.camera;
+  Vec3 L = normalize(scene.light.direction);
+  if (L == Vec3{}) L = {0, -1, 0};
+  Vec3 up = std::fabs(L.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+  Vec3 r = normalize(cross(up, L));
+  Vec3 u = cross(L, r);
+
+  // The part of the view that receives shadows, bounded by a sphere so the map's size does not
+  // change as the camera turns (which would make shadow edges crawl).
+  Vec3 pos = columnAxis(cam.world, 3);
+  Vec3 right = normalize(columnAxis(cam.world, 0)), camUp = normalize(columnAxis(cam.world, 1)),
+       fwd = normalize(columnAxis(cam.world, 2));
+  float n = std::max(cam.nearPlane, 0.01f);
+  float f = std::clamp(settings_.shadowDistance, n + 0.1f, std::max(cam.farPlane, n + 0.1f));
+  float t = std::tan(std::clamp(cam.fovDeg, 1.f, 179.f) * kDegToRad * 0.5f);
+  Vec3 corners[8];
+  int k = 0;
+  for (float d : {n, f})
+    for (float sx : {-1.f, 1.f})
+      for (float sy : {-1.f, 1.f}) corners[k++] = pos + fwd * d + right * (sx * d * t * aspect) + camUp * (sy * d * t);
+  Vec3 c;
+  for (const Vec3& p : corners) c += p * 0.125f;
+  float R = 0;
+  for (const Vec3& p : corners) R = std::max(R, (p - c).length());
+  R = std::ceil(R * 16.f) / 16.f;
+  if (!(R > 0)) return false;
+
+  float texel = 2 * R / static_cast<float>(settings_.shadowMapSize);
+  float cx = std::floor(dot(c, r) / texel) * texel, cy = std::floor(dot(c, u) / texel) * texel, cz = dot(c, L);
+  float zNear = cz - R, zFar = cz + R;
+  // Casters between the sun and the view still throw their shadows into it.
+  for (const Draw& d : draws) {
+    if (!d.castShadows) continue;
+    float dx = std::fabs(dot(d.center, r) - cx), dy = std::fabs(dot(d.center, u) - cy);
+    if (dx > R + d.radius || dy > R + d.radius) continue;
+    zNear = std::min(zNear, dot(d.center, L) - d.radius);
+  }
+  zNear = std::max(zNear, cz - R - 1000.f);
+
+  Mat4 view;
+  for (int col = 0; col < 3; ++col) {
+    view.at(0, col) = col == 0 ? r.x : col == 1 ? r.y : r.z;
+    view.at(1, col) = col == 0 ? u.x : col == 1 ? u.y : u.z;
+    view.at(2, col) = col == 0 ? L.x : col == 1 ? L.y : L.z;
+  }
+  *lightViewProj = orthoForward(cx - R, cx + R, cy - R, cy + R, zNear, zFar) * view;
+  *texelWorld = texel;
+  return true;
+}
+
+void GlSceneRenderer::drawShadowMap(const Mat4& lightViewProj, const std::vector<Draw>& draws) {
+  ensureShadowMap();
+  // The map is sampled from unit 1 in the main pass; it must not be bound while written.
+  gl::ActiveTexture(GL_TEXTURE1);
+  gl::BindTexture(GL_TEXTURE_2D, 0);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  gl::Viewport(0, 0, settings_.shadowMapSize, settings_.shadowMapSize);
+  gl::DepthMask(GL_TRUE);
+  gl::Clear(GL_DEPTH_BUFFER_BIT);
+  gl::Enable(GL_POLYGON_OFFSET_FILL);
+  gl::PolygonOffset(1.5f, 2.0f);
+  shadow_->use();
+  shadow_->setMat4("u_lightViewProj", lightViewProj);
+  for (const Draw& d : draws) {
+    if (!d.castShadows) continue;
+    gl::FrontFace(det3(d.model) < 0 ? GL_CCW : GL_CW);
+    shadow_->setMat4("u_model", d.model);
+    gl::BindVertexArray(d.mesh->vao);
+    gl::DrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+  }
+  gl::Disable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlSceneRenderer::drawItem(const Draw& d) {
+  // The view mirrors z (left-handed world), so outward faces wind clockwise on screen.
+  gl::FrontFace(det3(d.model) < 0 ? GL_CCW : GL_CW);
+  float nm[9];
+  normalMatrix(d.model, nm);
+  lit_->setMat4("u_model", d.model);
+  lit_->setMat3("u_normalMatrix", nm);
+  lit_->setColor("u_color", d.color);
+  lit_->setColor("u_emission", d.emission);
+  lit_->setVec2("u_texScale", d.texScale.x, d.texScale.y);
+  lit_->setFloat("u_unlit", d.unlit ? 1.f : 0.f);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, d.texture);
+  gl::BindVertexArray(d.mesh->vao);
+  gl::DrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  gl::DepthMask(GL_TRUE);
+  gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gl::Disable(GL_BLEND);
+  if (!scene.hasCamera) {
+    // No camera renders nothing: the player sees black.
+    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl::Viewport(0, 0, width, height);
+    gl::ClearColor(0, 0, 0, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  const CameraDesc& cam = scene.camera;
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  const float nearP = std::max(cam.nearPlane, 1e-3f);
+  const float farP = std::max(cam.farPlane, nearP * 1.01f + 0.01f);
+  const Mat4 viewProj = perspective(std::clamp(cam.fovDeg, 1.f, 179.f), aspect, nearP, farP) * viewFromCameraWorld(cam.world);
+  const Vec3 camPos = columnAxis(cam.world, 3);
+  const Vec3 camFwd = normalize(columnAxis(cam.world, 2));
+
+  opaque_.clear();
+  transparent_.clear();
+  const GlMesh* quad = meshes_.get("quad");
+  for (const RenderItem& item : scene.items) {
+    Draw d;
+    if (!item.text.empty()) {
+      const GlTextImage* img = texts_.get(item.text, kTextRasterPx);
+      if (!img || !quad) continue;
+      // Centred on the item, on its local XY plane, read from the side a default camera sees.
+      float s = item.textSize / static_cast<float>(kTextRasterPx);
+      Mat4 size;
+      size.at(0, 0) = static_cast<float>(img->width) * s;
+      size.at(1, 1) = static_cast<float>(img->height) * s;
+      d.mesh = quad;
+      d.model = item.world * size;
+      d.texture = img->texture;
+      d.color = item.material.color;
+      d.unlit = true;
+    } else {
+      d.mesh = meshes_.get(item.mesh);
+      if (!d.mesh) continue;
+      d.model = item.world;
+      d.texture = textures_.get(item.material.texture);
+      if (!d.texture) d.texture = textures_.white();
+      d.color = item.material.color;
+      d.emission = item.material.emission;
+      d.texScale = item.material.textureScale;
+      d.unlit = item.material.unlit;
+      d.castShadows = item.castShadows && !item.material.transparent;
+    }
+    d.center = d.model.transformPoint(d.mesh->center());
+    d.radius = d.mesh->radius() * maxScale(d.model);
+    d.sortDepth = dot(d.center - camPos, camFwd);
+    bool transparent = !item.text.empty() || item.material.transparent;
+    (transparent ? transparent_ : opaque_).push_back(d);
+  }
+
+  const bool lightOn = scene.hasLight;
+  bool shadowsOn = lightOn && scene.light.shadows && settings_.shadowMapSize > 0;
+  Mat4 lightViewProj;
+  float texelWorld = 0;
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LESS);
+  gl::Enable(GL_CULL_FACE);
+  gl::CullFace(GL_BACK);
+  if (shadowsOn) shadowsOn = fitShadow(scene, aspect, opaque_, &lightViewProj, &texelWorld);
+  if (shadowsOn) drawShadowMap(lightViewProj, opaque_);
+  ensureShadowMap();
+
+  gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+  gl::Viewport(0, 0, width, height);
+  gl::ClearColor(cam.clear.r, cam.clear.g, cam.clear.b, cam.clear.a);
+  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  const LightDesc light = lightOn ? scene.light : LightDesc{};
+  float gain = lightOn ? std::max(light.intensity, 0.f) : 0.f;
+  Vec3 toLight = -normalize(light.direction);
+  if (toLight == Vec3{}) toLight = {0, 1, 0};
+  lit_->use();
+  lit_->setMat4("u_viewProj", viewProj);
+  lit_->setMat4("u_lightViewProj", lightViewProj);
+  lit_->setVec3("u_lightDir", toLight);
+  lit_->setVec3("u_lightColor", Vec3{light.color.r, light.color.g, light.color.b} * gain);
+  lit_->setVec3("u_ambient", {light.ambient.r, light.ambient.g, light.ambient.b});
+  lit_->setVec3("u_cameraPos", camPos);
+  lit_->setFloat("u_shadowOn", shadowsOn ? 1.f : 0.f);
+  lit_->setFloat("u_shadowTexel", 1.f / static_cast<float>(std::max(settings_.shadowMapSize, 1)));
+  lit_->setFloat("u_normalOffset", shadowsOn ? texelWorld * 1.5f : 0.f);
+  lit_->setInt("u_tex", 0);
+  lit_->setInt("u_shadowMap", 1);
+  gl::ActiveTexture(GL_TEXTURE1);
+  gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
+
+  for (const Draw& d : opaque_) drawItem(d);
+
+  if (!transparent_.empty()) {
+    std::stable_sort(transparent_.begin(), transparent_.end(),
+                     [](const Draw& a, const Draw& b) { return a.sortDepth > b.sortDepth; });
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    for (const Draw& d : transparent_) drawItem(d);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+  }
+  gl::BindVertexArray(0);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::FrontFace(GL_CCW);
+  gl::Disable(GL_CULL_FACE);
+  gl::Disable(GL_DEPTH_TEST);
+}
+
+}  // namespace zb

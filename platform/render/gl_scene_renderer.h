@@ -1,0 +1,65 @@
+// The 3D pass: the sun's shadow map fitted around the camera's view, opaque meshes, then
+// transparent meshes and 3D texts back to front without depth writes.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/render/gl_api.h"
+#include "platform/render/gl_program.h"
+#include "platform/render/graphics.h"
+
+namespace zb {
+
+class GlMeshCache;
+class GlTextureCache;
+class GlTextRenderer;
+struct GlMesh;
+
+struct GlSceneSettings {
+  int shadowMapSize = 2048;
+  float shadowDistance = 60;  // world units from the camera that receive shadows
+};
+
+class GlSceneRenderer {
+ public:
+  GlSceneRenderer(const GlProgram* lit, const GlProgram* shadow, GlMeshCache& meshes, GlTextureCache& textures,
+                  GlTextRenderer& texts, GlSceneSettings settings = {});
+  ~GlSceneRenderer();
+  GlSceneRenderer(const GlSceneRenderer&) = delete;
+  GlSceneRenderer& operator=(const GlSceneRenderer&) = delete;
+
+  // Draws into the framebuffer `fbo` (with a depth buffer) of the given size.
+  void render(const RenderScene& scene, GLuint fbo, int width, int height);
+
+ private:
+  struct Draw {
+    const GlMesh* mesh = nullptr;
+    Mat4 model;
+    GLuint texture = 0;
+    Color color{1, 1, 1, 1};
+    Color emission{0, 0, 0, 1};
+    Vec2 texScale{1, 1};
+    bool unlit = false;
+    float sortDepth = 0;
+    Vec3 center;
+    float radius = 0;
+    bool castShadows = false;
+  };
+  bool fitShadow(const RenderScene& scene, float aspect, const std::vector<Draw>& draws, Mat4* lightViewProj,
+                 float* texelWorld);
+  void drawShadowMap(const Mat4& lightViewProj, const std::vector<Draw>& draws);
+  void drawItem(const Draw& d);
+  void ensureShadowMap();
+
+  const GlProgram* lit_;
+  const GlProgram* shadow_;
+  GlMeshCache& meshes_;
+  GlTextureCache& textures_;
+  GlTextRenderer& texts_;
+  GlSceneSettings settings_;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  std::vector<Draw> opaque_, transparent_;
+};
+
+}  // namespace zb

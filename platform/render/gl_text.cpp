@@ -1,0 +1,144 @@
+#include "platform/render/gl_text.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/core/log.h"
+#include "platform/render/gl_texture_cache.h"
+
+namespace zb {
+
+namespace {
+constexpr int kMinPx = 1, kMaxPx = 512;
+}
+
+GlTextRenderer::GlTextRenderer(std::vector<std::string> fontDirs, Log& log, size_t capacity)
+    : fontDirs_(std::move(fontDirs)), log_(log), capacity_(std::max<size_t>(capacity, 1)) {
+  ttfReady_ = TTF_Init() == 0;
+  if (!ttfReady_) log_.line(std::string("render: text disabled, SDL_ttf failed: ") + TTF_GetError());
+}
+
+GlTextRenderer::~GlTextRenderer() {
+  for (Entry& e : lru_) gl::DeleteTextures(1, &e.image.texture);
+  releaseEvicted();
+  for (auto& [key, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  if (ttfReady_) TTF_Quit();
+}
+
+void GlTextRenderer::releaseEvicted() {
+  if (!evicted_.empty()) gl::DeleteTextures(static_cast<GLsizei>(evicted_.size()), evicted_.data());
+  evicted_.clear();
+}
+
+bool GlTextRenderer::hasFont() { return font(14, false) != nullptr; }
+
+TTF_Font* GlTextRenderer::font(int px, bool bold) {
+  if (!ttfReady_) return nullptr;
+  if (!searched_) {
+    searched_ = true;
+    namespace fs = std::filesystem;
+    for (const std::string& dir : fontDirs_) {
+      std::error_code ec;
+      if (regularPath_.empty() && fs::is_regular_file(fs::path(dir) / "DejaVuSans.ttf", ec))
+        regularPath_ = (fs::path(dir) / "DejaVuSans.ttf").string();
+      if (boldPath_.empty() && fs::is_regular_file(fs::path(dir) / "DejaVuSans-Bold.ttf", ec))
+        boldPath_ = (fs::path(dir) / "DejaVuSans-Bold.ttf").string();
+    }
+    if (boldPath_.empty()) boldPath_ = regularPath_;
+    if (regularPath_.empty()) regularPath_ = boldPath_;
+    if (regularPath_.empty() && !warned_) {
+      warned_ = true;
+      std::string where;
+      for (const std::string& d : fontDirs_) where += (where.empty() ? "" : ", ") + d;
+      log_.line("render: no DejaVuSans.ttf found (looked in " + where + "); texts draw nothing");
+    }
+  }
+  const std::string& path = bold ? boldPath_ : regularPath_;
+  if (path.empty()) return nullptr;
+  px = std::clamp(px, kMinPx, kMaxPx);
+  auto key = std::make_pair(px, bold);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont(path.c_str(), px);
+  if (!f && !warned_) {
+    warned_ = true;
+    log_.line("render: cannot open font " + path + ": " + TTF_GetError());
+  }
+  fonts_[key] = f;
+  return f;
+}
+
+float GlTextRenderer::width(const std::string& text, int px, bool bold) {
+  TTF_Font* f = text.empty() ? nullptr : font(px, bold);
+  if (!f) return 0;
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+  return static_cast<float>(w);
+}
+
+int GlTextRenderer::lineHeight(int px, bool bold) {
+  TTF_Font* f = font(px, bold);
+  return f ? TTF_FontHeight(f) : 0;
+}
+
+const GlTextImage* GlTextRenderer::get(const std::string& text, int px, bool bold, int wrapWidth, int align) {
+  if (text.empty()) return nullptr;
+  px = std::clamp(px, kMinPx, kMaxPx);
+  wrapWidth = std::max(wrapWidth, 0);
+  align = std::clamp(align, 0, 2);
+  std::string key = std::to_string(px) + (bold ? "b" : "r") + std::to_string(wrapWidth) + ":" +
+                    std::to_string(align) + ":" + text;
+  if (auto it = index_.find(key); it != index_.end()) {
+    lru_.splice(lru_.begin(), lru_, it->second);
+    return &lru_.front().image;
+  }
+  TTF_Font* f = font(px, bold);
+  if (!f) return nullptr;
+  const SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* s = nullptr;
+  if (wrapWidth > 0) {
+    TTF_SetFontWrappedAlign(f, align == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                               : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                            : TTF_WRAPPED_ALIGN_LEFT);
+    s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(wrapWidth));
+  } else {
+    s = TTF_RenderUTF8_Blended(f, text.c_str(), white);
+  }
+  if (!s) return nullptr;  // e.g. only spaces of zero width
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(s);
+  if (!rgba) return nullptr;
+  GLint maxSize = 0;
+  gl::GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  GlTextImage img;
+  if (rgba->w > maxSize || rgba->h > maxSize) {
+    if (!tooLargeWarned_) {
+      tooLargeWarned_ = true;
+      log_.line("render: a text is too large to draw (" + std::to_string(rgba->w) + " x " + std::to_string(rgba->h) + " px)");
+    }
+    SDL_FreeSurface(rgba);
+    return nullptr;
+  }
+  // Rows may be padded; copy them tightly.
+  std::vector<uint8_t> px4(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y)
+    std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
+                static_cast<size_t>(rgba->w) * 4, px4.data() + static_cast<size_t>(y) * static_cast<size_t>(rgba->w) * 4);
+  SDL_UnlockSurface(rgba);
+  img.width = rgba->w;
+  img.height = rgba->h;
+  SDL_FreeSurface(rgba);
+  img.texture = uploadRgbaTexture(px4.data(), img.width, img.height, false, false);
+
+  lru_.push_front({key, img});
+  index_[key] = lru_.begin();
+  while (lru_.size() > capacity_) {
+    evicted_.push_back(lru_.back().image.texture);
+    index_.erase(lru_.back().key);
+    lru_.pop_back();
+  }
+  return &lru_.front().image;
+}
+
+}  // namespace zb

@@ -1,0 +1,63 @@
+// Texts drawn with SDL_ttf (DejaVu Sans): each distinct string, size and wrap becomes a white
+// texture with coverage in alpha, kept in a bounded least-recently-used cache.
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <list>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/gl_api.h"
+
+namespace zb {
+
+class Log;
+
+struct GlTextImage {
+  GLuint texture = 0;
+  int width = 0, height = 0;  // pixels; height is whole lines
+};
+
+class GlTextRenderer {
+ public:
+  // Looks for the fonts in each folder of `fontDirs` in order.
+  GlTextRenderer(std::vector<std::string> fontDirs, Log& log, size_t capacity = 256);
+  ~GlTextRenderer();
+  GlTextRenderer(const GlTextRenderer&) = delete;
+  GlTextRenderer& operator=(const GlTextRenderer&) = delete;
+
+  // The text at `px` pixels; wrapWidth > 0 breaks lines at that width, aligned 0 left, 1 centre,
+  // 2 right. Null when nothing draws (empty text, no font).
+  const GlTextImage* get(const std::string& text, int px, bool bold = false, int wrapWidth = 0, int align = 0);
+  float width(const std::string& text, int px, bool bold = false);
+  int lineHeight(int px, bool bold = false);
+  bool hasFont();
+  size_t cached() const { return lru_.size(); }
+  // Frees the textures of evicted texts; called between frames, since a drawing queued earlier
+  // in the frame may still use one.
+  void releaseEvicted();
+
+ private:
+  TTF_Font* font(int px, bool bold);
+  struct Entry {
+    std::string key;
+    GlTextImage image;
+  };
+  std::vector<std::string> fontDirs_;
+  Log& log_;
+  size_t capacity_;
+  bool ttfReady_ = false;
+  bool warned_ = false;
+  bool tooLargeWarned_ = false;
+  std::string regularPath_, boldPath_;
+  bool searched_ = false;
+  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  std::vector<GLuint> evicted_;
+  std::list<Entry> lru_;  // most recent first
+  std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+};
+
+}  // namespace zb

@@ -1,0 +1,163 @@
+// What the preference store costs the game: reads come from memory, each write waits for the disk.
+// The store folder is ZB_BENCH_DIR when set (measure on the disk you care about), else the system
+// temp folder; a folder on tmpfs makes the durable writes look free.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/prefs/sqlite_prefs_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BenchDir {
+ public:
+  explicit BenchDir(const std::string& name) {
+    const char* root = std::getenv("ZB_BENCH_DIR");
+    path_ = fs::path(root && root[0] ? root : fs::temp_directory_path().string()) /
+            ("zb-prefs-bench-" + std::to_string(::getpid()) + "-" + name);
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~BenchDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  std::string str() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+// The keys a full game writes: unlock and star records of every level and the counters.
+std::vector<std::string> gameKeys() {
+  std::vector<std::string> keys = {"carpmak", "carxx", "dil", "yazi", "grgr42", "etx"};
+  for (int n = 1; n <= 29; ++n) {
+    if (n > 1) keys.push_back("level" + std::to_string(n));
+    keys.push_back("level" + std::to_string(n) + "star");
+  }
+  return keys;
+}
+
+std::unique_ptr<zb::SqlitePrefsStore> filledStore(const BenchDir& dir, zb::Log& log) {
+  auto store = zb::SqlitePrefsStore::open(dir.str(), log);
+  for (const auto& key : gameKeys()) {
+    if (key.ends_with("star") || key == "dil" || key == "yazi")
+      store->setString(key, "3");
+    else
+      store->setInt(key, 1);
+  }
+  return store;
+}
+
+void BM_CachedGetInt(benchmark::State& state) {
+  BenchDir dir("get-int");
+  zb::Log log;
+  auto store = filledStore(dir, log);
+  auto keys = gameKeys();
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(store->getInt(keys[i], 0));
+    i = i + 1 == keys.size() ? 0 : i + 1;
+  }
+}
+BENCHMARK(BM_CachedGetInt);
+
+void BM_CachedGetString(benchmark::State& state) {
+  BenchDir dir("get-string");
+  zb::Log log;
+  auto store = filledStore(dir, log);
+  auto keys = gameKeys();
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(store->getString(keys[i], ""));
+    i = i + 1 == keys.size() ? 0 : i + 1;
+  }
+}
+BENCHMARK(BM_CachedGetString);
+
+void BM_DurableSetInt(benchmark::State& state) {
+  BenchDir dir("set-int");
+  zb::Log log;
+  auto store = filledStore(dir, log);
+  int32_t value = 0;
+  for (auto _ : state) store->setInt("carpmak", ++value);
+  if (!store->allSaved()) state.SkipWithError("a write did not reach the file");
+}
+BENCHMARK(BM_DurableSetInt)->UseRealTime();
+
+void BM_DurableSetString(benchmark::State& state) {
+  BenchDir dir("set-string");
+  zb::Log log;
+  auto store = filledStore(dir, log);
+  const std::string values[] = {"1", "2", "3"};
+  size_t i = 0;
+  for (auto _ : state) {
+    store->setString("level7star", values[i]);
+    i = i == 2 ? 0 : i + 1;
+  }
+  if (!store->allSaved()) state.SkipWithError("a write did not reach the file");
+}
+BENCHMARK(BM_DurableSetString)->UseRealTime();
+
+// Start-up: open, integrity check, load every value of a full game.
+void BM_OpenFullStore(benchmark::State& state) {
+  BenchDir dir("open");
+  zb::Log log;
+  filledStore(dir, log);
+  for (auto _ : state) {
+    auto store = zb::SqlitePrefsStore::open(dir.str(), log);
+    benchmark::DoNotOptimize(store->getInt("carpmak", 0));
+  }
+}
+BENCHMARK(BM_OpenFullStore)->UseRealTime();
+
+// Why the store runs WAL with synchronous=FULL: one committed integer write under each journal
+// setting. Only the settings that survive a power cut are candidates; NORMAL is shown for scale.
+void BM_CommitUnderJournalSetting(benchmark::State& state) {
+  struct Setting {
+    const char* name;
+    const char* journal;
+    const char* sync;
+  };
+  static const Setting settings[] = {
+      {"wal+full", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"},
+      {"wal+normal (not power-cut safe)", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL"},
+      {"delete+full", "PRAGMA journal_mode = DELETE", "PRAGMA synchronous = FULL"},
+      {"truncate+full", "PRAGMA journal_mode = TRUNCATE", "PRAGMA synchronous = FULL"},
+  };
+  const Setting& s = settings[state.range(0)];
+  state.SetLabel(s.name);
+  BenchDir dir("journal-" + std::to_string(state.range(0)));
+  sqlite3* db = nullptr;
+  sqlite3_open((dir.str() + "/raw.db").c_str(), &db);
+  sqlite3_exec(db, s.journal, nullptr, nullptr, nullptr);
+  sqlite3_exec(db, s.sync, nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db,
+                     "INSERT INTO prefs(key, value) VALUES('carpmak', ?1) "
+                     "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                     -1, &stmt, nullptr);
+  int value = 0;
+  for (auto _ : state) {
+    sqlite3_bind_int(stmt, 1, ++value);
+    if (sqlite3_step(stmt) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+    sqlite3_reset(stmt);
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+}
+BENCHMARK(BM_CommitUnderJournalSetting)->DenseRange(0, 3)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -171,12 +171,13 @@ Result resultOf(Transfer& t, CURLcode code) {
   Result r;
   r.download = std::move(t.download);
   r.status = responseCode(t.easy);
-  if (t.abort == Abort::TooLarge || code == CURLE_FILESIZE_EXCEEDED)
-    r.error = "body larger than " + std::to_string(t.maxBytes) + " bytes";
-  else if (t.abort == Abort::Stopped)
+  // The status says most about a failed answer, so it wins over the size of its error page.
+  if (t.abort == Abort::Stopped)
     r.error = kCancelled;
-  else if (t.abort == Abort::HttpError || (code == CURLE_OK && r.status >= 400))
+  else if (t.abort == Abort::HttpError || r.status >= 400)
     r.error = "HTTP " + std::to_string(r.status);
+  else if (t.abort == Abort::TooLarge || code == CURLE_FILESIZE_EXCEEDED)
+    r.error = "body larger than " + std::to_string(t.maxBytes) + " bytes";
   else if (code != CURLE_OK)
     r.error = curlError(code, t.errorBuffer);
   else

@@ -43,6 +43,18 @@ TEST_F(WebTest, HttpErrorStatusGivesErrorAndNoBody) {
     EXPECT_EQ(d->status(), status);
   }
   EXPECT_TRUE(log.contains("web: " + server.url("/status/404") + ": HTTP 404"));
+
+  // An error page over the cap still reports its status, announced or not.
+  server.route("/big-error", {.status = 404, .body = std::string(5000, 'e')});
+  server.route("/big-stream-error", {.status = 500, .body = std::string(5000, 'e'),
+                                     .contentLength = false});
+  auto big = web->get(server.url("/big-error"), {.maxBytes = 1000});
+  auto bigStream = web->get(server.url("/big-stream-error"), {.maxBytes = 1000});
+  ASSERT_TRUE(pollUntilDone(*web, *big));
+  ASSERT_TRUE(pollUntilDone(*web, *bigStream));
+  EXPECT_EQ(big->error(), "HTTP 404");
+  EXPECT_EQ(bigStream->error(), "HTTP 500");
+  EXPECT_EQ(bigStream->text(), "");
 }
 
 TEST_F(WebTest, SuccessStatusesBelow400KeepTheirBody) {
@@ -107,6 +119,8 @@ TEST_F(WebTest, BodyLargerThanTheCapIsRefused) {
        1000, true},
       {"unannounced, one byte over", {.body = std::string(1001, 'a'), .contentLength = false},
        1000, false},
+      {"announced far over, never sent",
+       {.headers = {{"Content-Length", "1000000000"}}, .contentLength = false}, 1000, false},
       {"empty body, zero cap", {.status = 204}, 0, true},
       {"unannounced, zero cap", {.body = "x", .contentLength = false}, 0, false},
   };

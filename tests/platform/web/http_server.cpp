@@ -268,6 +268,7 @@ void HttpServer::serve(int fd) {
     out += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
   out += "Connection: close\r\n\r\n";
   bool ok = sendAll(fd, out.data(), out.size(), path, false);
+  if (ok && route.bodyDelayMs > 0 && waitFor(-1, 0, route.bodyDelayMs) == Wait::Stopped) ok = false;
   if (ok && request.method != "HEAD") {
     ok = sendAll(fd, route.body.data(), route.body.size(), path, true);
     std::string chunk(std::max<size_t>(1, route.chunkBytes), 'x');

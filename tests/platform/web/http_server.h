@@ -20,6 +20,7 @@ struct HttpRoute {
   std::string body;
   bool contentLength = true;  // announce the body's length; else closing the connection ends it
   int delayMs = 0;            // wait this long after the request before answering
+  int bodyDelayMs = 0;        // wait this long between the headers and the body
   bool silent = false;        // read the request, then never answer
   bool closeAtOnce = false;   // read the request, then close without a word
   // A long body sent slowly after `body`: `streamBytes` bytes of 'x', `chunkBytes` at a time

@@ -45,11 +45,16 @@ TEST_F(WebTest, SilentOrSlowServerIsBoundedByTheTimeout) {
 }
 
 TEST_F(WebTest, ReachableDoesNotWaitForTheBody) {
-  // About a minute of body: reading it, or waiting for the timeout, would show in the time.
+  // A minute of body, or a minute before it: reading it, or running into the timeout, would
+  // show in the time.
   server.route("/stream", {.streamBytes = 64u << 20, .chunkBytes = 1024, .chunkDelayMs = 1});
-  auto start = Clock::now();
-  EXPECT_TRUE(web->reachable(server.url("/stream"), 20000));
-  EXPECT_LT(elapsedMs(start), 5000);
+  server.route("/stalled", {.body = "late", .bodyDelayMs = 60000});
+  for (const char* path : {"/stream", "/stalled"}) {
+    SCOPED_TRACE(path);
+    auto start = Clock::now();
+    EXPECT_TRUE(web->reachable(server.url(path), 20000));
+    EXPECT_LT(elapsedMs(start), 5000);
+  }
 }
 
 }  // namespace

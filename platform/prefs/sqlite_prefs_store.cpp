@@ -258,6 +258,7 @@ OpenResult openForWriting(const std::string& path, int busyTimeoutMs,
   sqlite3_db_config(db->conn, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
   // Durable before a write returns, a power cut included: the log is synced on every commit.
+  // Where WAL is refused the rollback journal stays, which FULL makes as durable, only slower.
   std::string journal;
   if ((rc = queryOne(db->conn, "PRAGMA journal_mode = WAL", &journal)) != SQLITE_OK ||
       (rc = db->exec("PRAGMA synchronous = FULL")) != SQLITE_OK)

@@ -19,6 +19,9 @@ struct SqlitePrefsOptions {
   int busyTimeoutMs = 2000;
 };
 
+// Used from the game's main thread only. Values are read from the file once, at open: a change
+// another process (the prefs command) makes meanwhile is seen on the next open, and a write here
+// replaces that key in the file, last writer wins.
 class SqlitePrefsStore final : public Prefs {
  public:
   enum class Mode {

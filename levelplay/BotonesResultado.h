@@ -1,0 +1,23 @@
+// An in-level overlay image placed by its role when it first shows; the result buttons among them
+// lead to the level select, a retry or the next level.
+#pragma once
+
+#include "layout/boton_layout.h"
+#include "platform/runtime/component.h"
+
+namespace zb {
+
+class BotonesResultado : public Component {
+  ZB_COMPONENT(BotonesResultado)
+ public:
+  Boton tipoBoton = Boton::menu;
+  SceneObject* reklamgosterr = nullptr;  // the interstitial show object, shown on every press
+
+  void describe(Fields& f) override;
+  void start() override;
+  void frame() override;
+  // Runs the role's action; `countAds` false in the desktop development environment.
+  void act(bool countAds);
+};
+
+}  // namespace zb

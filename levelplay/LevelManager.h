@@ -1,0 +1,57 @@
+// The level controller: one attempt at a level, with its clock, task line, outcome and stars.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/runtime/component.h"
+
+namespace zb {
+
+class OverlayText;
+class OverlayImage;
+
+// Program-wide state of the level run; it outlives the level scene.
+struct LevelRunState {
+  bool gameEnded = false;
+  bool requireTrailerToWin = false;
+  int nextLevel = 0;
+};
+LevelRunState& levelRunState(Program& p);
+
+class LevelManager : public Component {
+  ZB_COMPONENT(LevelManager)
+ public:
+  int time = 30;
+  int timeFor3Stars = 20;
+  int timeFor2Stars = 10;
+  bool romorkgereklimi = false;
+
+  SceneObject* GUIGameControls = nullptr;
+  SceneObject* GUIResults = nullptr;
+  SceneObject* tpause = nullptr;
+  SceneObject* tcamera = nullptr;
+  SceneObject* GUIButtonNextLevel = nullptr;
+  OverlayText* TimerLabel = nullptr;
+  OverlayText* GUITask = nullptr;
+  OverlayImage* starsResult = nullptr;
+  OverlayText* resultLabel = nullptr;
+
+  void describe(Fields& f) override;
+  void start() override;
+
+  void Win();
+  void GameOver(const std::string& reason);
+  void Clock();
+  void StartClock();
+  void StopClock();
+
+  // The stars of the last win (0 before any).
+  int lastRating() const { return lastRating_; }
+
+ private:
+  uint64_t clockTimer_ = 0;
+  int lastRating_ = 0;
+};
+
+}  // namespace zb

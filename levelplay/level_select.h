@@ -1,0 +1,73 @@
+// The level-select buttons and the loading scene's script.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "levelplay/progress.h"
+#include "platform/runtime/component.h"
+
+namespace zb {
+
+class OverlayImage;
+
+// Program-wide tables of the level-select buttons: one set for every button.
+struct LevelSelectTables {
+  std::array<std::string, kSelectLevels> levels;
+  std::array<std::string, kSelectLevels> levelStars;
+  int totalLevels = 0;
+  LevelSelectTables();
+};
+LevelSelectTables& levelSelectTables(Program& p);
+
+// Hands a level's scene name to the progress holder and opens the loading scene.
+void CargarNivel(Component& from, const std::string& levelToLoad);
+
+// The star image of a level button: the second overlay image of the button and its descendants.
+OverlayImage* findStarImage(SceneObject& button);
+
+// A level button of the level-select screen, refreshed from the records every frame.
+class LoadLevelButton1 : public Component {
+  ZB_COMPONENT(LoadLevelButton1)
+ public:
+  int levelToLoad = 1;
+  bool nivelDesbloqueado = false;
+  OverlayImage* levelStarss = nullptr;
+  std::array<std::string, kSelectLevels> levelReached;
+  std::array<std::string, kSelectLevels> star;
+
+  LoadLevelButton1();
+  void describe(Fields& f) override;
+  void start() override { refresh(); }
+  void frame() override;
+  void refresh();
+  std::string EstadoNivel(int level);
+  std::string EstrellasNivel(int level);
+};
+
+// A single level button that reads its two records once, at start.
+class LoadLevelButton : public Component {
+  ZB_COMPONENT(LoadLevelButton)
+ public:
+  int levelToLoad = 1;
+  std::string levelToLoad_name;
+  std::string levelToLoad_star;
+  SceneObject* banergizle = nullptr;
+  OverlayImage* levelStars = nullptr;
+  std::string levelReached = "unlocked";
+  std::string star = "0";
+  bool nivelDesbloqueado = false;
+
+  void describe(Fields& f) override;
+  void start() override;
+  void frame() override;
+};
+
+// The loading scene: resets the interstitial counter and opens the chosen level.
+class LoadLevel : public Component {
+  ZB_COMPONENT(LoadLevel)
+ public:
+  void start() override;
+};
+
+}  // namespace zb

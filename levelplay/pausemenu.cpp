@@ -1,0 +1,70 @@
+#include "levelplay/pausemenu.h"
+
+#include "platform/gui/gui.h"
+#include "platform/overlay/overlay.h"
+#include "platform/prefs/prefs.h"
+#include "platform/runtime/runtime.h"
+
+namespace zb {
+
+void pausemenu::describe(Fields& f) {
+  f.field("guitexture_pause", guitexture_pause);
+  f.field("pausemi", pausemi);
+}
+
+PauseMenuLayout pauseMenuLayout(int W, int H) {
+  float X = static_cast<float>(W) / 3.4f;
+  float BW = static_cast<float>(W) / 2.5f;
+  int BH = H / 6;
+  int R = H / 12;
+  PauseMenuLayout l;
+  l.resume = {X, static_cast<float>(BH), BW, static_cast<float>(BH)};
+  l.restart = {X, static_cast<float>(R) * 4.2f, BW, static_cast<float>(BH)};
+  l.mainMenu = {X, static_cast<float>(R) * 6.4f, BW, static_cast<float>(BH)};
+  l.fontSize = static_cast<int>(static_cast<float>(W) / 800.0f * 25.0f);
+  return l;
+}
+
+void pausemenu::frame() {
+  if (!guitexture_pause) return;
+  const auto& touches = rt().input().touches;
+  for (size_t i = 0; i < touches.size(); ++i)
+    if (touches[i].phase == TouchPhase::Began && guitexture_pause->hitTest(touches[i].position)) {
+      pausemi = true;
+      rt().setTimeScale(0);
+    }
+}
+
+void pausemenu::gui(Gui& g) {
+  if (pausemi) {
+    int W = rt().width(), H = rt().height();
+    PauseMenuLayout l = pauseMenuLayout(W, H);
+    g.skin().button.fontSize = l.fontSize;
+    Rect all{0, 0, static_cast<float>(W), static_cast<float>(H)};
+    g.box(all);
+    g.box(all);
+    g.box(all);
+    Prefs* prefs = program().prefs;
+    // All three are drawn every pass; the first pressed one acts.
+    bool resume = g.button(l.resume, "Resume Game");
+    bool restart = g.button(l.restart, "Restart Game");
+    bool mainMenu = g.button(l.mainMenu, "Main Menu");
+    if (resume) {
+      rt().setTimeScale(1);
+      pausemi = false;
+    } else if (restart) {
+      if (prefs) prefs->setInt("carxx", 2);
+      rt().loadScene(rt().sceneName());
+      rt().setTimeScale(1);
+      pausemi = false;
+    } else if (mainMenu) {
+      if (prefs) prefs->setInt("carxx", 1);
+      rt().loadScene("anasayfa");
+      rt().setTimeScale(1);
+      pausemi = false;
+    }
+  }
+  g.backgroundColor = {0, 0, 0, 0};
+}
+
+}  // namespace zb

@@ -1,0 +1,29 @@
+// The pause button and the pause menu: game time stops until the player resumes, restarts or
+// leaves for the home screen.
+#pragma once
+
+#include "platform/runtime/component.h"
+
+namespace zb {
+
+class OverlayImage;
+
+class pausemenu : public Component {
+  ZB_COMPONENT(pausemenu)
+ public:
+  OverlayImage* guitexture_pause = nullptr;
+  bool pausemi = false;
+
+  void describe(Fields& f) override;
+  void frame() override;
+  void gui(Gui& g) override;
+};
+
+// Where the three menu buttons stand on a W x H screen (GUI pixels, origin top-left).
+struct PauseMenuLayout {
+  Rect resume, restart, mainMenu;
+  int fontSize;
+};
+PauseMenuLayout pauseMenuLayout(int W, int H);
+
+}  // namespace zb

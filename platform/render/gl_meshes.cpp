@@ -127,7 +127,11 @@ MeshData makeSphereMesh(int rings, int segments) {
     for (int i = 0; i < segments; ++i) {
       uint32_t a = static_cast<uint32_t>(j) * row + static_cast<uint32_t>(i);
       uint32_t b = a + 1, c = a + row, d = c + 1;
-      for (uint32_t k : {a, c, b, b, c, d}) m.indices.push_back(k);
+      // The rings at the poles collapse to a point: one triangle per segment there.
+      if (j > 0)
+        for (uint32_t k : {a, c, b}) m.indices.push_back(k);
+      if (j < rings - 1)
+        for (uint32_t k : {b, c, d}) m.indices.push_back(k);
     }
   m.computeBounds();
   return m;

@@ -1,0 +1,45 @@
+// An SDL window with a current GL context: desktop GL 3.3 core, or GLES 3.0 when that is refused.
+// Shared by the window front end and the headless one (hidden, or offscreen without a display).
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+namespace zb {
+
+struct SdlGlWindowOptions {
+  std::string title = "Zembravo";
+  int width = 1280, height = 720;  // window size in screen points
+  bool hidden = false;
+  bool resizable = true;
+  bool preferGles = false;
+};
+
+class SdlGlWindow {
+ public:
+  // Starts SDL video (counted, so several windows may live in one process) and opens the window.
+  static std::unique_ptr<SdlGlWindow> open(const SdlGlWindowOptions& o, std::string* error);
+  ~SdlGlWindow();
+  SdlGlWindow(const SdlGlWindow&) = delete;
+  SdlGlWindow& operator=(const SdlGlWindow&) = delete;
+
+  SDL_Window* window() const { return window_; }
+  bool gles() const { return gles_; }
+  std::string contextDescription() const { return description_; }
+  void windowSize(int& w, int& h) const;    // screen points
+  void drawableSize(int& w, int& h) const;  // pixels
+  void makeCurrent() const;
+
+ private:
+  SdlGlWindow() = default;
+  bool tryContext(const SdlGlWindowOptions& o, bool gles, std::string* error);
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  bool gles_ = false;
+  bool videoStarted_ = false;
+  std::string description_;
+};
+
+}  // namespace zb

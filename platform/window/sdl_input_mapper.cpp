@@ -1,0 +1,134 @@
+#include "platform/window/sdl_input_mapper.h"
+
+#include <algorithm>
+
+namespace zb {
+
+void SdlInputMapper::setSizes(int windowW, int windowH, int pixelW, int pixelH) {
+  windowW_ = std::max(windowW, 1);
+  windowH_ = std::max(windowH, 1);
+  pixelW_ = std::max(pixelW, 1);
+  pixelH_ = std::max(pixelH, 1);
+}
+
+Vec2 SdlInputMapper::toPixels(float x, float y) const {
+  float sx = static_cast<float>(pixelW_) / static_cast<float>(windowW_);
+  float sy = static_cast<float>(pixelH_) / static_cast<float>(windowH_);
+  // Pixel rows flip: the top row (0) becomes row H - 1.
+  return {x * sx, static_cast<float>(pixelH_) - 1 - y * sy};
+}
+
+int SdlInputMapper::fingerId(SDL_TouchID touch, SDL_FingerID finger, bool allocate) {
+  for (const Finger& f : fingers_)
+    if (f.touch == touch && f.finger == finger) return f.id;
+  if (!allocate) return -1;
+  // The smallest id no held finger uses, so ids stay small and stable while a finger is down.
+  int id = 0;
+  while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; })) ++id;
+  fingers_.push_back({touch, finger, id});
+  return id;
+}
+
+void SdlInputMapper::releaseFinger(SDL_TouchID touch, SDL_FingerID finger) {
+  std::erase_if(fingers_, [&](const Finger& f) { return f.touch == touch && f.finger == finger; });
+}
+
+bool SdlInputMapper::map(const SDL_Event& e, std::vector<InputEvent>& out) {
+  InputEvent ev;
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) return true;  // a touch SDL also reported as a click
+      int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
+                   : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+      if (button < 0) return true;
+      ev.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::MouseDown : InputEvent::MouseUp;
+      ev.finger = button;
+      ev.position = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      out.push_back(ev);
+      return true;
+    }
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
+      ev.type = InputEvent::MouseMove;
+      ev.position = toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      out.push_back(ev);
+      return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;  // a click SDL also reported as a touch
+      bool down = e.type == SDL_FINGERDOWN;
+      int id = fingerId(e.tfinger.touchId, e.tfinger.fingerId, down);
+      if (id < 0) return true;  // move or up of a finger that went down before the window saw it
+      ev.type = down ? InputEvent::FingerDown : e.type == SDL_FINGERUP ? InputEvent::FingerUp : InputEvent::FingerMove;
+      ev.finger = id;
+      // Finger positions are fractions of the window.
+      float x = std::clamp(e.tfinger.x, 0.f, 1.f) * static_cast<float>(pixelW_);
+      float y = (1 - std::clamp(e.tfinger.y, 0.f, 1.f)) * static_cast<float>(pixelH_);
+      ev.position = {std::min(x, static_cast<float>(pixelW_ - 1)), std::min(y, static_cast<float>(pixelH_ - 1))};
+      if (e.type == SDL_FINGERUP) releaseFinger(e.tfinger.touchId, e.tfinger.fingerId);
+      out.push_back(ev);
+      return true;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (e.key.repeat) return true;
+      std::string name = keyNameFor(e.key.keysym.sym, e.key.keysym.scancode);
+      if (name.empty()) return true;
+      ev.type = e.type == SDL_KEYDOWN ? InputEvent::KeyDown : InputEvent::KeyUp;
+      ev.key = std::move(name);
+      out.push_back(ev);
+      return true;
+    }
+    case SDL_TEXTINPUT:
+      ev.type = InputEvent::Text;
+      ev.text = e.text.text;
+      if (!ev.text.empty()) out.push_back(ev);
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string keyNameFor(SDL_Keycode k, SDL_Scancode sc) {
+  if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>('A' + (k - SDLK_a)));
+  if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, static_cast<char>('0' + (k - SDLK_0)));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return "F" + std::to_string(1 + (k - SDLK_F1));
+  switch (k) {
+    case SDLK_UP: return "Up";
+    case SDLK_DOWN: return "Down";
+    case SDLK_LEFT: return "Left";
+    case SDLK_RIGHT: return "Right";
+    case SDLK_SPACE: return "Space";
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return "Return";
+    case SDLK_ESCAPE: return "Escape";
+    case SDLK_BACKSPACE: return "Backspace";
+    case SDLK_TAB: return "Tab";
+    case SDLK_DELETE: return "Delete";
+    case SDLK_HOME: return "Home";
+    case SDLK_END: return "End";
+    case SDLK_PAGEUP: return "PageUp";
+    case SDLK_PAGEDOWN: return "PageDown";
+    case SDLK_LSHIFT: return "LShift";
+    case SDLK_RSHIFT: return "RShift";
+    case SDLK_LCTRL: return "LCtrl";
+    case SDLK_RCTRL: return "RCtrl";
+    case SDLK_LALT: return "LAlt";
+    case SDLK_RALT: return "RAlt";
+    case SDLK_MINUS: return "Minus";
+    case SDLK_EQUALS: return "Equals";
+    case SDLK_COMMA: return "Comma";
+    case SDLK_PERIOD: return "Period";
+    case SDLK_SLASH: return "Slash";
+    default: break;
+  }
+  // A Cyrillic or Turkish layout gives letters outside a..z: name the key by where it sits.
+  if (k >= 0x80 && (k & SDLK_SCANCODE_MASK) == 0) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return std::string(1, static_cast<char>('A' + (sc - SDL_SCANCODE_A)));
+  }
+  return "";
+}
+
+}  // namespace zb

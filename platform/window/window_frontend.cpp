@@ -1,0 +1,150 @@
+// The desktop window: a resizable, high-DPI aware SDL window drawn with GL, paced to the display.
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/core/log.h"
+#include "platform/render/gl_graphics.h"
+#include "platform/window/frame_pacer.h"
+#include "platform/window/frontend.h"
+#include "platform/window/sdl_gl_window.h"
+#include "platform/window/sdl_input_mapper.h"
+
+namespace zb {
+
+namespace {
+
+constexpr double kFallbackInterval = 1.0 / 60.0;
+// With vsync the swap paces the loop; this floor only matters where a driver swaps at once.
+constexpr double kVsyncFloor = 1.0 / 240.0;
+
+class WindowFrontend : public Frontend {
+ public:
+  WindowFrontend(std::unique_ptr<SdlGlWindow> win, std::unique_ptr<Graphics> gfx, bool vsync)
+      : win_(std::move(win)), gfx_(std::move(gfx)), pacer_(vsync ? kVsyncFloor : kFallbackInterval) {
+    // SDL starts text input with the video; the game asks for it only while a field is focused.
+    SDL_StopTextInput();
+    refreshSizes();
+  }
+
+  ~WindowFrontend() override {
+    // The renderer's GL objects go before the context.
+    win_->makeCurrent();
+    gfx_.reset();
+  }
+
+  Graphics* graphics() override { return gfx_.get(); }
+
+  void pollEvents(std::vector<InputEvent>& out) override {
+    SDL_PumpEvents();
+    const Uint32 ours = SDL_GetWindowID(win_->window());
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) {
+        InputEvent q;
+        q.type = InputEvent::Quit;
+        out.push_back(q);
+      } else if (e.type == SDL_WINDOWEVENT) {
+        if (e.window.windowID != ours) continue;
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+          InputEvent q;
+          q.type = InputEvent::Quit;
+          out.push_back(q);
+        }
+      } else if (windowOf(e) == 0 || windowOf(e) == ours) {
+        mapper_.map(e, out);
+      }
+    }
+    // Checked every frame rather than trusted to events: a move to a screen of another density
+    // changes the pixels without a size event.
+    int pw = pixelW_, ph = pixelH_;
+    refreshSizes();
+    if (pw != pixelW_ || ph != pixelH_) {
+      InputEvent r;
+      r.type = InputEvent::Resize;
+      r.width = pixelW_;
+      r.height = pixelH_;
+      out.push_back(r);
+    }
+  }
+
+  double nextFrame() override { return pacer_.wait(); }
+
+  void present() override { SDL_GL_SwapWindow(win_->window()); }
+
+  void setTextInput(bool on) override {
+    if (on == textInput_) return;
+    textInput_ = on;
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
+  }
+
+  void screenSize(int& width, int& height) override {
+    width = pixelW_;
+    height = pixelH_;
+  }
+
+ private:
+  static Uint32 windowOf(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: return e.button.windowID;
+      case SDL_MOUSEMOTION: return e.motion.windowID;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: return e.key.windowID;
+      case SDL_TEXTINPUT: return e.text.windowID;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: return e.tfinger.windowID;
+      default: return 0;
+    }
+  }
+
+  void refreshSizes() {
+    int ww = 1, wh = 1;
+    win_->windowSize(ww, wh);
+    win_->drawableSize(pixelW_, pixelH_);
+    mapper_.setSizes(ww, wh, pixelW_, pixelH_);
+  }
+
+  std::unique_ptr<SdlGlWindow> win_;
+  std::unique_ptr<Graphics> gfx_;
+  SdlInputMapper mapper_;
+  FramePacer pacer_;
+  int pixelW_ = 1, pixelH_ = 1;
+  bool textInput_ = false;
+};
+
+}  // namespace
+
+std::string resolveAssetDir(const std::string& configured) {
+  if (!configured.empty()) return configured;
+  if (const char* env = std::getenv("ZB_ASSET_DIR"); env && *env) return env;
+  return "assets";
+}
+
+std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log, std::string* error) {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!display || !*display) && (!wayland || !*wayland)) {
+    if (error) *error = "no display for a window (DISPLAY is not set); use --headless";
+    return nullptr;
+  }
+  SdlGlWindowOptions wo;
+  wo.title = o.title;
+  wo.width = o.width;
+  wo.height = o.height;
+  wo.preferGles = o.preferGles;
+  std::unique_ptr<SdlGlWindow> win = SdlGlWindow::open(wo, error);
+  if (!win) return nullptr;
+  bool vsync = SDL_GL_SetSwapInterval(1) == 0;
+  GlGraphicsOptions go;
+  go.assetDir = resolveAssetDir(o.assetDir);
+  go.gles = win->gles();
+  go.presentToWindow = true;
+  std::unique_ptr<Graphics> gfx = makeGlGraphics(go, log, error);
+  if (!gfx) return nullptr;
+  return std::make_unique<WindowFrontend>(std::move(win), std::move(gfx), vsync);
+}
+
+}  // namespace zb

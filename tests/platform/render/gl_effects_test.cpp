@@ -1,0 +1,132 @@
+// Render images, effect materials and blits: what the camera effects build on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/platform/render/gl_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace zb::test {
+namespace {
+
+// The game's shaders plus a keyword-switched one and a broken one, in an asset folder of the test's own.
+class GlEffects : public GlFixture {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    for (const auto& e : fs::directory_iterator(fs::path(ZB_TEST_ASSET_DIR) / "shaders")) {
+      std::ifstream f(e.path(), std::ios::binary);
+      std::ostringstream ss;
+      ss << f.rdbuf();
+      assets.write("shaders/" + e.path().filename().string(), ss.str());
+    }
+    assets.write("shaders/keyed.frag",
+                 "in vec2 v_uv;\nuniform sampler2D _MainTex;\nuniform float _Amount;\nout vec4 fragColor;\n"
+                 "void main() {\n"
+                 "#ifdef SHOW_GREEN\n  fragColor = vec4(0.0, _Amount, 0.0, 1.0);\n"
+                 "#else\n  fragColor = vec4(_Amount, 0.0, 0.0, 1.0);\n#endif\n}\n");
+    assets.write("shaders/broken.frag", "in vec2 v_uv;\nout vec4 fragColor;\nvoid main() {\n  fragColor = nope;\n}\n");
+    open(assets.path());
+  }
+
+  // A render image filled with one colour by the 3D pass.
+  std::unique_ptr<RenderImage> filled(Color c) {
+    auto img = g->createRenderImage(kW, kH, false);
+    g->renderScene(sceneWithCamera(c), img.get());
+    return img;
+  }
+
+  TempDir assets;
+};
+
+TEST_F(GlEffects, TintMaterialBlitChangesThePixels) {
+  auto img = filled({1, 1, 1, 1});
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->width(), kW);
+  auto tint = g->createMaterial("tint");
+  ASSERT_TRUE(tint);
+  tint->setVector("_Color", {1, 0.5f, 0, 1});
+  g->blit(img.get(), nullptr, tint.get());
+  finish();
+  EXPECT_TRUE(near(at(kW / 2, kH / 2), 255, 128, 0, 1));
+  EXPECT_TRUE(near(at(0, kH - 1), 255, 128, 0, 1)) << "the whole screen";
+}
+
+TEST_F(GlEffects, PlainBlitCopiesAndAnEffectMayReadItsOwnTarget) {
+  auto img = filled({0, 1, 0, 1});
+  auto tint = g->createMaterial("tint");
+  ASSERT_TRUE(tint);
+  // Reading and writing one image: the effect sees the image as it was before the draw.
+  tint->setTexture("_MainTex", img.get());
+  tint->setVector("_Color", {0.5f, 0.5f, 0.5f, 1});
+  auto other = filled({1, 0, 0, 1});
+  g->blit(other.get(), img.get(), tint.get());
+  g->blit(img.get(), nullptr, nullptr);
+  finish();
+  EXPECT_TRUE(near(at(kW / 2, kH / 2), 0, 128, 0, 1)) << "the material's _MainTex wins over the source";
+}
+
+TEST_F(GlEffects, MissingOrBrokenShaderGivesNoMaterialAndSaysWhy) {
+  EXPECT_EQ(g->createMaterial("no_such_effect"), nullptr);
+  EXPECT_TRUE(log.contains("shaders/no_such_effect.frag is missing"));
+  EXPECT_EQ(g->createMaterial("broken"), nullptr);
+  EXPECT_TRUE(log.contains("shaders/broken.frag")) << "the compile log names the file";
+  EXPECT_EQ(g->createMaterial("../shaders/tint"), nullptr) << "names stay inside the shader folder";
+}
+
+TEST_F(GlEffects, KeywordsSelectVariantsAndFloatsReachTheShader) {
+  auto src = filled({0, 0, 0, 1});
+  auto m = g->createMaterial("keyed");
+  ASSERT_TRUE(m);
+  m->setFloat("_Amount", 0.5f);
+  Rgba seen[2];
+  for (int on = 0; on < 2; ++on) {
+    if (on) m->enableKeyword("SHOW_GREEN");
+    g->beginFrame(kW, kH);
+    g->blit(src.get(), nullptr, m.get());
+    finish();
+    seen[on] = at(10, 10);
+  }
+  EXPECT_TRUE(near(seen[0], 128, 0, 0, 1));
+  EXPECT_TRUE(near(seen[1], 0, 128, 0, 1));
+}
+
+TEST_F(GlEffects, GlobalVectorReachesEveryEffectThatHasItUnlessTheMaterialSetsIt) {
+  auto src = filled({1, 1, 1, 1});
+  auto plain = g->createMaterial("tint");
+  auto own = g->createMaterial("tint");
+  ASSERT_TRUE(plain && own);
+  own->setVector("_Color", {0, 0, 1, 1});
+  g->setGlobalVector("_Color", {0, 1, 0, 1});
+  auto a = g->createRenderImage(kW, kH, false), b = g->createRenderImage(kW, kH, false);
+  g->blit(src.get(), a.get(), plain.get());
+  g->blit(src.get(), b.get(), own.get());
+  g->blit(a.get(), nullptr, nullptr);
+  finish();
+  EXPECT_TRUE(near(at(5, 5), 0, 255, 0, 1));
+  g->beginFrame(kW, kH);
+  g->blit(b.get(), nullptr, nullptr);
+  finish();
+  EXPECT_TRUE(near(at(5, 5), 0, 0, 255, 1));
+}
+
+TEST_F(GlEffects, SceneRendersIntoARenderImageOfItsOwnSize) {
+  auto img = g->createRenderImage(40, 30, true);
+  RenderScene s = sceneWithCamera({0, 0, 1, 1});
+  RenderItem it;
+  it.mesh = "box";
+  it.world = Mat4::trs({0, 0, 3}, {}, {1, 1, 1});
+  it.material.color = {1, 0, 0, 1};
+  it.material.unlit = true;
+  s.items.push_back(it);
+  g->renderScene(s, img.get());
+  g->blit(img.get(), nullptr, nullptr);  // stretched over the screen
+  finish();
+  EXPECT_TRUE(near(at(kW / 2, kH / 2), 255, 0, 0, 2));
+  EXPECT_TRUE(near(at(2, 2), 0, 0, 255, 2));
+}
+
+}  // namespace
+}  // namespace zb::test

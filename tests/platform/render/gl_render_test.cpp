@@ -1,0 +1,302 @@
+// The GL renderer through the headless front end: what reaches the finished frame.
+#include <gtest/gtest.h>
+
+#include "tests/platform/render/gl_fixture.h"
+
+namespace zb::test {
+namespace {
+
+using GlRender = GlFixture;
+
+RenderItem box(Vec3 at, Color color, bool unlit, Quat rot = {}, Vec3 scale = {1, 1, 1}) {
+  RenderItem it;
+  it.mesh = "box";
+  it.world = Mat4::trs(at, rot, scale);
+  it.material.color = color;
+  it.material.unlit = unlit;
+  return it;
+}
+
+TEST_F(GlRender, CameraClearColourFillsTheFrame) {
+  g->renderScene(sceneWithCamera({0.2f, 0.4f, 0.6f, 1}), nullptr);
+  finish();
+  for (auto [x, y] : {std::pair{0, 0}, {kW - 1, 0}, {kW / 2, kH / 2}, {0, kH - 1}, {kW - 1, kH - 1}})
+    EXPECT_TRUE(near(at(x, y), 51, 102, 153, 1)) << x << "," << y;
+  EXPECT_EQ(at(5, 5).a, 255);
+}
+
+TEST_F(GlRender, UnlitBoxInFrontOfTheCameraShowsItsColourAndSkyAround) {
+  RenderScene s = sceneWithCamera({0, 0, 1, 1});
+  s.items.push_back(box({0, 0, 3}, {1, 0, 0, 1}, true));
+  g->renderScene(s, nullptr);
+  finish();
+  EXPECT_TRUE(near(at(kW / 2, kH / 2), 255, 0, 0));
+  EXPECT_TRUE(near(at(2, 2), 0, 0, 255));
+  EXPECT_TRUE(near(at(kW - 3, kH - 3), 0, 0, 255));
+}
+
+TEST_F(GlRender, WorldPlusXIsOnTheRightOfACameraLookingDownPlusZ) {
+  RenderScene s = sceneWithCamera();
+  s.items.push_back(box({1.2f, 0, 4}, {0, 1, 0, 1}, true, {}, {0.5f, 0.5f, 0.5f}));
+  g->renderScene(s, nullptr);
+  finish();
+  EXPECT_GT(countBright(100, kW / 2, 0, kW, kH), 100);
+  EXPECT_EQ(countBright(100, 0, 0, kW / 2, kH), 0);
+}
+
+TEST_F(GlRender, LitBoxIsDarkerOnTheSideAwayFromTheLight) {
+  RenderScene s = sceneWithCamera();
+  s.camera.world = Mat4::trs({0, 0, -3}, {}, {1, 1, 1});
+  // Turned 45 degrees so the camera sees a face towards +x and one towards -x.
+  s.items.push_back(box({0, 0, 0}, {1, 1, 1, 1}, false, Quat::fromEulerDeg({0, 45, 0})));
+  s.hasLight = true;
+  s.light.direction = {-1, 0, 0};  // the sun shines from +x
+  s.light.shadows = false;
+  g->renderScene(s, nullptr);
+  finish();
+  Rgba lit = at(kW / 2 + 15, kH / 2), dark = at(kW / 2 - 15, kH / 2);
+  EXPECT_GT(lit.brightness(), dark.brightness() + 150) << "lit " << lit.brightness() << " dark " << dark.brightness();
+  EXPECT_GT(dark.brightness(), 0) << "ambient light keeps the far side visible";
+}
+
+TEST_F(GlRender, BoxCastsAShadowOnTheGroundOnlyWithShadowsOn) {
+  RenderScene s = sceneWithCamera();
+  // Looking down at the world origin from above and behind.
+  s.camera.world = Mat4::trs({0, 6, -6}, Quat::fromEulerDeg({45, 0, 0}), {1, 1, 1});
+  RenderItem ground;
+  ground.mesh = "plane";
+  ground.material.color = {0.5f, 0.5f, 0.5f, 1};
+  s.items.push_back(ground);
+  s.items.push_back(box({0, 1.5f, 0}, {1, 1, 1, 1}, false));
+  s.hasLight = true;
+  s.light.direction = {0, -1, 0};
+  Rgba lit[2], shaded[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    s.light.shadows = pass == 0;
+    g->beginFrame(kW, kH);
+    g->renderScene(s, nullptr);
+    finish();
+    shaded[pass] = at(kW / 2, kH / 2);  // the ground under the box
+    lit[pass] = at(40, kH / 2);         // open ground to the left
+  }
+  EXPECT_LT(shaded[0].brightness() * 2, lit[0].brightness()) << shaded[0].brightness() << " vs " << lit[0].brightness();
+  EXPECT_NEAR(shaded[1].brightness(), lit[1].brightness(), 12) << "without shadows the ground is evenly lit";
+}
+
+TEST_F(GlRender, TransparentItemBlendsOverWhatIsBehind) {
+  RenderScene s = sceneWithCamera();
+  s.items.push_back(box({0, 0, 5}, {0, 0, 1, 1}, true));
+  RenderItem glass = box({0, 0, 3}, {1, 0, 0, 0.5f}, true);
+  glass.material.transparent = true;
+  s.items.insert(s.items.begin(), glass);  // listed first: sorting must still draw it last
+  g->renderScene(s, nullptr);
+  finish();
+  EXPECT_TRUE(near(at(kW / 2, kH / 2), 128, 0, 127, 3));
+}
+
+TEST_F(GlRender, TexturedMaterialMultipliesColourAndPicture) {
+  RenderScene s = sceneWithCamera();
+  RenderItem it = box({0, 0, 3}, {1, 0.5f, 1, 1}, true);
+  it.material.texture = solidPicture(4, 4, 0, 255, 255);
+  s.items.push_back(it);
+  g->renderScene(s, nullptr);
+  finish();
+  EXPECT_TRUE(near(at(kW / 2, kH / 2), 0, 128, 255, 2));
+}
+
+TEST_F(GlRender, ModelFileFromTheModelsFolderDrawsAndABrokenNameDrawsNothing) {
+  RenderScene s = sceneWithCamera();
+  RenderItem it = box({0, 0, 3}, {1, 1, 0, 1}, true);
+  it.mesh = "wedge";
+  s.items.push_back(it);
+  RenderItem missing = it;
+  missing.mesh = "no_such_model";
+  s.items.push_back(missing);
+  g->renderScene(s, nullptr);
+  finish();
+  EXPECT_TRUE(near(at(kW / 2, kH / 2 + 10), 255, 255, 0));
+  EXPECT_TRUE(log.contains("models/no_such_model.model:0:")) << "the failed load names the file";
+}
+
+TEST_F(GlRender, OverlayImageCoversExactlyItsRectFromTheBottomLeft) {
+  OverlayDraw d;
+  d.kind = OverlayDraw::Image;
+  d.rect = {10, 20, 30, 15};
+  d.picture = solidPicture(4, 4, 0, 255, 0);
+  OverlayDraw none = d;
+  none.picture = nullptr;
+  none.rect = {60, 60, 40, 40};
+  g->drawOverlay({d, none});
+  finish();
+  // Rows 20..34 from the bottom are rows kH-35..kH-21 from the top.
+  int covered = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      bool inside = x >= 10 && x < 40 && y >= kH - 35 && y < kH - 20;
+      Rgba p = at(x, y);
+      if (inside) covered += near(p, 0, 255, 0, 0) ? 1 : 0;
+      else ASSERT_TRUE(near(p, 0, 0, 0, 0)) << x << "," << y;
+    }
+  EXPECT_EQ(covered, 30 * 15);
+}
+
+TEST_F(GlRender, PictureChangesReachTheScreenWhenItsVersionChanges) {
+  PictureRef pic = solidPicture(2, 2, 255, 0, 0);
+  OverlayDraw d;
+  d.rect = {0, 0, kW, kH};
+  d.picture = pic;
+  g->drawOverlay({d});
+  finish();
+  ASSERT_TRUE(near(at(5, 5), 255, 0, 0, 0));
+  for (size_t i = 0; i < pic->rgba.size(); i += 4) pic->rgba[i] = 0, pic->rgba[i + 2] = 255;
+  pic->version++;
+  g->beginFrame(kW, kH);
+  g->drawOverlay({d});
+  finish();
+  EXPECT_TRUE(near(at(5, 5), 0, 0, 255, 0));
+}
+
+TEST_F(GlRender, GuiTextureRotatedAboutItsCentreStandsUpright) {
+  // Left half red, right half blue; turned 90 degrees clockwise the red end points up.
+  auto pic = solidPicture(8, 1, 0, 0, 255);
+  for (int i = 0; i < 4; ++i) pic->rgba[i * 4] = 255, pic->rgba[i * 4 + 2] = 0;
+  GuiDraw d;
+  d.kind = GuiDraw::Texture;
+  d.rect = {40, 30, 60, 20};  // centre (70, 40)
+  d.picture = pic;
+  d.transform = Affine2::rotationAbout(90, {70, 40});
+  g->drawGui({d});
+  finish();
+  EXPECT_TRUE(near(at(70, 15), 255, 0, 0));   // was the left end
+  EXPECT_TRUE(near(at(70, 65), 0, 0, 255));   // was the right end
+  EXPECT_TRUE(near(at(45, 40), 0, 0, 0));     // the unrotated rect's left end is empty
+  EXPECT_GT(at(62, 40).brightness(), 100) << "the turned rect is 20 px wide";
+  EXPECT_TRUE(near(at(57, 40), 0, 0, 0));
+}
+
+TEST_F(GlRender, GuiBoxAndButtonDrawPanelsTintedByTheirBackground) {
+  GuiDraw boxDraw;
+  boxDraw.kind = GuiDraw::Box;
+  boxDraw.rect = {10, 10, 60, 40};
+  GuiDraw button = boxDraw;
+  button.kind = GuiDraw::Button;
+  button.rect = {90, 10, 60, 40};
+  button.backgroundColor = {1, 0, 0, 1};
+  GuiDraw bare = button;
+  bare.rect = {90, 70, 60, 40};
+  bare.drawBackground = false;
+  g->drawGui({boxDraw, button, bare});
+  finish();
+  Rgba boxPx = at(40, 30), buttonPx = at(120, 30);
+  EXPECT_GT(boxPx.brightness(), 0);
+  EXPECT_LT(boxPx.brightness(), 90) << "a box is a translucent dark panel";
+  EXPECT_GT(buttonPx.r, 60);
+  EXPECT_EQ(buttonPx.g, 0) << "the red background tints the button";
+  EXPECT_TRUE(near(at(120, 90), 0, 0, 0, 0)) << "no background, no text: nothing drawn";
+  EXPECT_TRUE(near(at(12, 10), 0, 0, 0, 12)) << "panel corners are rounded";
+}
+
+TEST_F(GlRender, CyrillicAndTurkishTextsDraw) {
+  for (const char* text : {"Задача", "Görev", "İşığı"}) {
+    g->beginFrame(kW, kH);
+    OverlayDraw d;
+    d.kind = OverlayDraw::Text;
+    d.text = text;
+    d.fontSize = 24;
+    d.position = {kW / 2.f, kH / 2.f};
+    d.alignment = 1;
+    g->drawOverlay({d});
+    finish();
+    EXPECT_GT(countBright(300), 40) << text;
+    EXPECT_GT(g->textWidth(text, 24), 40) << text;
+  }
+  EXPECT_GT(g->textWidth("Задача", 24), g->textWidth("За", 24));
+  EXPECT_GT(g->textWidth("Задача", 0), 0) << "size 0 is the 14 px default";
+  EXPECT_LT(g->textWidth("Задача", 0), g->textWidth("Задача", 24));
+}
+
+TEST_F(GlRender, OverlayTextAlignsLeftCentreOrRightOnItsPosition) {
+  struct Case {
+    int alignment;
+    int expectLeft, expectRight;  // where the ink must start / end, with slack below
+  };
+  const float x = 80;
+  const float w = g->textWidth("HHHH", 20);
+  ASSERT_GT(w, 30);
+  for (Case c : {Case{0, 80, int(80 + w)}, Case{1, int(80 - w / 2), int(80 + w / 2)}, Case{2, int(80 - w), 80}}) {
+    g->beginFrame(kW, kH);
+    OverlayDraw d;
+    d.kind = OverlayDraw::Text;
+    d.text = "HHHH";
+    d.fontSize = 20;
+    d.position = {x, 40};
+    d.alignment = c.alignment;
+    g->drawOverlay({d});
+    finish();
+    int minX = kW, maxX = -1, minY = kH, maxY = -1;
+    for (int yy = 0; yy < kH; ++yy)
+      for (int xx = 0; xx < kW; ++xx)
+        if (at(xx, yy).brightness() > 300) {
+          minX = std::min(minX, xx), maxX = std::max(maxX, xx);
+          minY = std::min(minY, yy), maxY = std::max(maxY, yy);
+        }
+    ASSERT_LE(minX, maxX) << "alignment " << c.alignment << " drew nothing";
+    EXPECT_NEAR(minX, c.expectLeft, 4) << "alignment " << c.alignment;
+    EXPECT_NEAR(maxX, c.expectRight, 4) << "alignment " << c.alignment;
+    // Centred vertically on y = 40 from the bottom, i.e. row 80 from the top.
+    EXPECT_NEAR((minY + maxY) / 2.0, kH - 40, 4) << "alignment " << c.alignment;
+  }
+}
+
+TEST_F(GlRender, LabelWrapsToItsRectAndTextFieldShowsACaretWhenFocused) {
+  GuiDraw label;
+  label.kind = GuiDraw::Label;
+  label.rect = {10, 10, 60, 100};
+  label.text = "one two three four five";
+  label.fontSize = 14;
+  g->drawGui({label});
+  finish();
+  EXPECT_EQ(countBright(300, 72, 0, kW, kH), 0) << "nothing beyond the label's width";
+  EXPECT_GT(countBright(300, 0, 30, kW, kH), 0) << "the words wrap onto further lines";
+
+  GuiDraw field;
+  field.kind = GuiDraw::TextField;
+  field.rect = {10, 10, 140, 30};
+  field.text = "";
+  int ink[2];
+  for (int focused = 0; focused < 2; ++focused) {
+    field.focused = focused == 1;
+    g->beginFrame(kW, kH);
+    g->drawGui({field});
+    finish();
+    ink[focused] = countBright(600, 10, 10, 150, 40);
+  }
+  EXPECT_EQ(ink[0], 0);
+  EXPECT_GT(ink[1], 5) << "the caret";
+}
+
+TEST_F(GlRender, TextItemInTheSceneDrawsOnItsPlane) {
+  RenderScene s = sceneWithCamera();
+  RenderItem t;
+  t.text = "Görev";
+  t.textSize = 0.5f;
+  t.world = Mat4::trs({0, 0, 3}, {}, {1, 1, 1});
+  t.material.color = {1, 1, 1, 1};
+  s.items.push_back(t);
+  g->renderScene(s, nullptr);
+  finish();
+  int ink = countBright(300);
+  EXPECT_GT(ink, 50);
+  EXPECT_LT(ink, kW * kH / 4) << "a text, not a filled quad";
+}
+
+TEST_F(GlRender, ScreenshotSurvivesPresent) {
+  g->renderScene(sceneWithCamera({1, 0, 0, 1}), nullptr);
+  g->endFrame();
+  frontend->present();
+  ASSERT_TRUE(g->readPixels(pixels, width, height));
+  EXPECT_TRUE(near(at(3, 3), 255, 0, 0, 0));
+}
+
+}  // namespace
+}  // namespace zb::test

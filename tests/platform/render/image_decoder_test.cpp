@@ -1,0 +1,85 @@
+// Picture decoding through SDL_image and PNG screenshots: a round trip, and bad input refused.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/render/sdl_image_decoder.h"
+#include "platform/window/frontend.h"
+#include "tests/support/temp_dir.h"
+
+namespace zb {
+namespace {
+
+std::vector<uint8_t> readAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> pattern(int w, int h) {
+  std::vector<uint8_t> px;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c : {x * 40, y * 90, 200 - x * 10, 255 - (x + y) * 20}) px.push_back(static_cast<uint8_t>(c));
+  return px;
+}
+
+TEST(ImageDecoder, PngWrittenByWritePngDecodesToTheSamePixelsTopRowFirst) {
+  test::TempDir dir;
+  const std::string path = dir.path() + "/shot.png";
+  std::vector<uint8_t> px = pattern(5, 3);
+  std::string err;
+  ASSERT_TRUE(writePng(path, px, 5, 3, &err)) << err;
+  auto decoder = makeSdlImageDecoder();
+  PictureRef fromFile = decoder->load(path, "shot", &err);
+  ASSERT_TRUE(fromFile) << err;
+  EXPECT_EQ(fromFile->name, "shot");
+  EXPECT_EQ(fromFile->width, 5);
+  EXPECT_EQ(fromFile->height, 3);
+  EXPECT_EQ(fromFile->rgba, px);
+  PictureRef fromBytes = decoder->decode(readAll(path), "shot", &err);
+  ASSERT_TRUE(fromBytes) << err;
+  EXPECT_EQ(fromBytes->rgba, px);
+}
+
+TEST(ImageDecoder, GarbageTruncatedAndEmptyBytesGiveNullAndAnError) {
+  test::TempDir dir;
+  const std::string path = dir.path() + "/ok.png";
+  ASSERT_TRUE(writePng(path, pattern(8, 8), 8, 8, nullptr));
+  std::vector<uint8_t> good = readAll(path);
+  std::vector<uint8_t> truncated(good.begin(), good.begin() + 40);
+  std::vector<uint8_t> garbage;
+  for (int i = 0; i < 3000; ++i) garbage.push_back(static_cast<uint8_t>((i * 7919) ^ (i >> 3)));
+  auto decoder = makeSdlImageDecoder();
+  for (const auto& bytes : {garbage, truncated, std::vector<uint8_t>{}}) {
+    std::string err;
+    EXPECT_EQ(decoder->decode(bytes, "bad", &err), nullptr);
+    EXPECT_FALSE(err.empty());
+  }
+  std::string err;
+  EXPECT_EQ(decoder->load(dir.path() + "/none.png", "none", &err), nullptr);
+  EXPECT_NE(err.find("none.png"), std::string::npos) << err;
+}
+
+TEST(ImageDecoder, PicturesOverTheLimitAreRefused) {
+  test::TempDir dir;
+  const std::string path = dir.path() + "/big.png";
+  ASSERT_TRUE(writePng(path, pattern(40, 30), 40, 30, nullptr));
+  auto decoder = makeSdlImageDecoder();
+  std::string err;
+  EXPECT_EQ(decoder->decode(readAll(path), "big", &err, 40 * 30 - 1), nullptr);
+  EXPECT_NE(err.find("40 x 30"), std::string::npos) << err;
+  EXPECT_TRUE(decoder->decode(readAll(path), "big", &err, 40 * 30)) << "exactly at the limit is fine";
+}
+
+TEST(WritePng, RefusesBadSizesAndUnwritablePaths) {
+  std::string err;
+  EXPECT_FALSE(writePng("x.png", {}, 0, 4, &err));
+  EXPECT_FALSE(err.empty());
+  EXPECT_FALSE(writePng("x.png", std::vector<uint8_t>(10), 2, 2, &err)) << "fewer pixels than the size";
+  test::TempDir dir;
+  EXPECT_FALSE(writePng(dir.path() + "/no/such/folder/x.png", pattern(2, 2), 2, 2, &err));
+  EXPECT_NE(err.find("x.png"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace zb

@@ -1,0 +1,158 @@
+// SDL events to the game's raw events: origin, buttons, fingers, keys and text.
+#include <gtest/gtest.h>
+
+#include "platform/window/sdl_input_mapper.h"
+
+namespace zb {
+namespace {
+
+SDL_Event mouseButton(bool down, int x, int y, Uint8 button, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.x = x;
+  e.button.y = y;
+  e.button.button = button;
+  e.button.which = which;
+  return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, SDL_TouchID touch = 7) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.touchId = touch;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+SDL_Event key(bool down, SDL_Keycode k, SDL_Scancode sc = SDL_SCANCODE_UNKNOWN, Uint8 repeat = 0) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.keysym.sym = k;
+  e.key.keysym.scancode = sc;
+  e.key.repeat = repeat;
+  return e;
+}
+
+TEST(SdlInputMapper, MouseButtonsMapToZeroOneTwoWithTheOriginBottomLeft) {
+  SdlInputMapper m;
+  m.setSizes(320, 240, 320, 240);
+  std::vector<InputEvent> out;
+  m.map(mouseButton(true, 10, 20, SDL_BUTTON_LEFT), out);
+  m.map(mouseButton(false, 0, 239, SDL_BUTTON_RIGHT), out);
+  m.map(mouseButton(true, 5, 5, SDL_BUTTON_MIDDLE), out);
+  m.map(mouseButton(true, 5, 5, SDL_BUTTON_X1), out);  // not a game button
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0].type, InputEvent::MouseDown);
+  EXPECT_EQ(out[0].finger, 0);
+  EXPECT_EQ(out[0].position, (Vec2{10, 219}));
+  EXPECT_EQ(out[1].type, InputEvent::MouseUp);
+  EXPECT_EQ(out[1].finger, 1);
+  EXPECT_EQ(out[1].position, (Vec2{0, 0})) << "the bottom row is y = 0";
+  EXPECT_EQ(out[2].finger, 2);
+}
+
+TEST(SdlInputMapper, HighDpiWindowPointsBecomeDrawablePixels) {
+  SdlInputMapper m;
+  m.setSizes(320, 240, 640, 480);
+  std::vector<InputEvent> out;
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = 100;
+  e.motion.y = 40;
+  m.map(e, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].type, InputEvent::MouseMove);
+  EXPECT_EQ(out[0].position, (Vec2{200, 399}));
+}
+
+TEST(SdlInputMapper, EventsSdlSynthesisedFromTheOtherDeviceAreIgnored) {
+  SdlInputMapper m;
+  std::vector<InputEvent> out;
+  m.map(mouseButton(true, 1, 1, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), out);
+  m.map(finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID), out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(m.fingersDown(), 0u);
+}
+
+TEST(SdlInputMapper, FingersGetSmallIdsThatStayWhileHeldAndAreReused) {
+  SdlInputMapper m;
+  m.setSizes(200, 100, 200, 100);
+  std::vector<InputEvent> out;
+  m.map(finger(SDL_FINGERDOWN, 9001, 0.25f, 0.0f), out);  // top edge
+  m.map(finger(SDL_FINGERDOWN, 42, 0.5f, 1.0f), out);     // bottom edge
+  m.map(finger(SDL_FINGERMOTION, 9001, 0.3f, 0.5f), out);
+  m.map(finger(SDL_FINGERUP, 9001, 0.3f, 0.5f), out);
+  m.map(finger(SDL_FINGERDOWN, 77, 0.1f, 0.1f), out);     // takes the freed id 0
+  m.map(finger(SDL_FINGERMOTION, 555, 0.1f, 0.1f), out);  // never went down: ignored
+  ASSERT_EQ(out.size(), 5u);
+  EXPECT_EQ(out[0].type, InputEvent::FingerDown);
+  EXPECT_EQ(out[0].finger, 0);
+  EXPECT_EQ(out[0].position, (Vec2{50, 99}));
+  EXPECT_EQ(out[1].finger, 1);
+  EXPECT_EQ(out[1].position, (Vec2{100, 0}));
+  EXPECT_EQ(out[2].type, InputEvent::FingerMove);
+  EXPECT_EQ(out[2].finger, 0);
+  EXPECT_FLOAT_EQ(out[2].position.x, 60);
+  EXPECT_FLOAT_EQ(out[2].position.y, 50);
+  EXPECT_EQ(out[3].type, InputEvent::FingerUp);
+  EXPECT_EQ(out[3].finger, 0);
+  EXPECT_EQ(out[4].finger, 0);
+  EXPECT_EQ(m.fingersDown(), 2u);
+}
+
+TEST(SdlInputMapper, KeysMapToTheGameNamesRepeatsAndUnknownKeysAreDropped) {
+  SdlInputMapper m;
+  std::vector<InputEvent> out;
+  m.map(key(true, SDLK_UP), out);
+  m.map(key(true, SDLK_UP, SDL_SCANCODE_UP, 1), out);  // held down: a repeat
+  m.map(key(false, SDLK_UP), out);
+  m.map(key(true, SDLK_PRINTSCREEN), out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].type, InputEvent::KeyDown);
+  EXPECT_EQ(out[0].key, "Up");
+  EXPECT_EQ(out[1].type, InputEvent::KeyUp);
+}
+
+TEST(SdlInputMapper, EveryMappedKeyNameIsOneTheInputLayerKnows) {
+  struct Case {
+    SDL_Keycode k;
+    SDL_Scancode sc;
+    const char* name;
+  };
+  const Case cases[] = {{SDLK_a, SDL_SCANCODE_A, "A"},      {SDLK_z, SDL_SCANCODE_Z, "Z"},
+                        {SDLK_0, SDL_SCANCODE_0, "0"},      {SDLK_9, SDL_SCANCODE_9, "9"},
+                        {SDLK_F1, SDL_SCANCODE_F1, "F1"},   {SDLK_F12, SDL_SCANCODE_F12, "F12"},
+                        {SDLK_SPACE, SDL_SCANCODE_SPACE, "Space"}, {SDLK_RETURN, SDL_SCANCODE_RETURN, "Return"},
+                        {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, "Return"}, {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, "Escape"},
+                        {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, "Backspace"}, {SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, "PageDown"},
+                        {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, "LShift"}, {SDLK_RALT, SDL_SCANCODE_RALT, "RAlt"},
+                        {SDLK_SLASH, SDL_SCANCODE_SLASH, "Slash"},
+                        // A Cyrillic layout: the key where A sits types "ф" and is still "A".
+                        {0x0444, SDL_SCANCODE_A, "A"}};
+  for (const Case& c : cases) {
+    std::string name = keyNameFor(c.k, c.sc);
+    EXPECT_EQ(name, c.name);
+    EXPECT_TRUE(isKnownKeyName(name)) << name;
+  }
+  EXPECT_EQ(keyNameFor(SDLK_SEMICOLON, SDL_SCANCODE_SEMICOLON), "");
+}
+
+TEST(SdlInputMapper, TypedTextPassesThroughAndWindowEventsAreNotInput) {
+  SdlInputMapper m;
+  std::vector<InputEvent> out;
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  SDL_strlcpy(e.text.text, "ğ", sizeof e.text.text);
+  EXPECT_TRUE(m.map(e, out));
+  SDL_Event w{};
+  w.type = SDL_WINDOWEVENT;
+  EXPECT_FALSE(m.map(w, out));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].type, InputEvent::Text);
+  EXPECT_EQ(out[0].text, "ğ");
+}
+
+}  // namespace
+}  // namespace zb

@@ -1,0 +1,117 @@
+// The real window, under a display (Xvfb in CI). Without DISPLAY these tests skip and say why.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/core/log.h"
+#include "platform/window/frontend.h"
+
+namespace zb {
+namespace {
+
+class WindowFrontendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* d = std::getenv("DISPLAY");
+    if (!d || !*d) GTEST_SKIP() << "no DISPLAY: the window tests need an X server (scripts/test.sh starts Xvfb)";
+    log.capture(true);
+    FrontendOptions o;
+    o.width = 320;
+    o.height = 240;
+    o.assetDir = ZB_TEST_ASSET_DIR;
+    std::string err;
+    fe = makeWindowFrontend(o, log, &err);
+    ASSERT_TRUE(fe) << err;
+    // Let the window appear and its first size and focus events arrive.
+    std::vector<InputEvent> drop;
+    for (int i = 0; i < 5; ++i) {
+      fe->pollEvents(drop);
+      SDL_Delay(10);
+    }
+  }
+
+  // Pushes an event and polls until the front end hands back something.
+  std::vector<InputEvent> pushAndPoll(SDL_Event e) {
+    EXPECT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    std::vector<InputEvent> out;
+    for (int i = 0; i < 20 && out.empty(); ++i) fe->pollEvents(out);
+    std::erase_if(out, [](const InputEvent& ev) { return ev.type == InputEvent::MouseMove || ev.type == InputEvent::Resize; });
+    return out;
+  }
+
+  Log log;
+  std::unique_ptr<Frontend> fe;
+};
+
+TEST_F(WindowFrontendTest, OpensAtItsSizeInPixels) {
+  int w = 0, h = 0;
+  fe->screenSize(w, h);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 240);
+}
+
+TEST_F(WindowFrontendTest, PushedMouseButtonArrivesWithTheOriginBottomLeft) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.x = 30;
+  e.button.y = 40;
+  std::vector<InputEvent> out = pushAndPoll(e);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].type, InputEvent::MouseDown);
+  EXPECT_EQ(out[0].finger, 0);
+  EXPECT_EQ(out[0].position, (Vec2{30, 240 - 1 - 40}));
+}
+
+TEST_F(WindowFrontendTest, PushedKeyArrivesByItsName) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = SDLK_LEFT;
+  e.key.keysym.scancode = SDL_SCANCODE_LEFT;
+  std::vector<InputEvent> out = pushAndPoll(e);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].type, InputEvent::KeyDown);
+  EXPECT_EQ(out[0].key, "Left");
+}
+
+TEST_F(WindowFrontendTest, QuitRequestArrivesAsQuit) {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  std::vector<InputEvent> out = pushAndPoll(e);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back().type, InputEvent::Quit);
+}
+
+TEST_F(WindowFrontendTest, PresentShowsTheFrameAndTheScreenshotStillReadsIt) {
+  Graphics* g = fe->graphics();
+  int w = 0, h = 0;
+  fe->screenSize(w, h);
+  for (int frame = 0; frame < 3; ++frame) {
+    double dt = fe->nextFrame();
+    EXPECT_GT(dt, 0);
+    g->beginFrame(w, h);
+    RenderScene s;
+    s.hasCamera = true;
+    s.camera.clear = {0, 0, 1, 1};
+    g->renderScene(s, nullptr);
+    g->endFrame();
+    fe->present();
+  }
+  std::vector<uint8_t> px;
+  int pw = 0, ph = 0;
+  ASSERT_TRUE(g->readPixels(px, pw, ph));
+  EXPECT_EQ(pw, w);
+  EXPECT_EQ(ph, h);
+  EXPECT_EQ(px[(static_cast<size_t>(ph / 2) * pw + pw / 2) * 4 + 2], 255);
+  fe->setTextInput(true);
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  fe->setTextInput(false);
+  EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+}  // namespace
+}  // namespace zb

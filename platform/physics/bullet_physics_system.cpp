@@ -1,0 +1,792 @@
+#include "platform/physics/bullet_physics_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+
+#include "platform/core/log.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/runtime/object.h"
+#include "platform/runtime/scene.h"
+
+namespace zb {
+
+namespace {
+
+constexpr int kAll = btBroadphaseProxy::AllFilter;
+constexpr int kDynamicMask = kAll;
+constexpr int kStaticMask = kAll ^ BulletPhysicsSystem::kStaticGroup ^ BulletPhysicsSystem::kSceneTriggerGroup;
+constexpr int kKinematicMask = kAll ^ BulletPhysicsSystem::kStaticGroup ^ BulletPhysicsSystem::kKinematicGroup;
+constexpr int kSceneTriggerMask = BulletPhysicsSystem::kDynamicGroup | BulletPhysicsSystem::kKinematicGroup;
+constexpr int kBodyTriggerMask =
+    BulletPhysicsSystem::kDynamicGroup | BulletPhysicsSystem::kStaticGroup | BulletPhysicsSystem::kKinematicGroup;
+
+constexpr float kMinHalfExtent = 0.0005f;
+constexpr float kMaxMargin = 0.04f;
+
+btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion toBt(Quat q) {
+  btQuaternion r(q.x, q.y, q.z, q.w);
+  btScalar l = r.length();
+  return l > btScalar(1e-6) ? r / l : btQuaternion::getIdentity();
+}
+Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+// A number that grows whenever the transform of `o` or of a parent up to (not including) `stop`
+// changes: every object's version only ever grows.
+unsigned long chainVersion(const SceneObject* o, const SceneObject* stop) {
+  unsigned long v = 0;
+  for (; o && o != stop; o = o->parent()) v += o->transformVersion();
+  return v;
+}
+
+Vec3 lossyScale(const SceneObject& o) {
+  Vec3 s{1, 1, 1};
+  for (const SceneObject* p = &o; p; p = p->parent()) {
+    Vec3 l = p->localScale();
+    s = {s.x * std::fabs(l.x), s.y * std::fabs(l.y), s.z * std::fabs(l.z)};
+  }
+  return s;
+}
+
+// The object's world pose without its scale.
+btTransform poseOf(const SceneObject& o) { return btTransform(toBt(o.worldRotation()), toBt(o.worldPosition())); }
+
+struct Built {
+  std::unique_ptr<btCollisionShape> shape;
+  float volume = 0;
+  float minHalf = 0;  // the smallest half size, for the motion sweep
+};
+
+Built buildShape(const ColliderShape& d, Vec3 s) {
+  Built b;
+  auto clampHalf = [](float v) { return std::max(v, kMinHalfExtent); };
+  float rScale = std::max(s.x, s.z);
+  switch (d.kind) {
+    case ColliderShape::Box: {
+      btVector3 half(clampHalf(std::fabs(d.size.x) * s.x * 0.5f), clampHalf(std::fabs(d.size.y) * s.y * 0.5f),
+                     clampHalf(std::fabs(d.size.z) * s.z * 0.5f));
+      auto box = std::make_unique<btBoxShape>(half);
+      b.minHalf = half[half.minAxis()];
+      // Bullet keeps the margin inside the box; a thin box needs a thinner margin.
+      box->setMargin(std::min(kMaxMargin, 0.25f * b.minHalf));
+      b.volume = 8 * half.x() * half.y() * half.z();
+      b.shape = std::move(box);
+      break;
+    }
+    case ColliderShape::Sphere: {
+      float r = clampHalf(std::fabs(d.radius) * std::max(rScale, s.y));
+      b.shape = std::make_unique<btSphereShape>(r);
+      b.minHalf = r;
+      b.volume = 4.0f / 3.0f * kPi * r * r * r;
+      break;
+    }
+    case ColliderShape::Capsule: {
+      float r = clampHalf(std::fabs(d.radius) * rScale);
+      float straight = std::max(0.0f, std::fabs(d.height) * s.y - 2 * r);
+      b.shape = std::make_unique<btCapsuleShape>(r, straight);
+      b.minHalf = r;
+      b.volume = kPi * r * r * straight + 4.0f / 3.0f * kPi * r * r * r;
+      break;
+    }
+    case ColliderShape::Cylinder: {
+      float r = clampHalf(std::fabs(d.radius) * rScale);
+      float h = clampHalf(std::fabs(d.height) * s.y * 0.5f);
+      auto cyl = std::make_unique<btCylinderShape>(btVector3(r, h, r));
+      b.minHalf = std::min(r, h);
+      cyl->setMargin(std::min(kMaxMargin, 0.25f * b.minHalf));
+      b.volume = kPi * r * r * 2 * h;
+      b.shape = std::move(cyl);
+      break;
+    }
+  }
+  return b;
+}
+
+uint64_t pairKey(uint32_t a, uint32_t b) {
+  if (a > b) std::swap(a, b);
+  return (static_cast<uint64_t>(a) << 32) | b;
+}
+
+}  // namespace
+
+struct BulletPhysicsSystem::BodyRec {
+  Rigidbody* rb = nullptr;       // null: the body of one static collider
+  ColliderRec* single = nullptr;  // that collider
+  SceneObject* object = nullptr;
+  uint64_t seen = 0;
+  bool active = false;
+  std::vector<ColliderRec*> children;  // compound child index -> collider
+  std::vector<ColliderRec*> scanned;   // this scan's active solid colliders
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btEmptyShape> empty;
+  std::unique_ptr<btRigidBody> body;
+  bool inWorld = false;
+  bool stepped = false;       // took part in a step since it was (re)placed
+  bool movedStatic = false;   // a static collider that has moved: now a kinematic body
+  bool awakeBefore = false;
+  bool built = false;
+  btVector3 com{0, 0, 0};
+  unsigned long version = 0;
+  Config config;
+};
+
+struct BulletPhysicsSystem::ColliderRec {
+  Collider* collider = nullptr;
+  ShapeCollider* shaped = nullptr;  // null: a collider kind this backend builds no shape for
+  SceneObject* object = nullptr;
+  const char* type = nullptr;
+  uint32_t id = 0;
+  uint64_t seen = 0;
+  Rigidbody* owner = nullptr;  // the nearest Rigidbody at or above the object
+  bool trigger = false;
+  bool active = false;
+
+  // The shape as last built, and where it sits in its frame: the owner's object for colliders
+  // of a Rigidbody, else the collider's own object.
+  bool measured = false;
+  ColliderShape desc;
+  Vec3 scale;
+  btTransform local = btTransform::getIdentity();
+  unsigned long version = 0;
+  Built built;
+
+  std::unique_ptr<BodyRec> staticBody;  // a solid collider with no Rigidbody above it
+  std::unique_ptr<btPairCachingGhostObject> ghost;
+  bool ghostInWorld = false;
+};
+
+BulletPhysicsSystem::BulletPhysicsSystem(Scene& scene, Log* log) : scene_(scene), log_(log) {
+  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  // A cylinder's flat end landing on a face gets several contact points at once, so barrels
+  // stand still instead of rocking and creeping. Round shapes keep one point: extra points
+  // would set them rolling.
+  penetration_ = std::make_unique<btGjkEpaPenetrationDepthSolver>();
+  auto flat = std::make_unique<btConvexConvexAlgorithm::CreateFunc>(penetration_.get());
+  flat->m_numPerturbationIterations = 3;
+  flat->m_minimumPointsPerturbationThreshold = 3;
+  for (int other : {BOX_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE}) {
+    dispatcher_->registerCollisionCreateFunc(CYLINDER_SHAPE_PROXYTYPE, other, flat.get());
+    dispatcher_->registerCollisionCreateFunc(other, CYLINDER_SHAPE_PROXYTYPE, flat.get());
+  }
+  flatFaces_ = std::move(flat);
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  ghostPairs_ = std::make_unique<btGhostPairCallback>();
+  broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostPairs_.get());
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                     config_.get());
+  world_->setGravity(btVector3(0, -9.81f, 0));
+  sync();
+}
+
+BulletPhysicsSystem::~BulletPhysicsSystem() {
+  // The world touches its objects when it goes: take them out first. Components are not touched.
+  for (auto& c : colliders_) {
+    setGhostInWorld(*c, false);
+    if (c->staticBody) removeFromWorld(*c->staticBody);
+  }
+  for (auto& b : bodies_) removeFromWorld(*b);
+  world_.reset();
+}
+
+void BulletPhysicsSystem::logOnce(const std::string& key, const std::string& line) {
+  if (log_ && logged_.insert(key).second) log_->line(line);
+}
+
+// ---- Finding colliders and bodies ----------------------------------------------------------
+
+void BulletPhysicsSystem::sync() {
+  ++epoch_;
+  scanObject(scene_.root(), true, nullptr);
+
+  // Bodies whose collider set changed leave the world before the colliders they held go away.
+  for (auto& b : bodies_) {
+    if (b->seen != epoch_ || b->scanned != b->children) {
+      removeFromWorld(*b);
+      b->built = false;
+    }
+  }
+  std::erase_if(colliders_, [this](std::unique_ptr<ColliderRec>& c) {
+    if (c->seen == epoch_) return false;
+    dropCollider(*c);
+    colliderIndex_.erase(c->collider);
+    return true;
+  });
+  std::erase_if(bodies_, [this](std::unique_ptr<BodyRec>& b) {
+    if (b->seen == epoch_) return false;
+    bodyIndex_.erase(b->rb);
+    return true;
+  });
+
+  for (auto& c : colliders_) {
+    if (!c->shaped) continue;
+    if (c->trigger)
+      updateTrigger(*c);
+    else if (!c->owner)
+      updateStatic(*c);
+  }
+  for (auto& b : bodies_) updateBody(*b);
+}
+
+void BulletPhysicsSystem::scanObject(SceneObject& o, bool shown, Rigidbody* owner) {
+  shown = shown && o.shownSelf();
+  for (auto& comp : o.components()) {
+    if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
+      owner = rb;
+      visitBody(*rb, o, shown);
+      break;
+    }
+  }
+  for (auto& comp : o.components())
+    if (auto* c = dynamic_cast<Collider*>(comp.get())) visitCollider(*c, o, shown, owner);
+  for (auto& child : o.children()) scanObject(*child, shown, owner);
+}
+
+void BulletPhysicsSystem::visitBody(Rigidbody& rb, SceneObject& o, bool shown) {
+  BodyRec* b;
+  auto it = bodyIndex_.find(&rb);
+  if (it != bodyIndex_.end() && it->second->object == &o) {
+    b = it->second;
+  } else {
+    if (it != bodyIndex_.end()) {  // the address now holds another Rigidbody: start afresh
+      BodyRec* old = it->second;
+      removeFromWorld(*old);
+      std::erase_if(bodies_, [old](auto& p) { return p.get() == old; });
+    }
+    auto rec = std::make_unique<BodyRec>();
+    rec->rb = &rb;
+    rec->object = &o;
+    rec->empty = std::make_unique<btEmptyShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, rec->empty.get(), btVector3(1, 1, 1));
+    rec->body = std::make_unique<btRigidBody>(info);
+    rec->body->setUserPointer(rec.get());
+    rec->body->setUserIndex(kBodyTag);
+    rec->version = chainVersion(&o, nullptr) + 1;  // differs: placed on first update
+    b = rec.get();
+    bodyIndex_[&rb] = b;
+    bodies_.push_back(std::move(rec));
+  }
+  b->seen = epoch_;
+  b->active = shown && rb.enabled();
+  b->scanned.clear();
+}
+
+void BulletPhysicsSystem::visitCollider(Collider& c, SceneObject& o, bool shown, Rigidbody* owner) {
+  ColliderRec* r = nullptr;
+  auto it = colliderIndex_.find(&c);
+  if (it != colliderIndex_.end()) {
+    r = it->second;
+    if (r->object != &o || r->type != c.typeName() || r->owner != owner || r->trigger != c.isTrigger) {
+      // Another collider at the same address, or it changed role: rebuild it from scratch.
+      dropCollider(*r);
+      std::erase_if(colliders_, [r](auto& p) { return p.get() == r; });
+      colliderIndex_.erase(it);
+      r = nullptr;
+    }
+  }
+  if (!r) {
+    auto rec = std::make_unique<ColliderRec>();
+    rec->collider = &c;
+    rec->shaped = dynamic_cast<ShapeCollider*>(&c);
+    rec->object = &o;
+    rec->type = c.typeName();
+    rec->id = nextId_++;
+    rec->owner = owner;
+    rec->trigger = c.isTrigger;
+    if (!rec->shaped)
+      logOnce(std::string("shape:") + c.typeName(),
+              std::string("physics: ") + c.typeName() + " has no shape in this world; ignored (" + o.path() + ")");
+    r = rec.get();
+    colliderIndex_[&c] = r;
+    colliders_.push_back(std::move(rec));
+  }
+  r->seen = epoch_;
+  r->active = r->shaped && shown && c.enabled() && (!owner || owner->enabled());
+  if (r->active && owner && !r->trigger) bodyIndex_[owner]->scanned.push_back(r);
+}
+
+// Measures a collider in its frame; returns true when its shape has to be built again.
+static bool measure(const ShapeCollider& c, const SceneObject& o, const SceneObject& frame, ColliderShape* desc,
+                    Vec3* scale, btTransform* local) {
+  ColliderShape d = c.shape();
+  Vec3 s = lossyScale(o);
+  Vec3 worldCenter = o.worldMatrix().transformPoint(d.center);
+  Quat frameRot = frame.worldRotation();
+  Quat inv = frameRot.conjugate();
+  Vec3 offset = inv.rotate(worldCenter - frame.worldPosition());
+  btQuaternion rot = &o == &frame ? btQuaternion::getIdentity() : toBt(inv * o.worldRotation());
+  *local = btTransform(rot, toBt(offset));
+  bool reshape = !(d == *desc) || !(s == *scale);
+  *desc = d;
+  *scale = s;
+  return reshape;
+}
+
+void BulletPhysicsSystem::dropCollider(ColliderRec& c) {
+  setGhostInWorld(c, false);
+  if (c.staticBody) removeFromWorld(*c.staticBody);
+  // A Rigidbody holding this collider's shape rebuilds without it before its next step.
+  for (auto& b : bodies_) {
+    if (std::find(b->children.begin(), b->children.end(), &c) != b->children.end()) {
+      removeFromWorld(*b);
+      b->children.clear();
+      b->built = false;
+    }
+  }
+}
+
+// ---- Keeping the world in step ---------------------------------------------------------------
+
+void BulletPhysicsSystem::setGhostInWorld(ColliderRec& c, bool on) {
+  if (!c.ghost || c.ghostInWorld == on) return;
+  if (on) {
+    bool onBody = c.owner != nullptr;
+    world_->addCollisionObject(c.ghost.get(), onBody ? kBodyTriggerGroup : kSceneTriggerGroup,
+                               onBody ? kBodyTriggerMask : kSceneTriggerMask);
+  } else {
+    world_->removeCollisionObject(c.ghost.get());
+  }
+  c.ghostInWorld = on;
+}
+
+void BulletPhysicsSystem::updateTrigger(ColliderRec& c) {
+  if (!c.active) {
+    setGhostInWorld(c, false);
+    return;
+  }
+  unsigned long v = chainVersion(c.object, nullptr);
+  bool descChanged = !(c.shaped->shape() == c.desc);
+  if (c.measured && v == c.version && !descChanged && c.ghostInWorld) return;
+  bool reshape = measure(*c.shaped, *c.object, *c.object, &c.desc, &c.scale, &c.local) || !c.measured;
+  c.measured = true;
+  c.version = v;
+  if (!c.ghost) {
+    c.ghost = std::make_unique<btPairCachingGhostObject>();
+    c.ghost->setCollisionFlags(c.ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    c.ghost->setActivationState(DISABLE_DEACTIVATION);
+    c.ghost->setUserPointer(&c);
+    c.ghost->setUserIndex(kTriggerTag);
+  }
+  if (reshape) {
+    setGhostInWorld(c, false);
+    c.built = buildShape(c.desc, c.scale);
+    c.ghost->setCollisionShape(c.built.shape.get());
+  }
+  c.ghost->setWorldTransform(poseOf(*c.object) * c.local);
+  setGhostInWorld(c, true);
+  world_->updateSingleAabb(c.ghost.get());
+}
+
+void BulletPhysicsSystem::updateStatic(ColliderRec& c) {
+  if (!c.staticBody) {
+    c.staticBody = std::make_unique<BodyRec>();
+    c.staticBody->single = &c;
+    c.staticBody->object = c.object;
+  }
+  BodyRec& b = *c.staticBody;
+  if (!c.active) {
+    removeFromWorld(b);
+    return;
+  }
+  unsigned long v = chainVersion(c.object, nullptr);
+  bool descChanged = !(c.shaped->shape() == c.desc);
+  if (c.measured && v == c.version && !descChanged && b.inWorld) return;
+  bool reshape = measure(*c.shaped, *c.object, *c.object, &c.desc, &c.scale, &c.local) || !c.measured;
+  c.measured = true;
+  c.version = v;
+  btTransform target = poseOf(*c.object) * c.local;
+  if (reshape) {
+    removeFromWorld(b);
+    c.built = buildShape(c.desc, c.scale);
+    if (!b.body) {
+      btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, c.built.shape.get(), btVector3(0, 0, 0));
+      // Bullet multiplies the two sides' values: 1 here lets the Rigidbody's value apply as is.
+      info.m_friction = 1;
+      info.m_restitution = 1;
+      info.m_startWorldTransform = target;
+      b.body = std::make_unique<btRigidBody>(info);
+      b.body->setUserPointer(&b);
+      b.body->setUserIndex(kBodyTag);
+    } else {
+      b.body->setCollisionShape(c.built.shape.get());
+    }
+  }
+  bool moving = b.inWorld && b.stepped && !(b.body->getWorldTransform() == target);
+  if (moving && !b.movedStatic) {
+    // A static collider that moves becomes a kinematic body, so it pushes what it meets.
+    removeFromWorld(b);
+    b.body->setCollisionFlags((b.body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                              btCollisionObject::CF_KINEMATIC_OBJECT);
+    b.movedStatic = true;
+  }
+  b.body->setWorldTransform(target);
+  if (!moving) {
+    // Not motion: the pose it had before it ever took part (or after being shown again).
+    b.body->setInterpolationWorldTransform(target);
+  }
+  addToWorld(b);
+  if (b.movedStatic) b.body->activate(true);
+  world_->updateSingleAabb(b.body.get());
+}
+
+void BulletPhysicsSystem::updateBody(BodyRec& b) {
+  Rigidbody& rb = *b.rb;
+  if (!b.active) {
+    removeFromWorld(b);
+    return;
+  }
+  unsigned long v = chainVersion(b.object, nullptr);
+  bool movedByCode = v != b.version;
+  bool rebuild = !b.built || b.scanned != b.children;
+  reshaped_.clear();
+  for (ColliderRec* c : b.scanned) {
+    unsigned long cv = chainVersion(c->object, b.object);
+    bool descChanged = !(c->shaped->shape() == c->desc);
+    if (c->measured && cv == c->version && !descChanged && !movedByCode) continue;
+    btTransform oldLocal = c->local;
+    bool reshape = measure(*c->shaped, *c->object, *b.object, &c->desc, &c->scale, &c->local) || !c->measured;
+    c->measured = true;
+    c->version = cv;
+    if (reshape) reshaped_.push_back(c);
+    if (reshape || !(oldLocal == c->local)) rebuild = true;
+  }
+  Config cfg;
+  cfg.kinematic = rb.isKinematic;
+  cfg.gravity = rb.useGravity;
+  cfg.continuous = rb.continuous;
+  cfg.autoCom = rb.automaticCenterOfMass;
+  cfg.mass = rb.mass;
+  cfg.drag = rb.drag;
+  cfg.angularDrag = rb.angularDrag;
+  cfg.friction = rb.friction;
+  cfg.restitution = rb.restitution;
+  cfg.com = rb.centerOfMass;
+  if (!(cfg == b.config)) rebuild = true;
+  b.config = cfg;
+
+  if (rebuild) {
+    removeFromWorld(b);  // before its old shapes go
+    for (ColliderRec* c : reshaped_) c->built = buildShape(c->desc, c->scale);
+    rebuildBody(b);
+    b.version = v;
+    addToWorld(b);
+    return;
+  }
+  if (movedByCode) {
+    btTransform target = poseOf(*b.object) * btTransform(btQuaternion::getIdentity(), b.com);
+    b.body->setWorldTransform(target);
+    // A kinematic body moves there within the step; anything else jumps.
+    if (!cfg.kinematic || !b.stepped) b.body->setInterpolationWorldTransform(target);
+    b.body->activate(true);
+    world_->updateSingleAabb(b.body.get());
+    b.version = v;
+  }
+  addToWorld(b);
+}
+
+void BulletPhysicsSystem::rebuildBody(BodyRec& b) {
+  Rigidbody& rb = *b.rb;
+  const Config& cfg = b.config;
+  b.children = b.scanned;
+  b.built = true;
+
+  float totalVolume = 0;
+  btVector3 centroid(0, 0, 0);
+  float minHalf = 0;
+  for (ColliderRec* c : b.children) {
+    totalVolume += c->built.volume;
+    centroid += c->local.getOrigin() * c->built.volume;
+    minHalf = minHalf == 0 ? c->built.minHalf : std::min(minHalf, c->built.minHalf);
+  }
+  if (cfg.autoCom) {
+    b.com = totalVolume > 0 ? centroid / totalVolume : btVector3(0, 0, 0);
+  } else {
+    Vec3 s = lossyScale(*b.object);
+    b.com = btVector3(cfg.com.x * s.x, cfg.com.y * s.y, cfg.com.z * s.z);
+  }
+
+  float mass = cfg.mass;
+  if (!cfg.kinematic && !(mass > 0)) {
+    logOnce("mass:" + b.object->path(), "physics: Rigidbody on " + b.object->path() + " needs a mass above 0");
+    mass = 0.001f;
+  }
+
+  std::unique_ptr<btCompoundShape> compound;
+  btVector3 inertia(0, 0, 0);
+  bool direct = false;
+  if (b.children.size() == 1) {
+    btTransform t = b.children[0]->local;
+    direct = (t.getOrigin() - b.com).length2() < 1e-12f && t.getRotation() == btQuaternion::getIdentity();
+  }
+  if (direct) {
+    // One collider at the centre of mass: its own shape, which Bullet can sweep (it sweeps
+    // only convex shapes, never compounds).
+    b.body->setCollisionShape(b.children[0]->built.shape.get());
+    b.children[0]->built.shape->calculateLocalInertia(mass, inertia);
+  } else if (!b.children.empty()) {
+    compound = std::make_unique<btCompoundShape>(b.children.size() > 8);
+    for (ColliderRec* c : b.children) {
+      btTransform t = c->local;
+      t.setOrigin(t.getOrigin() - b.com);
+      compound->addChildShape(t, c->built.shape.get());
+      // Each child's share of the mass follows its volume; inertia about the centre of mass.
+      float share = totalVolume > 0 ? mass * c->built.volume / totalVolume : mass / b.children.size();
+      btVector3 li;
+      c->built.shape->calculateLocalInertia(share, li);
+      btMatrix3x3 r(t.getRotation());
+      btMatrix3x3 i = r.scaled(li) * r.transpose();
+      btVector3 d = t.getOrigin();
+      inertia += btVector3(i[0][0] + share * (d.y() * d.y() + d.z() * d.z()),
+                           i[1][1] + share * (d.x() * d.x() + d.z() * d.z()),
+                           i[2][2] + share * (d.x() * d.x() + d.y() * d.y()));
+    }
+    b.body->setCollisionShape(compound.get());
+  } else {
+    // No solid collider: still a body (it may carry triggers), like a small ball of its mass.
+    float r = 0.5f;
+    inertia = btVector3(1, 1, 1) * (0.4f * mass * r * r);
+    b.body->setCollisionShape(b.empty.get());
+  }
+  b.compound = std::move(compound);
+
+  int flags = b.body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  if (cfg.kinematic) {
+    b.body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+    b.body->setMassProps(0, btVector3(0, 0, 0));
+  } else {
+    b.body->setCollisionFlags(flags);
+    b.body->setMassProps(mass, inertia);
+  }
+  b.body->updateInertiaTensor();
+  if (cfg.gravity && !cfg.kinematic) {
+    b.body->setFlags(b.body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    b.body->setGravity(world_->getGravity());
+  } else {
+    b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b.body->setGravity(btVector3(0, 0, 0));
+  }
+  b.body->setDamping(1 - std::exp(-std::max(0.0f, cfg.drag)), 1 - std::exp(-std::max(0.0f, cfg.angularDrag)));
+  b.body->setFriction(std::max(0.0f, cfg.friction));
+  b.body->setRestitution(std::clamp(cfg.restitution, 0.0f, 1.0f));
+  // Bullet's defaults put slowly moving bodies to sleep; a truck parks slowly.
+  b.body->setSleepingThresholds(0.05f, 0.05f);
+  if (cfg.continuous && !cfg.kinematic && minHalf > 0) {
+    // Only motion of more than the body's own half size in one step is swept.
+    b.body->setCcdMotionThreshold(minHalf);
+    b.body->setCcdSweptSphereRadius(0.9f * minHalf);
+  } else {
+    b.body->setCcdMotionThreshold(0);
+  }
+  btTransform target = poseOf(*b.object) * btTransform(btQuaternion::getIdentity(), b.com);
+  b.body->setWorldTransform(target);
+  b.body->setInterpolationWorldTransform(target);
+  if (cfg.kinematic) {
+    b.body->setLinearVelocity(btVector3(0, 0, 0));
+    b.body->setAngularVelocity(btVector3(0, 0, 0));
+  } else {
+    b.body->setLinearVelocity(toBt(rb.velocity_));
+    b.body->setAngularVelocity(toBt(rb.angularVelocity_));
+  }
+  b.body->setInterpolationLinearVelocity(b.body->getLinearVelocity());
+  b.body->setInterpolationAngularVelocity(b.body->getAngularVelocity());
+  b.body->activate(true);
+}
+
+void BulletPhysicsSystem::addToWorld(BodyRec& b) {
+  if (b.inWorld || !b.body) return;
+  int group, mask;
+  if (!b.rb) {
+    group = kStaticGroup;
+    mask = kStaticMask;
+  } else if (b.config.kinematic) {
+    group = kKinematicGroup;
+    mask = kKinematicMask;
+  } else {
+    group = kDynamicGroup;
+    mask = kDynamicMask;
+  }
+  world_->addRigidBody(b.body.get(), group, mask);
+  b.inWorld = true;
+  b.stepped = false;
+}
+
+void BulletPhysicsSystem::removeFromWorld(BodyRec& b) {
+  if (!b.inWorld) return;
+  world_->removeRigidBody(b.body.get());
+  b.inWorld = false;
+}
+
+// ---- Stepping -------------------------------------------------------------------------------
+
+void BulletPhysicsSystem::applyRequests() {
+  for (auto& bp : bodies_) {
+    BodyRec& b = *bp;
+    Rigidbody& rb = *b.rb;
+    btRigidBody& body = *b.body;
+    bool dynamic = b.inWorld && !b.config.kinematic;
+    if (dynamic) {
+      if (rb.velocitySet_) body.setLinearVelocity(toBt(rb.velocity_));
+      if (rb.angularVelocitySet_) body.setAngularVelocity(toBt(rb.angularVelocity_));
+      if (rb.pushed_) {
+        body.applyCentralForce(toBt(rb.force_));
+        body.applyTorque(toBt(rb.torque_));
+        body.applyCentralImpulse(toBt(rb.impulse_));
+      }
+      if (rb.velocitySet_ || rb.angularVelocitySet_ || rb.pushed_) body.activate(true);
+      if (rb.sleepRequest_ == Rigidbody::SleepRequest::Sleep) {
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.setActivationState(ISLAND_SLEEPING);
+      } else if (rb.sleepRequest_ == Rigidbody::SleepRequest::Wake) {
+        body.activate(true);
+      }
+    }
+    // Pushes on a body that is out of the world are dropped; a set velocity waits for it.
+    if (dynamic || b.config.kinematic) rb.velocitySet_ = rb.angularVelocitySet_ = false;
+    rb.force_ = rb.torque_ = rb.impulse_ = {};
+    rb.pushed_ = false;
+    rb.sleepRequest_ = Rigidbody::SleepRequest::None;
+    b.awakeBefore = body.isActive();
+  }
+}
+
+void BulletPhysicsSystem::step(float dt, std::vector<PhysicsReport>& reports) {
+  sync();
+  applyRequests();
+  // Trigger overlaps are tested afresh each step: old points could outlive the overlap.
+  for (int i = 0, n = dispatcher_->getNumManifolds(); i < n; ++i) {
+    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    if (m->getBody0()->getUserIndex() == kTriggerTag || m->getBody1()->getUserIndex() == kTriggerTag)
+      m->clearManifold();
+  }
+  world_->stepSimulation(dt, 1, dt);
+  for (auto& c : colliders_)
+    if (c->staticBody && c->staticBody->inWorld) c->staticBody->stepped = true;
+  for (auto& b : bodies_)
+    if (b->inWorld) b->stepped = true;
+  writeBack();
+  collectReports(reports);
+}
+
+void BulletPhysicsSystem::writeBack() {
+  for (auto& bp : bodies_) {
+    BodyRec& b = *bp;
+    if (!b.inWorld) continue;
+    Rigidbody& rb = *b.rb;
+    const btRigidBody& body = *b.body;
+    rb.velocity_ = fromBt(body.getLinearVelocity());
+    rb.angularVelocity_ = fromBt(body.getAngularVelocity());
+    rb.sleeping_ = body.getActivationState() == ISLAND_SLEEPING;
+    if (b.config.kinematic || (!b.awakeBefore && rb.sleeping_)) continue;
+    const btTransform& t = body.getWorldTransform();
+    btVector3 origin = t.getOrigin() - t.getBasis() * b.com;
+    b.object->setWorldPose(fromBt(origin), fromBt(t.getRotation()));
+    b.version = chainVersion(b.object, nullptr);
+  }
+}
+
+BulletPhysicsSystem::ColliderRec* BulletPhysicsSystem::colliderAt(const btCollisionObject* o, int childIndex) {
+  if (o->getUserIndex() == kTriggerTag) return static_cast<ColliderRec*>(o->getUserPointer());
+  if (o->getUserIndex() != kBodyTag) return nullptr;
+  auto* b = static_cast<BodyRec*>(o->getUserPointer());
+  if (b->single) return b->single;
+  if (childIndex >= 0 && static_cast<size_t>(childIndex) < b->children.size()) return b->children[childIndex];
+  return b->children.size() == 1 ? b->children[0] : nullptr;
+}
+
+Collider* BulletPhysicsSystem::colliderOfTagged(const btCollisionObject* o, int childIndex) {
+  ColliderRec* c = o ? colliderAt(o, childIndex) : nullptr;
+  return c ? c->collider : nullptr;
+}
+
+void BulletPhysicsSystem::collectReports(std::vector<PhysicsReport>& reports) {
+  pairs_.clear();
+  pairIndex_.clear();
+  for (int i = 0, n = dispatcher_->getNumManifolds(); i < n; ++i) {
+    const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    for (int j = 0, np = m->getNumContacts(); j < np; ++j) {
+      const btManifoldPoint& p = m->getContactPoint(j);
+      float d = p.getDistance();
+      if (d > kKeepDistance) continue;
+      ColliderRec* ca = colliderAt(m->getBody0(), p.m_index0);
+      ColliderRec* cb = colliderAt(m->getBody1(), p.m_index1);
+      if (!ca || !cb || ca == cb || (ca->trigger && cb->trigger)) continue;
+      if (ca->owner && ca->owner == cb->owner) continue;  // a trigger riding on its own body
+      uint64_t key = pairKey(ca->id, cb->id);
+      auto [it, fresh] = pairIndex_.try_emplace(key, pairs_.size());
+      bool flip = ca->id > cb->id;
+      if (fresh) pairs_.push_back({flip ? cb : ca, flip ? ca : cb, d});
+      PairHit& h = pairs_[it->second];
+      h.minDistance = std::min(h.minDistance, d);
+      if (d <= kBeginDistance) {
+        h.point += (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
+        h.normal += flip ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
+        h.impulse += p.m_appliedImpulse;
+        ++h.near;
+      }
+    }
+  }
+
+  auto tell = [&reports](PhysicsReport::Kind kind, ColliderRec& self, ColliderRec& other, const btVector3& point,
+                         const btVector3& normal, float impulse, bool toBody) {
+    PhysicsReport r;
+    r.kind = kind;
+    r.receiver = self.object;
+    r.contact.otherCollider = other.collider;
+    r.contact.otherObject = other.object;
+    r.contact.point = fromBt(point);
+    r.contact.normal = fromBt(normal);
+    r.contact.impulse = impulse;
+    reports.push_back(r);
+    if (toBody && self.owner && &self.owner->object() != self.object) {
+      r.receiver = &self.owner->object();
+      reports.push_back(r);
+    }
+  };
+
+  touchingNext_.clear();
+  for (PairHit& h : pairs_) {
+    btVector3 point = h.near ? h.point / static_cast<float>(h.near) : btVector3(0, 0, 0);
+    btVector3 normal = h.normal.length2() > 0 ? h.normal.normalized() : btVector3(0, 0, 0);
+    if (h.a->trigger || h.b->trigger) {
+      if (h.minDistance > 0) continue;  // only the bounding boxes meet
+      ColliderRec& trig = h.a->trigger ? *h.a : *h.b;
+      ColliderRec& other = h.a->trigger ? *h.b : *h.a;
+      btVector3 towardOther = &other == h.a ? normal : -normal;
+      tell(PhysicsReport::TriggerStay, other, trig, point, towardOther, 0, true);
+      tell(PhysicsReport::TriggerStay, trig, other, point, -towardOther, 0, false);
+      continue;
+    }
+    uint64_t key = pairKey(h.a->id, h.b->id);
+    bool was = touching_.count(key) != 0;
+    if (!was && h.minDistance > kBeginDistance) continue;
+    touchingNext_.insert(key);
+    if (was) continue;
+    tell(PhysicsReport::ContactBegin, *h.a, *h.b, point, normal, h.impulse, true);
+    tell(PhysicsReport::ContactBegin, *h.b, *h.a, point, -normal, h.impulse, true);
+  }
+  touching_.swap(touchingNext_);
+}
+
+// ---- Queries --------------------------------------------------------------------------------
+
+btRigidBody* BulletPhysicsSystem::bodyOf(const Rigidbody& rb) {
+  auto it = bodyIndex_.find(&rb);
+  if (it == bodyIndex_.end()) {
+    sync();
+    it = bodyIndex_.find(&rb);
+  }
+  return it == bodyIndex_.end() ? nullptr : it->second->body.get();
+}
+
+btVector3 BulletPhysicsSystem::centerOfMassOf(const Rigidbody& rb) {
+  auto it = bodyIndex_.find(&rb);
+  return it == bodyIndex_.end() ? btVector3(0, 0, 0) : it->second->com;
+}
+
+}  // namespace zb

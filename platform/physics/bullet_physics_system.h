@@ -1,0 +1,135 @@
+// The Bullet world of one scene. It finds the scene's colliders and Rigidbodies, keeps the world
+// in step with their objects (shown, hidden, moved, resized), steps it, writes moving bodies back
+// and turns the world's contacts into trigger-stay and contact-begin reports.
+//
+// Platform code only: this header brings in Bullet. Game code sees PhysicsSystem and the
+// components; platform code reaches the world through bullet_world.h.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/physics/colliders.h"
+#include "platform/physics/physics_system.h"
+
+namespace zb {
+
+class Log;
+class Rigidbody;
+class Scene;
+class SceneObject;
+
+class BulletPhysicsSystem : public PhysicsSystem {
+ public:
+  // Collision groups. Scene triggers (not under a Rigidbody) meet only bodies that move with a
+  // Rigidbody, so the ground lying under a goal pad reports nothing.
+  static constexpr int kDynamicGroup = btBroadphaseProxy::DefaultFilter;
+  static constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
+  static constexpr int kKinematicGroup = btBroadphaseProxy::KinematicFilter;
+  static constexpr int kSceneTriggerGroup = btBroadphaseProxy::SensorTrigger;
+  static constexpr int kBodyTriggerGroup = 64;
+  static constexpr int kTriggerGroups = kSceneTriggerGroup | kBodyTriggerGroup;
+
+  // A contact begins when the shapes come within this distance; once begun it lasts while they
+  // stay within kKeepDistance, so resting jitter does not report again.
+  static constexpr float kBeginDistance = 0.005f;
+  static constexpr float kKeepDistance = 0.02f;
+
+  // What a world object's user index says its user pointer is.
+  enum : int { kBodyTag = 1, kTriggerTag = 2 };
+
+  BulletPhysicsSystem(Scene& scene, Log* log);
+  ~BulletPhysicsSystem() override;
+  BulletPhysicsSystem(const BulletPhysicsSystem&) = delete;
+  BulletPhysicsSystem& operator=(const BulletPhysicsSystem&) = delete;
+
+  void step(float dt, std::vector<PhysicsReport>& reports) override;
+
+  // Brings the world in line with the scene; step() does it first. Objects moved since the last
+  // step move their static colliders as kinematic bodies; Rigidbodies moved by code jump there.
+  void sync();
+
+  btDiscreteDynamicsWorld& world() { return *world_; }
+  // The body of `rb` (the same one for as long as the Rigidbody is in the scene), or null when
+  // the Rigidbody is not in this scene.
+  btRigidBody* bodyOf(const Rigidbody& rb);
+  // Where the body's frame (its centre of mass) sits in the object's unscaled frame.
+  btVector3 centerOfMassOf(const Rigidbody& rb);
+  // The collider that an object of such a world and a compound child index stand for; null for
+  // objects this class did not make.
+  static Collider* colliderOfTagged(const btCollisionObject* o, int childIndex);
+
+  size_t colliderCount() const { return colliders_.size(); }
+  size_t objectsInWorld() const { return static_cast<size_t>(world_->getNumCollisionObjects()); }
+
+ private:
+  struct BodyRec;
+  struct ColliderRec;
+  struct Config {
+    bool kinematic = false, gravity = true, continuous = true, autoCom = true;
+    float mass = 1, drag = 0, angularDrag = 0, friction = 0, restitution = 0;
+    Vec3 com;
+    bool operator==(const Config&) const = default;
+  };
+  struct PairHit {
+    ColliderRec* a;  // the one with the lower id
+    ColliderRec* b;
+    float minDistance;
+    btVector3 point{0, 0, 0};
+    btVector3 normal{0, 0, 0};  // from b towards a
+    float impulse = 0;
+    int near = 0;  // points within kBeginDistance
+  };
+
+  void scanObject(SceneObject& o, bool shown, Rigidbody* owner);
+  void visitBody(Rigidbody& rb, SceneObject& o, bool shown);
+  void visitCollider(Collider& c, SceneObject& o, bool shown, Rigidbody* owner);
+  void updateTrigger(ColliderRec& c);
+  void updateStatic(ColliderRec& c);
+  void updateBody(BodyRec& b);
+  void rebuildBody(BodyRec& b);
+  void applyRequests();
+  void writeBack();
+  void collectReports(std::vector<PhysicsReport>& reports);
+  void addToWorld(BodyRec& b);
+  void removeFromWorld(BodyRec& b);
+  void setGhostInWorld(ColliderRec& c, bool on);
+  void dropCollider(ColliderRec& c);
+  static ColliderRec* colliderAt(const btCollisionObject* o, int childIndex);
+  void logOnce(const std::string& key, const std::string& line);
+
+  Scene& scene_;
+  Log* log_;
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btConvexPenetrationDepthSolver> penetration_;
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> flatFaces_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btGhostPairCallback> ghostPairs_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+
+  // Records in the order they were found (scene order), which keeps runs repeatable.
+  std::vector<std::unique_ptr<ColliderRec>> colliders_;
+  std::vector<std::unique_ptr<BodyRec>> bodies_;  // one per Rigidbody
+  std::unordered_map<const Collider*, ColliderRec*> colliderIndex_;
+  std::unordered_map<const Rigidbody*, BodyRec*> bodyIndex_;
+  uint64_t epoch_ = 0;
+  uint32_t nextId_ = 1;
+
+  std::vector<ColliderRec*> reshaped_;
+  std::vector<PairHit> pairs_;
+  std::unordered_map<uint64_t, size_t> pairIndex_;
+  std::unordered_set<uint64_t> touching_, touchingNext_;
+  std::set<std::string> logged_;
+};
+
+}  // namespace zb

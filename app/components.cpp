@@ -1,4 +1,5 @@
 #include "app/game_app.h"
+#include "layout/layout_components.h"
 #include "platform/physics/bullet_physics.h"
 #include "platform/runtime/registry.h"
 
@@ -7,6 +8,7 @@ namespace zb {
 void registerAllComponents(Registry& r) {
   registerPlatformComponents(r);
   registerPhysicsComponents(r);
+  registerLayoutComponents(r);
 }
 
 }  // namespace zb

@@ -125,6 +125,17 @@ void LoadLevelButton::frame() {
   CargarNivel(*this, std::to_string(levelToLoad));
 }
 
+void PageButton::describe(Fields& f) {
+  f.field("show", show);
+  f.field("hide", hide);
+}
+
+void PageButton::frame() {
+  if (!pressedThisFrame(*this)) return;
+  if (hide) hide->setShown(false);
+  if (show) show->setShown(true);
+}
+
 void LoadLevel::start() {
   if (Prefs* prefs = program().prefs) prefs->setInt("carpmak", 1);
   rt().loadScene(progressTables(program()).levelToLoad);

@@ -63,6 +63,17 @@ class LoadLevelButton : public Component {
   void frame() override;
 };
 
+// The level-select screen's page button: a press shows one page of level buttons and hides the
+// other (levels 21 to 29 sit on the second page).
+class PageButton : public Component {
+  ZB_COMPONENT(PageButton)
+ public:
+  SceneObject* show = nullptr;
+  SceneObject* hide = nullptr;
+  void describe(Fields& f) override;
+  void frame() override;
+};
+
 // The loading scene: resets the interstitial counter and opens the chosen level.
 class LoadLevel : public Component {
   ZB_COMPONENT(LoadLevel)

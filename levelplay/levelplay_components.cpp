@@ -21,6 +21,7 @@ void registerLevelplayComponents(Registry& r) {
   r.add<LoadLevelButton1>();
   r.add<LoadLevelButton>();
   r.add<LoadLevel>();
+  r.add<PageButton>();
 }
 
 }  // namespace zb

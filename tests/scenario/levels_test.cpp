@@ -1,0 +1,42 @@
+// Each shipped level is won by placing the truck in its goal, and the records follow the rules.
+// (Driving there through the touch controls is tested once the truck drives.)
+#include <gtest/gtest.h>
+
+#include "levelplay/LevelManager.h"
+#include "levelplay/progress.h"
+#include "platform/runtime/object.h"
+#include "tests/scenario/shipped_game.h"
+
+using namespace zb;
+using namespace zb::test;
+
+class ShippedLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShippedLevel, TruckInTheGoalWinsAndUnlocksTheNext) {
+  int n = GetParam();
+  ShippedGame g;
+  // The level select has been seen first, as in the game: its progress holder knows the count.
+  ASSERT_TRUE(g.load("main_menu"));
+  g.frame();
+  ASSERT_TRUE(g.load("level_" + std::to_string(n)));
+  g.frames(30);
+  EXPECT_FALSE(levelRunState(g.program).gameEnded) << "nothing ends a level at rest";
+  Scene* s = g.runtime->scene();
+  SceneObject* goal = s->find("WinPoint");
+  SceneObject* truck = s->find("Truck/Body");
+  ASSERT_NE(goal, nullptr);
+  ASSERT_NE(truck, nullptr);
+  Vec3 p = goal->worldPosition();
+  truck->setWorldPose({p.x, 1.1f, p.z}, Quat());
+  g.frames(3);
+  EXPECT_TRUE(levelRunState(g.program).gameEnded);
+  EXPECT_EQ(g.memoryPrefs.getString(starKey(n), ""), "3");
+  if (n < 17) {
+    EXPECT_EQ(g.memoryPrefs.getString(unlockKey(n + 1), ""), "unlocked");
+  } else {
+    EXPECT_FALSE(s->find("UI/Results/Next")->shownSelf()) << "the last level has no next button";
+  }
+  EXPECT_TRUE(s->find("UI/Results")->shown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::Range(1, 18));

@@ -17,7 +17,9 @@ TEST_P(ShippedScene, LoadsAndRuns300FramesQuietly) {
   g.frames(300);
   EXPECT_EQ(g.runtime->componentErrors(), 0u);
   EXPECT_TRUE(g.runtime->lastLoadError().empty()) << g.runtime->lastLoadError();
-  if (GetParam() == "loading") EXPECT_EQ(g.runtime->sceneName(), "level_1");
+  if (GetParam() == "loading") {
+    EXPECT_EQ(g.runtime->sceneName(), "level_1");
+  }
   std::vector<std::string> w = g.warnings();
   EXPECT_TRUE(w.empty()) << w.size() << " log lines, first: " << (w.empty() ? "" : w.front());
 }

@@ -40,7 +40,7 @@ std::string usageText() {
          "  --dump-overlays     print every shown overlay image and text\n"
          "  --quality N         graphics quality level 0..5 (default 3)\n"
          "  --assets DIR        the game's assets folder\n"
-         "  --fps               show the frame-rate counter\n"
+         "  --stats             at exit, log start-up time, frame rate and peak memory\n"
          "  --help              this text\n";
 }
 
@@ -76,8 +76,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       c.headless = true;
     } else if (a == "--dump-overlays") {
       c.dumpOverlays = true;
-    } else if (a == "--fps") {
-      c.showFps = true;
+    } else if (a == "--stats") {
+      c.stats = true;
     } else if (a == "--scene") {
       if (!value(&c.scene) || c.scene.empty()) return fail("--scene needs a scene name");
     } else if (a == "--size") {

@@ -22,7 +22,7 @@ struct CommandLine {
   bool dumpOverlays = false;
   int quality = 3;
   std::string assetDir;
-  bool showFps = false;
+  bool stats = false;
   bool help = false;
   std::vector<std::string> prefsArgs;  // `zembravo prefs ...`
   bool prefsCommand = false;

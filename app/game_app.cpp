@@ -1,5 +1,8 @@
 #include "app/game_app.h"
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -37,7 +40,17 @@ void printOverlays(Runtime& rt) {
 
 }  // namespace
 
+std::chrono::steady_clock::time_point processStart() {
+  static const std::chrono::steady_clock::time_point t = std::chrono::steady_clock::now();
+  return t;
+}
+
 int runGame(const CommandLine& cl, Log& log) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point started = processStart();
+  double firstFrameMs = -1;
+  uint64_t framesRun = 0;
+  Clock::time_point loopStart = Clock::now();
   std::string assets = findAssetDir(cl);
   std::error_code ec;
   if (!std::filesystem::is_directory(std::filesystem::path(assets) / "scenes", ec)) {
@@ -151,6 +164,11 @@ int runGame(const CommandLine& cl, Log& log) {
         printOverlays(rt);
       }
       frontend->present();
+      ++framesRun;
+      if (firstFrameMs < 0) {
+        firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        loopStart = Clock::now();
+      }
       if (rt.quitRequested() || quitAsked) break;
     }
     if (cl.dumpOverlays && !dumped) printOverlays(rt);
@@ -160,6 +178,17 @@ int runGame(const CommandLine& cl, Log& log) {
     }
   }
   web->drain(2000);
+  if (cl.stats) {
+    double loopS = std::chrono::duration<double>(Clock::now() - loopStart).count();
+    struct rusage ru {};
+    getrusage(RUSAGE_SELF, &ru);
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "stats: first frame presented %.1f ms after start; %llu frames, %.1f frames/s after it; peak memory %.1f MB",
+                  firstFrameMs, static_cast<unsigned long long>(framesRun),
+                  framesRun > 1 && loopS > 0 ? static_cast<double>(framesRun - 1) / loopS : 0.0, ru.ru_maxrss / 1024.0);
+    log.line(line);
+  }
   return exitCode;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/prefs/sqlite_prefs.h"
 
 int main(int argc, char** argv) {
+  zb::processStart();
   std::vector<std::string> args(argv + 1, argv + argc);
   zb::CommandLine cl;
   std::string err;

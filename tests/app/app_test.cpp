@@ -1,0 +1,170 @@
+// Runs the real game binary: command-line contract, scripted headless runs, overlay dumps,
+// screenshots with and without a display, and the prefs tool on the game's own store.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/render/sdl_image_decoder.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+using namespace zb;
+using zb::test::TempDir;
+
+namespace {
+
+struct GameRun {
+  int code = -1;
+  std::string out, err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Starts the game with `args` (no shell), waits for it, and returns its exit code and output.
+GameRun runGame(const std::vector<std::string>& args, bool withDisplay = false) {
+  TempDir io;
+  std::string outPath = io.path() + "/out", errPath = io.path() + "/err";
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<std::string> all = {ZB_GAME_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envStore;
+  for (char** e = environ; *e; ++e) {
+    std::string v = *e;
+    if (!withDisplay && v.rfind("DISPLAY=", 0) == 0) continue;
+    envStore.push_back(v);
+  }
+  std::vector<char*> envp;
+  for (auto& v : envStore) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  GameRun r;
+  if (posix_spawn(&pid, ZB_GAME_BINARY, &fa, nullptr, argv.data(), envp.data()) != 0) return r;
+  posix_spawn_file_actions_destroy(&fa);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = slurp(outPath);
+  r.err = slurp(errPath);
+  return r;
+}
+
+}  // namespace
+
+TEST(GameBinary, HelpListsTheOptions) {
+  GameRun r = runGame({"--help"});
+  EXPECT_EQ(r.code, 0);
+  for (const char* flag : {"--scene", "--headless", "--size", "--frames", "--input", "--data-dir", "--platform",
+                           "--settings", "--screenshot", "--at-frame", "--dump-overlays", "--quality"})
+    EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+}
+
+TEST(GameBinary, UnknownFlagsAndBadValuesExitWithCodeTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bogus"},          {"--size", "12"},         {"--size", "800by480"}, {"--frames", "x"},
+      {"--frames"},         {"--platform", "pc"},     {"--quality", "9"},     {"--at-frame", "0"},
+      {"--scene"},          {"--input", "/nonexistent/script.txt", "--headless"},
+      {"--settings", "/nonexistent/settings.toml", "--headless"},
+  };
+  for (const auto& c : cases) {
+    GameRun r = runGame(c);
+    EXPECT_EQ(r.code, 2) << c[0] << ": " << r.err;
+    EXPECT_NE(r.err.find("zembravo:"), std::string::npos) << r.err;
+  }
+}
+
+TEST(GameBinary, MalformedInputScriptIsRefusedWithItsLineBeforeAnyFrame) {
+  TempDir d;
+  std::string script = d.write("drive.txt", "# drive\n10 down 0 5 5\n12 key down Warp\n");
+  GameRun r = runGame({"--headless", "--frames", "10", "--input", script, "--data-dir", d.path()});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("drive.txt:3: unknown key name 'Warp'"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("scene:"), std::string::npos) << "no scene was loaded";
+}
+
+TEST(GameBinary, BrokenSceneNamesFileAndLineAndTheGameDoesNotStart) {
+  TempDir assets;
+  assets.write("scenes/start.toml", "[[object]]\nname = \"A\"\n[[object.component]]\ntype = \"Nope\"\n");
+  GameRun r = runGame({"--headless", "--frames", "5", "--assets", assets.path(), "--scene", "start", "--data-dir",
+                   assets.path()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("start.toml:4: unknown component 'Nope'"), std::string::npos) << r.err;
+}
+
+TEST(GameBinary, ScriptedSandboxRunDumpsThePlacedOverlays) {
+  TempDir d;
+  std::string script = d.write("tap.txt", "30 down 0 1160 60\n31 up 0 1160 60\n");
+  GameRun r = runGame({"--headless", "--scene", "sandbox", "--frames", "120", "--input", script, "--dump-overlays",
+                   "--at-frame", "100", "--data-dir", d.path()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("scene: sandbox"), std::string::npos);
+  EXPECT_NE(r.out.find("UI/ShowButton 1060 20 200 80 sandbox_button"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("UI/TriggerLabel"), std::string::npos);
+  EXPECT_NE(r.out.find("\"inside: Crate"), std::string::npos) << r.out;
+}
+
+TEST(GameBinary, HeadlessScreenshotWithoutADisplay) {
+  TempDir d;
+  std::string png = d.path() + "/shot.png";
+  GameRun r = runGame({"--headless", "--scene", "sandbox", "--size", "640x360", "--frames", "20", "--screenshot", png,
+                   "--at-frame", "15", "--data-dir", d.path()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string error;
+  auto pic = makeSdlImageDecoder()->load(png, "shot", &error);
+  ASSERT_NE(pic, nullptr) << error;
+  EXPECT_EQ(pic->width, 640);
+  EXPECT_EQ(pic->height, 360);
+  // The sky fills the top-left corner; the ground the bottom middle: not one flat colour.
+  const uint8_t* top = &pic->rgba[(5 * 640 + 5) * 4];
+  const uint8_t* bottom = &pic->rgba[(350 * 640 + 320) * 4];
+  EXPECT_GT(top[2], top[1]) << "sky is blue";
+  EXPECT_GT(bottom[1], bottom[2]) << "ground is green";
+}
+
+TEST(GameBinary, WindowScreenshotUnderADisplay) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (CI starts one)";
+  TempDir d;
+  std::string png = d.path() + "/window.png";
+  GameRun r = runGame({"--scene", "sandbox", "--size", "800x480", "--frames", "30", "--screenshot", png, "--data-dir",
+                   d.path()},
+                  true);
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string error;
+  auto pic = makeSdlImageDecoder()->load(png, "shot", &error);
+  ASSERT_NE(pic, nullptr) << error;
+  EXPECT_EQ(pic->width, 800);
+  EXPECT_EQ(pic->height, 480);
+}
+
+TEST(GameBinary, PrefsToolReadsAndWritesTheGamesStore) {
+  TempDir d;
+  EXPECT_EQ(runGame({"prefs", "set", "--text", "level1star", "3", "--data-dir", d.path()}).code, 0);
+  EXPECT_EQ(runGame({"prefs", "set", "carpmak", "4", "--data-dir", d.path()}).code, 0);
+  GameRun get = runGame({"prefs", "get", "level1star", "--data-dir", d.path()});
+  EXPECT_EQ(get.code, 0);
+  EXPECT_EQ(get.out, "3\n");
+  GameRun list = runGame({"prefs", "list", "--data-dir", d.path()});
+  EXPECT_NE(list.out.find("carpmak\tint\t4"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("level1star\ttext\t3"), std::string::npos) << list.out;
+  EXPECT_EQ(runGame({"prefs", "reset", "--data-dir", d.path()}).code, 0);
+  EXPECT_EQ(runGame({"prefs", "get", "carpmak", "--data-dir", d.path()}).code, 1);
+  EXPECT_EQ(runGame({"prefs", "frobnicate", "--data-dir", d.path()}).code, 2);
+}

@@ -1,8 +1,12 @@
 #include "app/game_app.h"
 #include "layout/layout_components.h"
+#include "ads/ads_components.h"
+#include "driving/driving_components.h"
+#include "frontend/frontend_components.h"
 #include "levelplay/levelplay_components.h"
 #include "platform/physics/bullet_physics.h"
 #include "platform/runtime/registry.h"
+#include "platform/vehicle/vehicle_components.h"
 
 namespace zb {
 
@@ -11,6 +15,10 @@ void registerAllComponents(Registry& r) {
   registerPhysicsComponents(r);
   registerLayoutComponents(r);
   registerLevelplayComponents(r);
+  registerVehicleComponents(r);
+  registerDrivingComponents(r);
+  registerFrontendComponents(r);
+  registerAdsComponents(r);
 }
 
 }  // namespace zb

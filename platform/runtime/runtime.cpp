@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/core/log.h"
+#include "platform/input/input_feeder.h"
 #include "platform/overlay/overlay.h"
 #include "platform/render/graphics.h"
 #include "platform/render/render_components.h"
@@ -181,7 +182,17 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
   }
   width_ = nextWidth_;
   height_ = nextHeight_;
-  input_ = tracker_.advance(events);
+  std::vector<InputEvent> fed;
+  if (scene_) {
+    std::vector<Component*> comps;
+    collectActive(comps);
+    for (Component* c : comps)
+      if (auto* feeder = dynamic_cast<InputFeeder*>(c); feeder && c->started_) {
+        if (fed.empty()) fed = events;
+        guarded(c, "feedInput", [&] { feeder->feedInput(input_, fed); });
+      }
+  }
+  input_ = tracker_.advance(fed.empty() ? events : fed);
 
   // 2. Time.
   realDt_ = std::clamp(realDt, 0.0, kMaxRealStep);

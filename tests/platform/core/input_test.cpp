@@ -1,6 +1,7 @@
 // Touch phases frame by frame, the mouse as finger 0, and input scripts with their errors.
 #include <gtest/gtest.h>
 
+#include "platform/input/input_feeder.h"
 #include "platform/input/input_script.h"
 #include "tests/support/test_program.h"
 
@@ -125,4 +126,42 @@ TEST(InputScript, MalformedLinesAreRefusedWithTheirLineNumber) {
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
     EXPECT_EQ(s.eventsFor(5).size(), 1u) << "a refused script keeps nothing of itself";
   }
+}
+
+namespace {
+// Holds a finger on (10, 20) while the Space key is held, as the desktop keys do on pedals.
+class SpaceFinger : public Component, public InputFeeder {
+  ZB_COMPONENT(SpaceFinger)
+ public:
+  void feedInput(const InputState& previous, std::vector<InputEvent>& events) override {
+    for (const InputEvent& e : events) {
+      if (e.type == InputEvent::KeyDown && e.key == "Space") events.push_back(fingerDown(100, 10, 20));
+      if (e.type == InputEvent::KeyUp && e.key == "Space") {
+        events.push_back(fingerUp(100, 10, 20));
+        break;
+      }
+    }
+  }
+};
+}  // namespace
+
+TEST(InputFeeder, KeysBecomeTouchesInTheSameFrame) {
+  TestGame g;
+  g.registry.add<SpaceFinger>();
+  g.writeScene("s", "[[object]]\nname = \"F\"\n[[object.component]]\ntype = \"SpaceFinger\"\n");
+  ASSERT_TRUE(g.load("s"));
+  g.frame();
+  InputEvent down;
+  down.type = InputEvent::KeyDown;
+  down.key = "Space";
+  g.frame({down});
+  ASSERT_EQ(g.runtime->input().touches.size(), 1u);
+  EXPECT_EQ(g.runtime->input().touches[0].fingerId, 100);
+  EXPECT_EQ(g.runtime->input().touches[0].phase, TouchPhase::Began);
+  g.frame();
+  EXPECT_EQ(g.runtime->input().touches[0].phase, TouchPhase::Stationary);
+  InputEvent up = down;
+  up.type = InputEvent::KeyUp;
+  g.frame({up});
+  EXPECT_EQ(g.runtime->input().touches[0].phase, TouchPhase::Ended);
 }

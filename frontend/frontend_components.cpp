@@ -1,0 +1,9 @@
+#include "frontend/frontend_components.h"
+
+#include "platform/runtime/registry.h"
+
+namespace zb {
+
+void registerFrontendComponents(Registry& r) { (void)r; }
+
+}  // namespace zb

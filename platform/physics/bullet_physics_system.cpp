@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
@@ -114,6 +115,7 @@ uint64_t pairKey(uint32_t a, uint32_t b) {
 }  // namespace
 
 struct BulletPhysicsSystem::BodyRec {
+  size_t slot = 0;  // index in bodies_
   Rigidbody* rb = nullptr;       // null: the body of one static collider
   ColliderRec* single = nullptr;  // that collider
   SceneObject* object = nullptr;
@@ -135,6 +137,7 @@ struct BulletPhysicsSystem::BodyRec {
 };
 
 struct BulletPhysicsSystem::ColliderRec {
+  size_t slot = 0;  // index in colliders_
   Collider* collider = nullptr;
   ShapeCollider* shaped = nullptr;  // null: a collider kind this backend builds no shape for
   SceneObject* object = nullptr;
@@ -202,6 +205,7 @@ void BulletPhysicsSystem::logOnce(const std::string& key, const std::string& lin
 
 void BulletPhysicsSystem::sync() {
   ++epoch_;
+  colliderCursor_ = bodyCursor_ = 0;
   scanObject(scene_.root(), true, nullptr);
 
   // Bodies whose collider set changed leave the world before the colliders they held go away.
@@ -211,17 +215,20 @@ void BulletPhysicsSystem::sync() {
       b->built = false;
     }
   }
+  size_t collidersBefore = colliders_.size();
   std::erase_if(colliders_, [this](std::unique_ptr<ColliderRec>& c) {
     if (c->seen == epoch_) return false;
     dropCollider(*c);
     colliderIndex_.erase(c->collider);
     return true;
   });
+  size_t before = collidersBefore + bodies_.size();
   std::erase_if(bodies_, [this](std::unique_ptr<BodyRec>& b) {
     if (b->seen == epoch_) return false;
     bodyIndex_.erase(b->rb);
     return true;
   });
+  if (colliders_.size() + bodies_.size() != before) renumber();
 
   for (auto& c : colliders_) {
     if (!c->shaped) continue;
@@ -233,31 +240,56 @@ void BulletPhysicsSystem::sync() {
   for (auto& b : bodies_) updateBody(*b);
 }
 
+BulletPhysicsSystem::Role BulletPhysicsSystem::roleOf(Component& c) {
+  // Casting every component of every object each step is slow; the answer per type is not.
+  const std::type_info* type = &typeid(c);
+  for (const auto& [t, role] : roles_)
+    if (t == type) return role;
+  Role role = dynamic_cast<Rigidbody*>(&c) ? Role::Body : dynamic_cast<Collider*>(&c) ? Role::Shape : Role::None;
+  roles_.emplace_back(type, role);
+  return role;
+}
+
 void BulletPhysicsSystem::scanObject(SceneObject& o, bool shown, Rigidbody* owner) {
   shown = shown && o.shownSelf();
+  bool colliders = false;
+  Rigidbody* here = nullptr;  // the first Rigidbody on the object counts
   for (auto& comp : o.components()) {
-    if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
-      owner = rb;
-      visitBody(*rb, o, shown);
-      break;
+    Role role = roleOf(*comp);
+    colliders = colliders || role == Role::Shape;
+    if (role == Role::Body && !here) {
+      here = static_cast<Rigidbody*>(comp.get());
+      visitBody(*here, o, shown);
     }
   }
-  for (auto& comp : o.components())
-    if (auto* c = dynamic_cast<Collider*>(comp.get())) visitCollider(*c, o, shown, owner);
+  if (here) owner = here;
+  if (colliders)
+    for (auto& comp : o.components())
+      if (roleOf(*comp) == Role::Shape) visitCollider(*static_cast<Collider*>(comp.get()), o, shown, owner);
   for (auto& child : o.children()) scanObject(*child, shown, owner);
 }
 
+void BulletPhysicsSystem::renumber() {
+  for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->slot = i;
+  for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->slot = i;
+}
+
 void BulletPhysicsSystem::visitBody(Rigidbody& rb, SceneObject& o, bool shown) {
-  BodyRec* b;
-  auto it = bodyIndex_.find(&rb);
-  if (it != bodyIndex_.end() && it->second->object == &o) {
+  BodyRec* b = nullptr;
+  // Records follow scene order, so the next one is almost always the one wanted.
+  if (bodyCursor_ < bodies_.size() && bodies_[bodyCursor_]->rb == &rb) {
+    b = bodies_[bodyCursor_].get();
+  } else if (auto it = bodyIndex_.find(&rb); it != bodyIndex_.end()) {
     b = it->second;
-  } else {
-    if (it != bodyIndex_.end()) {  // the address now holds another Rigidbody: start afresh
-      BodyRec* old = it->second;
-      removeFromWorld(*old);
-      std::erase_if(bodies_, [old](auto& p) { return p.get() == old; });
-    }
+  }
+  if (b && b->object != &o) {  // the address now holds another Rigidbody: start afresh
+    removeFromWorld(*b);
+    bodyIndex_.erase(&rb);
+    std::erase_if(bodies_, [b](auto& p) { return p.get() == b; });
+    renumber();
+    b = nullptr;
+  }
+  if (!b) {
     auto rec = std::make_unique<BodyRec>();
     rec->rb = &rb;
     rec->object = &o;
@@ -268,9 +300,11 @@ void BulletPhysicsSystem::visitBody(Rigidbody& rb, SceneObject& o, bool shown) {
     rec->body->setUserIndex(kBodyTag);
     rec->version = chainVersion(&o, nullptr) + 1;  // differs: placed on first update
     b = rec.get();
+    b->slot = bodies_.size();
     bodyIndex_[&rb] = b;
     bodies_.push_back(std::move(rec));
   }
+  bodyCursor_ = b->slot + 1;
   b->seen = epoch_;
   b->active = shown && rb.enabled();
   b->scanned.clear();
@@ -278,16 +312,18 @@ void BulletPhysicsSystem::visitBody(Rigidbody& rb, SceneObject& o, bool shown) {
 
 void BulletPhysicsSystem::visitCollider(Collider& c, SceneObject& o, bool shown, Rigidbody* owner) {
   ColliderRec* r = nullptr;
-  auto it = colliderIndex_.find(&c);
-  if (it != colliderIndex_.end()) {
+  if (colliderCursor_ < colliders_.size() && colliders_[colliderCursor_]->collider == &c) {
+    r = colliders_[colliderCursor_].get();
+  } else if (auto it = colliderIndex_.find(&c); it != colliderIndex_.end()) {
     r = it->second;
-    if (r->object != &o || r->type != c.typeName() || r->owner != owner || r->trigger != c.isTrigger) {
-      // Another collider at the same address, or it changed role: rebuild it from scratch.
-      dropCollider(*r);
-      std::erase_if(colliders_, [r](auto& p) { return p.get() == r; });
-      colliderIndex_.erase(it);
-      r = nullptr;
-    }
+  }
+  if (r && (r->object != &o || r->type != c.typeName() || r->owner != owner || r->trigger != c.isTrigger)) {
+    // Another collider at the same address, or it changed role: rebuild it from scratch.
+    dropCollider(*r);
+    colliderIndex_.erase(&c);
+    std::erase_if(colliders_, [r](auto& p) { return p.get() == r; });
+    renumber();
+    r = nullptr;
   }
   if (!r) {
     auto rec = std::make_unique<ColliderRec>();
@@ -302,9 +338,11 @@ void BulletPhysicsSystem::visitCollider(Collider& c, SceneObject& o, bool shown,
       logOnce(std::string("shape:") + c.typeName(),
               std::string("physics: ") + c.typeName() + " has no shape in this world; ignored (" + o.path() + ")");
     r = rec.get();
+    r->slot = colliders_.size();
     colliderIndex_[&c] = r;
     colliders_.push_back(std::move(rec));
   }
+  colliderCursor_ = r->slot + 1;
   r->seen = epoch_;
   r->active = r->shaped && shown && c.enabled() && (!owner || owner->enabled());
   if (r->active && owner && !r->trigger) bodyIndex_[owner]->scanned.push_back(r);

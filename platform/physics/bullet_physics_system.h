@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -89,6 +90,9 @@ class BulletPhysicsSystem : public PhysicsSystem {
     int near = 0;  // points within kBeginDistance
   };
 
+  enum class Role { None, Body, Shape };
+  Role roleOf(Component& c);
+  void renumber();
   void scanObject(SceneObject& o, bool shown, Rigidbody* owner);
   void visitBody(Rigidbody& rb, SceneObject& o, bool shown);
   void visitCollider(Collider& c, SceneObject& o, bool shown, Rigidbody* owner);
@@ -122,6 +126,8 @@ class BulletPhysicsSystem : public PhysicsSystem {
   std::vector<std::unique_ptr<BodyRec>> bodies_;  // one per Rigidbody
   std::unordered_map<const Collider*, ColliderRec*> colliderIndex_;
   std::unordered_map<const Rigidbody*, BodyRec*> bodyIndex_;
+  std::vector<std::pair<const std::type_info*, Role>> roles_;
+  size_t colliderCursor_ = 0, bodyCursor_ = 0;
   uint64_t epoch_ = 0;
   uint32_t nextId_ = 1;
 

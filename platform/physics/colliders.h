@@ -51,13 +51,13 @@ class CapsuleCollider : public ShapeCollider {
   ColliderShape shape() const override;
 };
 
-// Along the object's y axis.
+// Along the object's y axis; the defaults fill the "cylinder" mesh (radius 0.5, height 1).
 class CylinderCollider : public ShapeCollider {
   ZB_COMPONENT(CylinderCollider)
  public:
   Vec3 center;
   float radius = 0.5f;  // scaled by the larger of the x and z scales
-  float height = 2;     // scaled by the y scale
+  float height = 1;     // scaled by the y scale
   void describe(Fields& f) override;
   ColliderShape shape() const override;
 };

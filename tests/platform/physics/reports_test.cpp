@@ -56,6 +56,30 @@ TEST_F(PhysicsTest, TriggerStayEveryStepWhileOverlappingAndNotAfter) {
   EXPECT_TRUE(find("Kerb").get<Recorder>()->events.empty()) << "static colliders do not meet scene triggers";
 }
 
+TEST_F(PhysicsTest, TriggerRidingOnABodyMeetsStaticCollidersButNotItsOwnBody) {
+  build([](Scene& s) {
+    addBox(s.root(), "Cone", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, false)->add<Recorder>();
+    SceneObject* truck = addBox(s.root(), "Truck", {-3, 1, 0}, {1, 0.5f, 1}, true);
+    truck->get<Rigidbody>()->useGravity = false;
+    truck->add<Recorder>();
+    SceneObject* sensor = addBox(*truck, "Sensor", {0, -1, 0}, {1, 1, 1}, false);
+    sensor->get<BoxCollider>()->isTrigger = true;
+    sensor->add<Recorder>();
+  });
+  find("Truck").get<Rigidbody>()->setVelocity({2, 0, 0});
+  steps(150);  // the sensor sweeps over the cone; the truck's own box passes above it
+  Recorder* sensor = find("Truck/Sensor").get<Recorder>();
+  Recorder* cone = find("Cone").get<Recorder>();
+  int stays = sensor->count(PhysicsReport::TriggerStay);
+  // Overlap while |x| < 0.75: 1.5 m at 0.04 m a step.
+  EXPECT_GE(stays, 36);
+  EXPECT_LE(stays, 39);
+  EXPECT_EQ(sensor->count(PhysicsReport::TriggerStay, "Cone"), stays) << "never its own body";
+  EXPECT_EQ(cone->count(PhysicsReport::TriggerStay, "Sensor"), stays);
+  EXPECT_EQ(cone->count(PhysicsReport::ContactBegin), 0);
+  EXPECT_TRUE(find("Truck").get<Recorder>()->events.empty()) << "the trigger's own reports go to its object";
+}
+
 struct CornerCase {
   const char* name;
   bool sphereTrigger;  // else a box trigger with a sphere body
@@ -86,8 +110,9 @@ TEST_P(TriggerShapeTest, OnlyExactOverlapsReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corners, TriggerShapeTest,
-                         ::testing::Values(CornerCase{"sphere_trigger_box_body", true, {0.9f, 0.9f, 0}},
-                                           CornerCase{"box_trigger_sphere_body", false, {1.25f, 1.25f, 0}}),
+                         // Half a millimetre apart: close enough for Bullet to keep a point, at a positive distance.
+                         ::testing::Values(CornerCase{"sphere_trigger_box_body", true, {0.85746f, 0.85746f, 0}},
+                                           CornerCase{"box_trigger_sphere_body", false, {1.21249f, 1.21249f, 0}}),
                          [](const ::testing::TestParamInfo<CornerCase>& i) { return std::string(i.param.name); });
 
 TEST_F(PhysicsTest, ContactBeginOncePerTouchAndAgainAfterSeparating) {

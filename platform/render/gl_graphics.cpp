@@ -49,7 +49,7 @@ bool readText(const fs::path& p, std::string* out) {
 }
 
 std::unique_ptr<GlProgram> loadProgram(const std::string& shaderDir, const std::string& vs, const std::string& fs,
-                                       bool gles, std::string* error) {
+                                       bool gles, std::string* error, const std::vector<std::string>& defines = {}) {
   std::string v, f;
   if (!readText(fs::path(shaderDir) / vs, &v)) {
     *error = "missing shaders/" + vs + " (asset folder: " + shaderDir + ")";
@@ -59,7 +59,7 @@ std::unique_ptr<GlProgram> loadProgram(const std::string& shaderDir, const std::
     *error = "missing shaders/" + fs + " (asset folder: " + shaderDir + ")";
     return nullptr;
   }
-  return GlProgram::build(v, f, gles, {}, "shaders/" + fs, error);
+  return GlProgram::build(v, f, gles, defines, "shaders/" + fs, error);
 }
 
 // A white rounded square; its corners are nine-sliced so panels keep round corners at any size.
@@ -100,6 +100,10 @@ class GlGraphics : public Graphics {
     std::string shaderDir = (fs::path(options_.assetDir) / "shaders").string();
     lit_ = loadProgram(shaderDir, "lit.vert", "lit.frag", options_.gles, error);
     if (!lit_) return false;
+    litShadowed_ = loadProgram(shaderDir, "lit.vert", "lit.frag", options_.gles, error, {"ZB_SHADOWS"});
+    if (!litShadowed_) return false;
+    unlit_ = loadProgram(shaderDir, "lit.vert", "lit.frag", options_.gles, error, {"ZB_UNLIT"});
+    if (!unlit_) return false;
     shadow_ = loadProgram(shaderDir, "shadow.vert", "shadow.frag", options_.gles, error);
     if (!shadow_) return false;
     canvasProgram_ = loadProgram(shaderDir, "canvas.vert", "canvas.frag", options_.gles, error);
@@ -107,7 +111,8 @@ class GlGraphics : public Graphics {
     GlSceneSettings s;
     s.shadowMapSize = std::clamp(options_.shadowMapSize, 0, 8192);
     s.shadowDistance = options_.shadowDistance;
-    scene_ = std::make_unique<GlSceneRenderer>(lit_.get(), shadow_.get(), meshes_, textures_, text_, s);
+    scene_ = std::make_unique<GlSceneRenderer>(GlLitPrograms{lit_.get(), litShadowed_.get(), unlit_.get()}, shadow_.get(),
+                                               meshes_, textures_, text_, s);
     canvas_ = std::make_unique<GlCanvas>(canvasProgram_.get());
     std::vector<uint8_t> panel = panelPixels();
     panelTex_ = uploadRgbaTexture(panel.data(), kPanelTexSize, kPanelTexSize, false, false);
@@ -398,7 +403,7 @@ class GlGraphics : public Graphics {
   GlGraphicsOptions options_;
   Log& log_;
   std::shared_ptr<bool> alive_;
-  std::unique_ptr<GlProgram> lit_, shadow_, canvasProgram_;
+  std::unique_ptr<GlProgram> lit_, litShadowed_, unlit_, shadow_, canvasProgram_;
   GlTextureCache textures_;
   GlMeshCache meshes_;
   GlTextRenderer text_;

@@ -21,7 +21,7 @@ float maxScale(const Mat4& m) {
 
 }  // namespace
 
-GlSceneRenderer::GlSceneRenderer(const GlProgram* lit, const GlProgram* shadow, GlMeshCache& meshes,
+GlSceneRenderer::GlSceneRenderer(GlLitPrograms lit, const GlProgram* shadow, GlMeshCache& meshes,
                                  GlTextureCache& textures, GlTextRenderer& texts, GlSceneSettings settings)
     : lit_(lit), shadow_(shadow), meshes_(meshes), textures_(textures), texts_(texts), settings_(settings) {}
 
@@ -113,6 +113,9 @@ void GlSceneRenderer::drawShadowMap(const Mat4& lightViewProj, const std::vector
   gl::Viewport(0, 0, settings_.shadowMapSize, settings_.shadowMapSize);
   gl::DepthMask(GL_TRUE);
   gl::Clear(GL_DEPTH_BUFFER_BIT);
+  // Casters draw their faces turned away from the sun: the ground's plane then costs nothing
+  // (it has no back), and acne stays on sides the sun does not light anyway.
+  gl::CullFace(GL_FRONT);
   gl::Enable(GL_POLYGON_OFFSET_FILL);
   gl::PolygonOffset(1.5f, 2.0f);
   shadow_->use();
@@ -125,23 +128,38 @@ void GlSceneRenderer::drawShadowMap(const Mat4& lightViewProj, const std::vector
     gl::DrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
   }
   gl::Disable(GL_POLYGON_OFFSET_FILL);
+  gl::CullFace(GL_BACK);
 }
 
-void GlSceneRenderer::drawItem(const Draw& d) {
+void GlSceneRenderer::drawItem(const GlProgram& p, const Draw& d) {
   // The view mirrors z (left-handed world), so outward faces wind clockwise on screen.
   gl::FrontFace(det3(d.model) < 0 ? GL_CCW : GL_CW);
-  float nm[9];
-  normalMatrix(d.model, nm);
-  lit_->setMat4("u_model", d.model);
-  lit_->setMat3("u_normalMatrix", nm);
-  lit_->setColor("u_color", d.color);
-  lit_->setColor("u_emission", d.emission);
-  lit_->setVec2("u_texScale", d.texScale.x, d.texScale.y);
-  lit_->setFloat("u_unlit", d.unlit ? 1.f : 0.f);
+  p.setMat4("u_model", d.model);
+  if (!d.unlit) {
+    float nm[9];
+    normalMatrix(d.model, nm);
+    p.setMat3("u_normalMatrix", nm);
+  }
+  p.setColor("u_color", d.color);
+  p.setColor("u_emission", d.emission);
+  p.setVec2("u_texScale", d.texScale.x, d.texScale.y);
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, d.texture);
   gl::BindVertexArray(d.mesh->vao);
   gl::DrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+// Draws in the given order, switching between the lit and the unlit program as items need.
+void GlSceneRenderer::drawItems(const std::vector<Draw>& draws, const GlProgram* litProgram) {
+  const GlProgram* current = nullptr;
+  for (const Draw& d : draws) {
+    const GlProgram* p = d.unlit ? lit_.unlit : litProgram;
+    if (p != current) {
+      p->use();
+      current = p;
+    }
+    drawItem(*p, d);
+  }
 }
 
 void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, int height) {
@@ -224,22 +242,26 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
   float gain = lightOn ? std::max(light.intensity, 0.f) : 0.f;
   Vec3 toLight = -normalize(light.direction);
   if (toLight == Vec3{}) toLight = {0, 1, 0};
-  lit_->use();
-  lit_->setMat4("u_viewProj", viewProj);
-  lit_->setMat4("u_lightViewProj", lightViewProj);
-  lit_->setVec3("u_lightDir", toLight);
-  lit_->setVec3("u_lightColor", Vec3{light.color.r, light.color.g, light.color.b} * gain);
-  lit_->setVec3("u_ambient", {light.ambient.r, light.ambient.g, light.ambient.b});
-  lit_->setVec3("u_cameraPos", camPos);
-  lit_->setFloat("u_shadowOn", shadowsOn ? 1.f : 0.f);
-  lit_->setFloat("u_shadowTexel", 1.f / static_cast<float>(std::max(settings_.shadowMapSize, 1)));
-  lit_->setFloat("u_normalOffset", shadowsOn ? texelWorld * 1.5f : 0.f);
-  lit_->setInt("u_tex", 0);
-  lit_->setInt("u_shadowMap", 1);
+  const GlProgram* litProgram = shadowsOn ? lit_.shadowed : lit_.lit;
+  for (const GlProgram* p : {lit_.lit, lit_.shadowed, lit_.unlit}) {
+    p->use();
+    p->setMat4("u_viewProj", viewProj);
+    p->setMat4("u_lightViewProj", lightViewProj);
+    p->setVec3("u_lightDir", toLight);
+    p->setVec3("u_lightColor", Vec3{light.color.r, light.color.g, light.color.b} * gain);
+    p->setVec3("u_ambient", {light.ambient.r, light.ambient.g, light.ambient.b});
+    p->setVec3("u_cameraPos", camPos);
+    p->setFloat("u_shadowTexel", 1.f / static_cast<float>(std::max(settings_.shadowMapSize, 1)));
+    p->setFloat("u_normalOffset", shadowsOn ? texelWorld * 1.5f : 0.f);
+    p->setInt("u_tex", 0);
+    p->setInt("u_shadowMap", 1);
+  }
   gl::ActiveTexture(GL_TEXTURE1);
   gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
 
-  for (const Draw& d : opaque_) drawItem(d);
+  // Opaque lit items first, then unlit ones: fewer program switches, same picture.
+  std::stable_partition(opaque_.begin(), opaque_.end(), [](const Draw& d) { return !d.unlit; });
+  drawItems(opaque_, litProgram);
 
   if (!transparent_.empty()) {
     std::stable_sort(transparent_.begin(), transparent_.end(),
@@ -247,7 +269,7 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);
-    for (const Draw& d : transparent_) drawItem(d);
+    drawItems(transparent_, litProgram);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
   }

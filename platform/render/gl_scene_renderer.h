@@ -16,6 +16,13 @@ class GlTextureCache;
 class GlTextRenderer;
 struct GlMesh;
 
+// The lit shader's variants: plain, with the sun's shadow map, and unlit.
+struct GlLitPrograms {
+  const GlProgram* lit = nullptr;
+  const GlProgram* shadowed = nullptr;
+  const GlProgram* unlit = nullptr;
+};
+
 struct GlSceneSettings {
   int shadowMapSize = 2048;
   float shadowDistance = 60;  // world units from the camera that receive shadows
@@ -23,7 +30,7 @@ struct GlSceneSettings {
 
 class GlSceneRenderer {
  public:
-  GlSceneRenderer(const GlProgram* lit, const GlProgram* shadow, GlMeshCache& meshes, GlTextureCache& textures,
+  GlSceneRenderer(GlLitPrograms lit, const GlProgram* shadow, GlMeshCache& meshes, GlTextureCache& textures,
                   GlTextRenderer& texts, GlSceneSettings settings = {});
   ~GlSceneRenderer();
   GlSceneRenderer(const GlSceneRenderer&) = delete;
@@ -49,10 +56,11 @@ class GlSceneRenderer {
   bool fitShadow(const RenderScene& scene, float aspect, const std::vector<Draw>& draws, Mat4* lightViewProj,
                  float* texelWorld);
   void drawShadowMap(const Mat4& lightViewProj, const std::vector<Draw>& draws);
-  void drawItem(const Draw& d);
+  void drawItems(const std::vector<Draw>& draws, const GlProgram* litProgram);
+  void drawItem(const GlProgram& p, const Draw& d);
   void ensureShadowMap();
 
-  const GlProgram* lit_;
+  GlLitPrograms lit_;
   const GlProgram* shadow_;
   GlMeshCache& meshes_;
   GlTextureCache& textures_;

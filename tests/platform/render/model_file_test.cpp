@@ -1,6 +1,8 @@
 // Model files: what a good file gives, and a clear file:line for every kind of mistake.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/render/gl_model_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -76,11 +78,26 @@ TEST(ModelFile, LoadsFromDiskAndAMissingFileSaysSo) {
   EXPECT_EQ(r.error.rfind("models/absent.model:0:", 0), 0u) << r.error;
 }
 
-TEST(ModelFile, ShippedModelsParse) {
-  ModelResult r = loadModelFile(std::string(ZB_TEST_ASSET_DIR) + "/models/wedge.model", "models/wedge.model");
-  ASSERT_TRUE(r.ok()) << r.error;
-  EXPECT_EQ(r.mesh.boundsMin, (Vec3{-0.5f, -0.5f, -0.5f}));
-  EXPECT_EQ(r.mesh.boundsMax, (Vec3{0.5f, 0.5f, 0.5f}));
+TEST(ModelFile, ShippedModelsParseAndWindOutwards) {
+  int models = 0;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(ZB_TEST_ASSET_DIR) + "/models")) {
+    if (e.path().extension() != ".model") continue;
+    ++models;
+    const std::string name = "models/" + e.path().filename().string();
+    ModelResult r = loadModelFile(e.path().string(), name);
+    ASSERT_TRUE(r.ok()) << r.error;
+    // The shipped models are convex: every face points away from the middle, or culling eats it.
+    Vec3 mid;
+    for (const MeshVertex& v : r.mesh.vertices) mid += v.position * (1.0f / static_cast<float>(r.mesh.vertices.size()));
+    for (size_t i = 0; i < r.mesh.indices.size(); i += 3) {
+      const MeshVertex &a = r.mesh.vertices[r.mesh.indices[i]], &b = r.mesh.vertices[r.mesh.indices[i + 1]],
+                       &c = r.mesh.vertices[r.mesh.indices[i + 2]];
+      Vec3 n = cross(b.position - a.position, c.position - a.position);
+      Vec3 centroid = (a.position + b.position + c.position) * (1.0f / 3);
+      EXPECT_GT(dot(n, centroid - mid), 0) << name << " triangle " << i / 3;
+    }
+  }
+  EXPECT_GT(models, 0);
 }
 
 }  // namespace

@@ -82,7 +82,11 @@ namespace zb::gl {
   X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                 \
   X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                         \
   X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                                 \
-  X(PFNGLREADBUFFERPROC, ReadBuffer)
+  X(PFNGLREADBUFFERPROC, ReadBuffer)                                   \
+  X(PFNGLGENSAMPLERSPROC, GenSamplers)                                 \
+  X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                           \
+  X(PFNGLBINDSAMPLERPROC, BindSampler)                                 \
+  X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)
 
 #define ZB_GL_DECLARE(type, name) extern type name;
 ZB_GL_FUNCTIONS(ZB_GL_DECLARE)

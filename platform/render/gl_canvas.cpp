@@ -18,9 +18,17 @@ GlCanvas::GlCanvas(const GlProgram* program) : program_(program) {
   gl::EnableVertexAttribArray(kAttribColor);
   gl::VertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, r)));
   gl::BindVertexArray(0);
+  // Pictures repeat in the 3D view (ground lines); on screen their edges must not wrap around
+  // and bleed the opposite edge in.
+  gl::GenSamplers(1, &sampler_);
+  gl::SamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::SamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl::SamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::SamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
 }
 
 GlCanvas::~GlCanvas() {
+  gl::DeleteSamplers(1, &sampler_);
   gl::DeleteBuffers(1, &vbo_);
   gl::DeleteVertexArrays(1, &vao_);
 }
@@ -38,6 +46,12 @@ void GlCanvas::begin(int width, int height) {
   program_->use();
   program_->setVec2("u_screen", static_cast<float>(width), static_cast<float>(height));
   program_->setInt("u_tex", 0);
+  gl::BindSampler(0, sampler_);
+}
+
+void GlCanvas::end() {
+  flush();
+  gl::BindSampler(0, 0);
 }
 
 void GlCanvas::quad(const Vec2 c[4], Vec2 uv0, Vec2 uv1, Color col, GLuint texture) {

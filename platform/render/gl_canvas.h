@@ -23,14 +23,15 @@ class GlCanvas {
   // texture coordinates (u0, v0), (u1, v0), (u1, v1), (u0, v1); v = 0 is the picture's top row.
   void quad(const Vec2 corners[4], Vec2 uv0, Vec2 uv1, Color color, GLuint texture);
   void flush();
-  void end() { flush(); }
+  // Draws what is queued and gives texture unit 0 back its textures' own sampling.
+  void end();
 
  private:
   struct Vertex {
     float x, y, u, v, r, g, b, a;
   };
   const GlProgram* program_;
-  GLuint vao_ = 0, vbo_ = 0;
+  GLuint vao_ = 0, vbo_ = 0, sampler_ = 0;
   GLuint texture_ = 0;
   std::vector<Vertex> vertices_;
 };

@@ -115,7 +115,7 @@ class GlGraphics : public Graphics {
                                                meshes_, textures_, text_, s);
     canvas_ = std::make_unique<GlCanvas>(canvasProgram_.get());
     std::vector<uint8_t> panel = panelPixels();
-    panelTex_ = uploadRgbaTexture(panel.data(), kPanelTexSize, kPanelTexSize, false, false);
+    panelTex_ = uploadRgbaTexture(panel.data(), kPanelTexSize, kPanelTexSize, true, false);
     gl::GenVertexArrays(1, &emptyVao_);
     if (GLenum e = gl::GetError(); e != GL_NO_ERROR) {
       *error = "GL error " + std::to_string(e) + " while setting up the renderer";

@@ -129,7 +129,7 @@ const GlTextImage* GlTextRenderer::get(const std::string& text, int px, bool bol
   img.width = rgba->w;
   img.height = rgba->h;
   SDL_FreeSurface(rgba);
-  img.texture = uploadRgbaTexture(px4.data(), img.width, img.height, false, false);
+  img.texture = uploadRgbaTexture(px4.data(), img.width, img.height, true, false);
 
   lru_.push_front({key, img});
   index_[key] = lru_.begin();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/gl_api.h"
 #include "platform/render/picture.h"
@@ -39,5 +40,9 @@ class GlTextureCache {
 
 // Makes an RGBA8 texture from top-row-first pixels (row 0 of the texture is the top row).
 GLuint uploadRgbaTexture(const uint8_t* rgba, int width, int height, bool mipmaps, bool repeat);
+
+// Gives fully transparent pixels the colour of their visible neighbours (two pixels deep), so
+// filtering a scaled picture does not pull dark fringes in from invisible black.
+void bleedIntoTransparent(std::vector<uint8_t>& rgba, int width, int height);
 
 }  // namespace zb

@@ -140,6 +140,19 @@ TEST_F(GlRender, OverlayImageCoversExactlyItsRectFromTheBottomLeft) {
   EXPECT_EQ(covered, 30 * 15);
 }
 
+TEST_F(GlRender, StretchedOverlayPictureDoesNotWrapItsEdgesAround) {
+  // Top half clear, bottom half green: a wrapping sampler would tint the top edge green.
+  auto pic = solidPicture(4, 4, 0, 255, 0);
+  for (int i = 0; i < 8; ++i) pic->rgba[i * 4 + 3] = 0;
+  OverlayDraw d;
+  d.rect = {20, 20, 80, 80};
+  d.picture = pic;
+  g->drawOverlay({d});
+  finish();
+  EXPECT_TRUE(near(at(60, kH - 100), 0, 0, 0, 0)) << "the rect's top row";
+  EXPECT_TRUE(near(at(60, kH - 21), 0, 255, 0, 0)) << "the rect's bottom row";
+}
+
 TEST_F(GlRender, PictureChangesReachTheScreenWhenItsVersionChanges) {
   PictureRef pic = solidPicture(2, 2, 255, 0, 0);
   OverlayDraw d;

@@ -14,9 +14,12 @@ class SceneObject;
 // The scene's Bullet world; null when the scene has no physics or another backend.
 btDiscreteDynamicsWorld* bulletWorld(Scene& scene);
 
-// The body of a Rigidbody, the same object for as long as the Rigidbody is in its scene (its
-// shape and flags change when its colliders do). Null when its scene has no Bullet physics.
-// The body's frame is the object's frame moved to the centre of mass: see bulletCenterOfMass.
+// The body of a Rigidbody, the same object for as long as the Rigidbody is in its scene. Null
+// when its scene has no Bullet physics. The body's frame is the object's frame moved to the
+// centre of mass: see bulletCenterOfMass. Settings made here directly (damping, mass, flags
+// other than the activation state) hold until the Rigidbody's fields or colliders change,
+// which rebuilds the body from them. A body of several colliders is a compound, which Bullet
+// does not sweep against thin walls; a body of one collider at its centre of mass is swept.
 btRigidBody* bulletBody(Rigidbody& rb);
 // The centre of mass in the object's unscaled frame (the body frame's origin there).
 btVector3 bulletCenterOfMass(Rigidbody& rb);

@@ -18,7 +18,7 @@ class Rigidbody : public Component {
   float angularDrag = 0.05f; // angular velocity decays like exp(-angularDrag * t)
   float friction = 0.5f;     // against static colliders this value applies as is
   float restitution = 0;     // bounciness, 0..1
-  bool continuous = true;    // sweeps fast motion so the body cannot pass through thin walls
+  bool continuous = true;    // sweeps fast motion so it cannot pass thin walls (one-collider bodies)
   // Centre of mass: the volume-weighted centre of the colliders, unless set by hand (object space).
   bool automaticCenterOfMass = true;
   Vec3 centerOfMass;

@@ -136,16 +136,14 @@ class GlGraphics : public Graphics {
       framesSincePrune_ = 0;
       textures_.prune();
     }
-    gl::BindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer());
-    gl::Viewport(0, 0, width, height);
-    gl::DepthMask(GL_TRUE);
-    gl::ClearColor(0, 0, 0, 1);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Cleared on first use: a frame whose 3D view covers the screen is not cleared twice.
+    frameNeedsClear_ = true;
   }
 
   void renderScene(const RenderScene& scene, RenderImage* target) override {
     GlRenderImage* t = target ? dynamic_cast<GlRenderImage*>(target) : frame_.get();
     if (!t) return;
+    if (t == frame_.get()) frameNeedsClear_ = false;  // the 3D pass clears the whole frame
     t->ensureDepth();
     scene_->render(scene, t->framebuffer(), t->width(), t->height());
   }
@@ -167,6 +165,7 @@ class GlGraphics : public Graphics {
     GlRenderImage* src = srcImage ? dynamic_cast<GlRenderImage*>(srcImage) : nullptr;
     GlRenderImage* dst = dstImage ? dynamic_cast<GlRenderImage*>(dstImage) : frame_.get();
     if (!dst) return;
+    if (dst == frame_.get()) clearFrameIfNeeded();
     const GlProgram* program = material ? effects_.variant(material->shader(), material->keywords) : nullptr;
     if (!program) {
       if (src && src != dst) copyImage(src, dst);
@@ -216,6 +215,7 @@ class GlGraphics : public Graphics {
 
   void drawOverlay(const std::vector<OverlayDraw>& draws) override {
     if (!frame_ || draws.empty()) return;
+    clearFrameIfNeeded();
     gl::BindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer());
     canvas_->begin(frame_->width(), frame_->height());
     for (const OverlayDraw& d : draws) {
@@ -242,6 +242,7 @@ class GlGraphics : public Graphics {
 
   void drawGui(const std::vector<GuiDraw>& draws) override {
     if (!frame_ || draws.empty()) return;
+    clearFrameIfNeeded();
     gl::BindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer());
     canvas_->begin(frame_->width(), frame_->height());
     for (const GuiDraw& d : draws) drawGuiItem(d);
@@ -255,6 +256,7 @@ class GlGraphics : public Graphics {
   void endFrame() override {
     text_.releaseEvicted();
     if (!frame_) return;
+    clearFrameIfNeeded();
     if (options_.presentToWindow) {
       gl::BindFramebuffer(GL_READ_FRAMEBUFFER, frame_->framebuffer());
       gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -270,6 +272,7 @@ class GlGraphics : public Graphics {
 
   bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override {
     if (!frame_) return false;
+    clearFrameIfNeeded();
     width = frame_->width();
     height = frame_->height();
     const size_t row = static_cast<size_t>(width) * 4;
@@ -290,6 +293,17 @@ class GlGraphics : public Graphics {
   }
 
  private:
+  // A frame nothing has drawn into yet shows black.
+  void clearFrameIfNeeded() {
+    if (!frameNeedsClear_ || !frame_) return;
+    frameNeedsClear_ = false;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer());
+    gl::Viewport(0, 0, frame_->width(), frame_->height());
+    gl::DepthMask(GL_TRUE);
+    gl::ClearColor(0, 0, 0, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
   void copyImage(GlRenderImage* src, GlRenderImage* dst) {
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, src->framebuffer());
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, dst->framebuffer());
@@ -414,6 +428,7 @@ class GlGraphics : public Graphics {
   GLuint panelTex_ = 0, emptyVao_ = 0;
   int framesSincePrune_ = 0;
   bool glErrorLogged_ = false;
+  bool frameNeedsClear_ = false;
 };
 
 }  // namespace

@@ -59,6 +59,7 @@ std::unique_ptr<Frontend> makeHeadlessFrontend(const FrontendOptions& o, Log& lo
   GlGraphicsOptions go;
   go.assetDir = resolveAssetDir(o.assetDir);
   go.gles = win->gles();
+  go.shadowMapSize = o.shadowMapSize;
   go.presentToWindow = false;  // the frame stays in the renderer's own framebuffer
   std::unique_ptr<Graphics> gfx = makeGlGraphics(go, log, error);
   if (!gfx) return nullptr;

@@ -73,6 +73,7 @@ TEST_F(GlEffects, MissingOrBrokenShaderGivesNoMaterialAndSaysWhy) {
   EXPECT_TRUE(log.contains("shaders/no_such_effect.frag is missing"));
   EXPECT_EQ(g->createMaterial("broken"), nullptr);
   EXPECT_TRUE(log.contains("shaders/broken.frag")) << "the compile log names the file";
+  EXPECT_TRUE(log.contains("0:4")) << "line 4 of the file: the version and precision lines put in front do not count";
   EXPECT_EQ(g->createMaterial("../shaders/tint"), nullptr) << "names stay inside the shader folder";
 }
 

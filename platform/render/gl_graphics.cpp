@@ -226,10 +226,10 @@ class GlGraphics : public Graphics {
         Vec2 c[4] = {{r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}, {r.x, r.y}};
         canvas_->quad(c, {0, 0}, {1, 1}, d.color, tex);
       } else {
-        const GlTextImage* img = text_.get(d.text, d.fontSize > 0 ? d.fontSize : 16);
+        int align = std::clamp(d.alignment, 0, 2);
+        const GlTextImage* img = text_.get(d.text, d.fontSize > 0 ? d.fontSize : 16, false, 0, align);
         if (!img) continue;
         float w = static_cast<float>(img->width), h = static_cast<float>(img->height);
-        int align = std::clamp(d.alignment, 0, 2);
         // Whole pixels keep the glyphs sharp.
         float x0 = std::round(d.position.x - w * 0.5f * static_cast<float>(align));
         float y0 = std::round(d.position.y - h * 0.5f);

@@ -96,7 +96,8 @@ const GlTextImage* GlTextRenderer::get(const std::string& text, int px, bool bol
   if (!f) return nullptr;
   const SDL_Color white{255, 255, 255, 255};
   SDL_Surface* s = nullptr;
-  if (wrapWidth > 0) {
+  // Wrapped rendering also breaks at newlines; with width 0 it breaks only there.
+  if (wrapWidth > 0 || text.find('\n') != std::string::npos) {
     TTF_SetFontWrappedAlign(f, align == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                             : TTF_WRAPPED_ALIGN_LEFT);

@@ -30,7 +30,7 @@ class GlTextRenderer {
   GlTextRenderer& operator=(const GlTextRenderer&) = delete;
 
   // The text at `px` pixels; wrapWidth > 0 breaks lines at that width, aligned 0 left, 1 centre,
-  // 2 right. Null when nothing draws (empty text, no font).
+  // 2 right; newlines always break. Null when nothing draws (empty text, no font).
   const GlTextImage* get(const std::string& text, int px, bool bold = false, int wrapWidth = 0, int align = 0);
   float width(const std::string& text, int px, bool bold = false);
   int lineHeight(int px, bool bold = false);

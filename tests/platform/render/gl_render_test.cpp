@@ -261,6 +261,27 @@ TEST_F(GlRender, OverlayTextAlignsLeftCentreOrRightOnItsPosition) {
   }
 }
 
+TEST_F(GlRender, OverlayTextBreaksAtNewlines) {
+  int rows[2];
+  const char* texts[2] = {"HH", "HH\nHH"};
+  for (int i = 0; i < 2; ++i) {
+    g->beginFrame(kW, kH);
+    OverlayDraw d;
+    d.kind = OverlayDraw::Text;
+    d.text = texts[i];
+    d.fontSize = 16;
+    d.position = {20, 60};
+    g->drawOverlay({d});
+    finish();
+    int top = kH, bottom = -1;
+    for (int y = 0; y < kH; ++y)
+      if (countBright(300, 0, y, kW, y + 1) > 0) top = std::min(top, y), bottom = std::max(bottom, y);
+    ASSERT_GE(bottom, top) << texts[i];
+    rows[i] = bottom - top + 1;
+  }
+  EXPECT_GT(rows[1], rows[0] * 2) << "two lines, one above the other";
+}
+
 TEST_F(GlRender, LabelWrapsToItsRectAndTextFieldShowsACaretWhenFocused) {
   GuiDraw label;
   label.kind = GuiDraw::Label;

@@ -134,12 +134,10 @@ class SpaceFinger : public Component, public InputFeeder {
   ZB_COMPONENT(SpaceFinger)
  public:
   void feedInput(const InputState& previous, std::vector<InputEvent>& events) override {
-    for (const InputEvent& e : events) {
-      if (e.type == InputEvent::KeyDown && e.key == "Space") events.push_back(fingerDown(100, 10, 20));
-      if (e.type == InputEvent::KeyUp && e.key == "Space") {
-        events.push_back(fingerUp(100, 10, 20));
-        break;
-      }
+    const size_t raw = events.size();  // what is added below is not read again
+    for (size_t i = 0; i < raw; ++i) {
+      if (events[i].type == InputEvent::KeyDown && events[i].key == "Space") events.push_back(fingerDown(100, 10, 20));
+      if (events[i].type == InputEvent::KeyUp && events[i].key == "Space") events.push_back(fingerUp(100, 10, 20));
     }
   }
 };

@@ -51,8 +51,10 @@ class Fields {
   virtual void recordList(const char* name, const std::function<void(size_t)>& resize,
                           const std::function<void(size_t, Fields&)>& item) = 0;
 
+  // (Objects are not components; the first test keeps the second from looking into an incomplete
+  // SceneObject while overloads are weighed.)
   template <class T>
-    requires std::is_base_of_v<Component, T>
+    requires(!std::is_same_v<T, SceneObject>) && std::is_base_of_v<Component, T>
   void field(const char* name, T*& v) {
     componentRef(name, T::kTypeName, [&v](Component* c) {
       if (auto* t = dynamic_cast<T*>(c)) {

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The test suite a second time, built with clang under AddressSanitizer (LeakSanitizer on) and
+# UndefinedBehaviorSanitizer; any report fails the run. The same build carries the fuzz targets,
+# which then run for a bounded time each (ZB_FUZZ_SECONDS, default 60).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${ZB_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
+"$root/scripts/install-deps.sh"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DZB_SANITIZE=ON -DZB_FUZZ=ON -DZB_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build"
+
+jobs="$(nproc 2>/dev/null || echo 2)"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The software GL driver unloads itself at exit and leaves allocations LeakSanitizer cannot name;
+# tests that open a GL context run with leak checks off, everything else (the headless game
+# through every scene change included) with them on.
+gl='^(GlRender|GlEffects|gles\.|offscreen\.|HeadlessFrontend|WindowFrontend|GameBinary|CameraGl)'
+run_ctest() {
+  if [ -z "${DISPLAY:-}" ]; then
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+  else
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+  fi
+}
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" run_ctest -E "$gl"
+ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" run_ctest -R "$gl"
+
+ZB_FUZZ_BUILD_DIR="$build" "$root/scripts/fuzz.sh" "${ZB_FUZZ_SECONDS:-60}"

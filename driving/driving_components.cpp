@@ -1,9 +1,22 @@
 #include "driving/driving_components.h"
 
+#include "driving/DashBoard.h"
+#include "driving/ImageHalf.h"
+#include "driving/KeyboardDriver.h"
+#include "driving/MobileCarController.h"
+#include "driving/elfreni.h"
+#include "driving/kontrolmobile.h"
 #include "platform/runtime/registry.h"
 
 namespace zb {
 
-void registerDrivingComponents(Registry& r) { (void)r; }
+void registerDrivingComponents(Registry& r) {
+  r.add<MobileCarController>();
+  r.add<elfreni>();
+  r.add<kontrolmobile>();
+  r.add<DashBoard>();
+  r.add<KeyboardDriver>();
+  r.add<ImageHalf>();
+}
 
 }  // namespace zb

@@ -1,0 +1,207 @@
+#include "driving/DashBoard.h"
+
+#include <cmath>
+
+#include "platform/render/render_components.h"
+#include "platform/runtime/object.h"
+#include "platform/runtime/runtime.h"
+
+namespace zb {
+
+namespace {
+
+const std::vector<EnumName> kDocking{{"Left", 0}, {"Right", 1}};
+
+float widthOf(const PictureRef& p) { return p ? static_cast<float>(p->width) : 0.0f; }
+float heightOf(const PictureRef& p) { return p ? static_cast<float>(p->height) : 0.0f; }
+
+void setOnBoardAngle(SceneObject* needle, float degrees) {
+  if (!needle) return;
+  Vec3 r = needle->localRotation();
+  needle->setLocalRotation({r.x, r.y, degrees});
+}
+
+}  // namespace
+
+double roundHalfEven(double v) {
+  double lower = std::floor(v);
+  double diff = v - lower;
+  if (diff > 0.5) return lower + 1;
+  if (diff < 0.5) return lower;
+  return std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
+}
+
+std::string gearLabelText(int gear, int neutral) {
+  if (gear < neutral) return "R";
+  if (gear == neutral) return "H";
+  return std::to_string(gear - neutral);
+}
+
+void DashBoard::describe(Fields& f) {
+  f.field("depth", depth);
+  f.field("showGUIDashboard", showGUIDashboard);
+  f.field("tachoMeter", tachoMeter);
+  f.field("tachoMeterNeedle", tachoMeterNeedle);
+  f.field("tachoMeterPosition", tachoMeterPosition);
+  f.field("tachoMeterDocking", tachoMeterDocking, kDocking);
+  f.field("tachoMeterDimension", tachoMeterDimension);
+  f.field("tachoMeterNeedleSize", tachoMeterNeedleSize);
+  f.field("tachoMeterNeedleAngle", tachoMeterNeedleAngle);
+  f.field("RPMFactor", RPMFactor);
+  f.field("speedoMeter", speedoMeter);
+  f.field("speedoMeterNeedle", speedoMeterNeedle);
+  f.field("speedoMeterPosition", speedoMeterPosition);
+  f.field("speedoMeterDocking", speedoMeterDocking, kDocking);
+  f.field("speedoMeterDimension", speedoMeterDimension);
+  f.field("speedoMeterNeedleSize", speedoMeterNeedleSize);
+  f.field("speedoMeterNeedleAngle", speedoMeterNeedleAngle);
+  f.field("speedoMeterFactor", speedoMeterFactor);
+  f.field("speedoMeterType", speedoMeterType, {{"RigidBody", 0}, {"Wheel", 1}});
+  f.field("digitalSpeedoUnit", digitalSpeedoUnit, {{"Kmh", 0}, {"Mph", 1}});
+  f.record("digitalSpeedoStyle", [this](Fields& r) { digitalSpeedoStyle.describe(r); });
+  f.field("digitalSpeedoPosition", digitalSpeedoPosition);
+  f.field("digitalSpeedoDocking", digitalSpeedoDocking, kDocking);
+  f.record("gearMonitorStyle", [this](Fields& r) { gearMonitorStyle.describe(r); });
+  f.field("gearMonitorPosition", gearMonitorPosition);
+  f.field("gearMonitorDocking", gearMonitorDocking, kDocking);
+  f.field("throttleMonitor", throttleMonitor);
+  f.field("brakeMonitor", brakeMonitor);
+  f.field("clutchMonitor", clutchMonitor);
+  f.field("pedalsMonitorPosition", pedalsMonitorPosition);
+  f.field("TCS", TCS);
+  f.field("ABS", ABS);
+  f.field("ESP", ESP);
+  f.field("dashboardLightsPosition", dashboardLightsPosition);
+  f.field("dashboardLightsDocking", dashboardLightsDocking, kDocking);
+  f.field("dashboardLightsDimension", dashboardLightsDimension);
+  f.field("digitalSpeedoOnBoard", digitalSpeedoOnBoard);
+  f.field("digitalGearOnBoard", digitalGearOnBoard);
+  f.field("tachoMeterNeedleOnBoard", tachoMeterNeedleOnBoard);
+  f.field("speedoMeterNeedleOnBoard", speedoMeterNeedleOnBoard);
+}
+
+void DashBoard::start() {
+  drivetrain = object().parent() ? object().parent()->get<Drivetrain>() : nullptr;
+  if (!drivetrain && !missingLogged_) {
+    rt().log("DashBoard " + object().path() + ": no Drivetrain on the parent object; the dashboard stays blank");
+    missingLogged_ = true;
+  }
+  textMeshSpeed = digitalSpeedoOnBoard ? digitalSpeedoOnBoard->get<TextMesh>() : nullptr;
+  textMeshGear = digitalGearOnBoard ? digitalGearOnBoard->get<TextMesh>() : nullptr;
+  factor = digitalSpeedoUnit == Unit::Mph ? 2.237f : 3.6f;
+}
+
+void DashBoard::gui(Gui& g) {
+  // Every value comes from the drivetrain: without one there is nothing to show.
+  if (!drivetrain) return;
+  int W = rt().width(), H = rt().height();
+
+  float v = std::fabs(speedoMeterType == SpeedoMeterType::Wheel ? drivetrain->wheelTireVelo : drivetrain->velo);
+  speedoMeterVelo = v * 3.6f;  // the needle works in km/h whatever the digital unit
+  digitalSpeedoVelo = v * factor;
+
+  g.depth = depth;
+
+  if (RPMFactor < 0) RPMFactor = 0;
+  actualtachoMeterNeedleAngle = tachoMeterNeedleAngle + drivetrain->rpm * RPMFactor / 10;
+  if (speedoMeterFactor < 0.5f) speedoMeterFactor = 0.5f;
+  actualspeedoMeterNeedleAngle = speedoMeterVelo * speedoMeterFactor + speedoMeterNeedleAngle;
+
+  std::string speedText = std::to_string(static_cast<long long>(roundHalfEven(digitalSpeedoVelo)));
+  std::string gearText = gearLabelText(drivetrain->gear, drivetrain->neutral);
+
+  if (showGUIDashboard) drawInstruments(g, W, H, speedText, gearText);
+
+  if (textMeshSpeed) textMeshSpeed->text = speedText;
+  setOnBoardAngle(tachoMeterNeedleOnBoard, actualtachoMeterNeedleAngle);
+  setOnBoardAngle(speedoMeterNeedleOnBoard, actualspeedoMeterNeedleAngle);
+  if (textMeshGear) textMeshGear->text = gearText;
+}
+
+void DashBoard::drawNeedle(Gui& g, const PictureRef& needle, Vec2& size, float dimension, Rect dial, float degrees,
+                           Rect& out) {
+  if (!needle) return;
+  if (size.x == 0 && size.y == 0) size = {widthOf(needle), heightOf(needle)};
+  float w = size.x * dimension, h = size.y * dimension;
+  Vec2 c = dial.center();
+  out = {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+  pivot = out.center();
+  Affine2 saved = g.matrix;
+  g.rotateAroundPivot(degrees, pivot);
+  g.drawTexture(out, needle);
+  g.matrix = saved;
+}
+
+void DashBoard::drawInstruments(Gui& g, int W, int H, const std::string& speedText, const std::string& gearText) {
+  float fw = static_cast<float>(W), fh = static_cast<float>(H);
+
+  // Both dials dock right by the speedometer picture's width; the dial's own height (unscaled)
+  // sets its height above the bottom edge.
+  if (tachoMeter) {
+    float x0 = tachoMeterDocking == Docking::Right ? fw - widthOf(speedoMeter) : 0;
+    tachoMeterRect = {x0 + tachoMeterPosition.x, fh - heightOf(tachoMeter) - tachoMeterPosition.y + 4,
+                      widthOf(tachoMeter) * tachoMeterDimension, heightOf(tachoMeter) * tachoMeterDimension};
+    g.drawTexture(tachoMeterRect, tachoMeter);
+  }
+  drawNeedle(g, tachoMeterNeedle, tachoMeterNeedleSize, tachoMeterDimension, tachoMeterRect,
+             actualtachoMeterNeedleAngle, tachoMeterNeedleRect);
+
+  if (speedoMeter) {
+    float x0 = speedoMeterDocking == Docking::Right ? fw - widthOf(speedoMeter) : 0;
+    speedoMeterRect_ = {x0 + speedoMeterPosition.x, fh - heightOf(speedoMeter) - speedoMeterPosition.y + 4,
+                        widthOf(speedoMeter) * speedoMeterDimension, heightOf(speedoMeter) * speedoMeterDimension};
+    g.drawTexture(speedoMeterRect_, speedoMeter);
+  }
+  drawNeedle(g, speedoMeterNeedle, speedoMeterNeedleSize, speedoMeterDimension, speedoMeterRect_,
+             actualspeedoMeterNeedleAngle, speedoMeterNeedleRect);
+
+  // Light row, measured with the TCS picture when docked right.
+  sign = 1;
+  shift = 0;
+  if (dashboardLightsDocking == Docking::Right) {
+    sign = -1;
+    shift = static_cast<float>(roundHalfEven(fw - dashboardLightsDimension * 3 * widthOf(TCS)));
+  }
+  if (carController) {
+    const PictureRef* lights[3] = {&TCS, &ABS, &ESP};
+    bool on[3] = {carController->TCSTriggered, carController->ABSTriggered, carController->ESPTriggered};
+    float before = 0;  // scaled widths of the lights before this one, drawn or not
+    for (int i = 0; i < 3; ++i) {
+      const PictureRef& p = *lights[i];
+      float w = widthOf(p) * dashboardLightsDimension, h = heightOf(p) * dashboardLightsDimension;
+      if (p && on[i])
+        g.drawTexture({sign * dashboardLightsPosition.x + shift + before, fh - h - dashboardLightsPosition.y, w, h}, p);
+      before += w;
+    }
+  }
+
+  // Pedal bars stand on one baseline and grow upward (negative heights), right to left.
+  float baseline = fh - pedalsMonitorPosition.y;
+  float x = pedalsMonitorPosition.x + fw - 10;
+  float throttle = carController ? carController->throttle : 0;
+  float brake = carController ? carController->brake : 0;
+  float clutch = drivetrain->hasClutch ? 1 - drivetrain->clutchPosition : 1;
+  if (throttleMonitor) g.drawTexture({x, baseline, 10, -(throttle * heightOf(throttleMonitor))}, throttleMonitor);
+  if (brakeMonitor) g.drawTexture({x - 12, baseline, 10, -(brake * heightOf(brakeMonitor))}, brakeMonitor);
+  if (clutchMonitor) g.drawTexture({x - 24, baseline, 10, -(clutch * heightOf(clutchMonitor))}, clutchMonitor);
+
+  sign = 1;
+  shift = 0;
+  if (gearMonitorDocking == Docking::Right) {
+    sign = -1;
+    shift = fw - 25;
+  }
+  gearRect = {sign * gearMonitorPosition.x + shift, fh - gearMonitorPosition.y - 50, 50, 50};
+  g.label(gearRect, gearText, &gearMonitorStyle);
+
+  sign = 1;
+  shift = 0;
+  if (digitalSpeedoDocking == Docking::Right) {
+    sign = -1;
+    shift = fw - 25;
+  }
+  speedoRect = {sign * digitalSpeedoPosition.x + shift, fh - digitalSpeedoPosition.y - 50, 50, 50};
+  g.label(speedoRect, speedText, &digitalSpeedoStyle);
+}
+
+}  // namespace zb

@@ -1,0 +1,32 @@
+#include "driving/elfreni.h"
+
+#include "platform/overlay/overlay.h"
+#include "platform/runtime/object.h"
+#include "platform/runtime/runtime.h"
+
+namespace zb {
+
+void elfreni::describe(Fields& f) {
+  f.field("elfrenion", elfrenion);
+  f.field("elfrenioff", elfrenioff);
+  f.field("far", far);
+}
+
+void elfreni::frame() {
+  auto* img = object().get<OverlayImage>();
+  if (!img) return;
+  // Touches that miss change nothing; when several qualify, the last one decides. A touch that
+  // begins here and ends elsewhere leaves the handbrake on.
+  for (const Touch& t : rt().input().touches) {
+    if (!img->hitTest(t.position)) continue;
+    if (t.phase == TouchPhase::Began) {
+      if (elfrenion) img->picture = elfrenion;
+      if (far) far->setShown(true);
+    } else if (t.phase == TouchPhase::Ended) {
+      if (elfrenioff) img->picture = elfrenioff;
+      if (far) far->setShown(false);
+    }
+  }
+}
+
+}  // namespace zb

@@ -1,0 +1,21 @@
+// The handbrake button's look: it shows its "on" picture and a linked object from the moment a
+// touch begins on it until a touch ends on it.
+#pragma once
+
+#include "platform/render/picture.h"
+#include "platform/runtime/component.h"
+
+namespace zb {
+
+class elfreni : public Component {
+  ZB_COMPONENT(elfreni)
+ public:
+  PictureRef elfrenion;       // shown while on
+  PictureRef elfrenioff;      // shown while off
+  SceneObject* far = nullptr; // shown while on, hidden while off
+
+  void describe(Fields& f) override;
+  void frame() override;
+};
+
+}  // namespace zb

@@ -1,0 +1,94 @@
+#include "driving/kontrolmobile.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "driving/steer_text.h"
+#include "platform/gui/gui.h"
+#include "platform/overlay/overlay.h"
+#include "platform/runtime/runtime.h"
+
+namespace zb {
+
+float angleFromUp(Vec2 center, Vec2 point) {
+  Vec2 v = point - center;
+  float len = v.length();
+  if (len < 1e-6f) return 0;
+  float c = std::clamp(v.y / len, -1.0f, 1.0f);  // dot with (0, 1)
+  return std::acos(c) * kRadToDeg;
+}
+
+void kontrolmobile::describe(Fields& f) {
+  f.field("maximumAngle", maximumAngle);
+  f.field("deltaPivot", deltaPivot);
+  f.field("wheelTexture", wheelTexture);
+  f.field("kol", kol);
+}
+
+void kontrolmobile::start() {
+  float H = static_cast<float>(rt().height());
+  wheelFreeSpeed = 550;
+  wheelBeingHeld = false;
+  // Half the screen height, 8 pixels from the left and the bottom edge.
+  wheelPosition = {8, H - H * 0.5f - 8, H * 0.5f, H * 0.5f};
+  wheelCenter = {wheelPosition.x + wheelPosition.width * 0.5f, H - wheelPosition.y - wheelPosition.height * 0.5f};
+  angle = 0;
+}
+
+void kontrolmobile::frame() {
+  // Written before the update, so the text carries last frame's angle.
+  if (kol) kol->text = angleText(angle);
+
+  const auto& touches = rt().input().touches;
+  if (wheelBeingHeld) {
+    const Touch* held = nullptr;
+    for (const Touch& t : touches)
+      if (t.fingerId == touchId) held = &t;
+    if (!held) {
+      // The holding finger vanished without ending (it lifted while the wheel was hidden): let
+      // go rather than follow a point that is not there.
+      wheelBeingHeld = false;
+      return;
+    }
+    // A finger that ends this frame still turns the wheel this frame.
+    if (held->phase == TouchPhase::Ended || held->phase == TouchPhase::Canceled) wheelBeingHeld = false;
+    Vec2 p = held->position;
+    float d = angleFromUp(wheelCenter, p);
+    if ((p - wheelCenter).length() > kDeadZone) {
+      float change = d - wheelTempAngle;
+      // Left of the centre the finger's direction grows counter-clockwise, right of it clockwise.
+      if (p.x <= wheelCenter.x) angle += change;
+      else angle -= change;
+    }
+    if (angle > maximumAngle) angle = maximumAngle;
+    if (angle < -maximumAngle) angle = -maximumAngle;
+    wheelTempAngle = d;  // also inside the dead zone, so leaving it does not jump
+  } else {
+    float H = static_cast<float>(rt().height());
+    for (const Touch& t : touches) {
+      if (t.phase != TouchPhase::Began) continue;
+      if (wheelPosition.contains({t.position.x, H - t.position.y})) {
+        wheelBeingHeld = true;
+        wheelTempAngle = angleFromUp(wheelCenter, t.position);
+        touchId = t.fingerId;
+      }
+    }
+    // The return runs on the grabbing frame too, and stands still while game time is stopped.
+    if (angle != 0) {
+      float step = wheelFreeSpeed * rt().deltaTime();
+      if (std::fabs(step) > std::fabs(angle)) angle = 0;
+      else if (angle > 0) angle -= step;
+      else angle += step;
+    }
+  }
+}
+
+void kontrolmobile::gui(Gui& g) {
+  Affine2 saved = g.matrix;
+  // A positive GUI rotation turns clockwise, so the picture turns the way the finger did.
+  g.rotateAroundPivot(-angle, wheelPosition.center() + deltaPivot);
+  g.drawTexture(wheelPosition, wheelTexture);
+  g.matrix = saved;
+}
+
+}  // namespace zb

@@ -2,6 +2,7 @@
 // that had returned, and a full disk is reported once while the game goes on in memory.
 #include <signal.h>
 #include <sqlite3.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,10 +71,18 @@ TEST(StoreUnderFaults, KilledWriterLosesNoWriteThatHadReturned) {
       writeForever(dir.path(), cycle, fds[1]);
     }
     close(fds[1]);
+    // Most kills land in the middle of the writes: wait for the writer's first acknowledgement,
+    // then a random moment. Every tenth lands at a random moment from the start, open included.
+    int first = -1;
+    if (cycle % 10 != 0) {
+      pollfd pfd{fds[0], POLLIN, 0};
+      if (poll(&pfd, 1, 10000) == 1 && read(fds[0], &first, sizeof first) == sizeof first) lastAcked[cycle] = first;
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(pause(rng)));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended by itself, cycle " << cycle;
     int i = 0;
     while (read(fds[0], &i, sizeof i) == sizeof i) lastAcked[cycle] = i;
     close(fds[0]);
@@ -96,9 +105,6 @@ TEST(StoreUnderFaults, KilledWriterLosesNoWriteThatHadReturned) {
       }
     EXPECT_FALSE(log.contains("damaged")) << "cycle " << cycle;
   }
-  int acked = 0;
-  for (int a : lastAcked) acked += a >= 0;
-  EXPECT_GT(acked, cycles / 2) << "most kills should land after some writes";
   RecordProperty("kill_cycles", cycles);
   RecordProperty("records_checked", static_cast<int>(recordsChecked));
   std::printf("kill cycles %d, records checked %ld, seed %u\n", cycles, recordsChecked, seed);

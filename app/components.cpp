@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 #include "layout/layout_components.h"
 #include "ads/ads_components.h"
+#include "driving/camera/camera_components.h"
 #include "driving/driving_components.h"
 #include "frontend/frontend_components.h"
 #include "levelplay/levelplay_components.h"
@@ -17,6 +18,7 @@ void registerAllComponents(Registry& r) {
   registerLevelplayComponents(r);
   registerVehicleComponents(r);
   registerDrivingComponents(r);
+  registerCameraComponents(r);
   registerFrontendComponents(r);
   registerAdsComponents(r);
 }

@@ -1,0 +1,20 @@
+// Colour correction: brightness and contrast around mid grey, a gamma curve, saturation, tint.
+in vec2 v_uv;
+
+uniform sampler2D _MainTex;
+uniform float _Brightness;
+uniform float _Contrast;
+uniform float _Gamma;
+uniform float _Saturation;
+uniform vec4 _Tint;
+
+out vec4 fragColor;
+
+void main() {
+  vec3 c = texture(_MainTex, v_uv).rgb;
+  c = (c - 0.5) * _Contrast + 0.5 + _Brightness;
+  c = pow(clamp(c, 0.0, 1.0), vec3(1.0 / max(_Gamma, 0.01)));
+  float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
+  c = mix(vec3(luma), c, _Saturation) * _Tint.rgb;
+  fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+}

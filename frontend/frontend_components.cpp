@@ -1,9 +1,44 @@
 #include "frontend/frontend_components.h"
 
+#include "ads/store_links.h"
+#include "frontend/anasayfa_buttons.h"
+#include "frontend/anasayfa_images.h"
+#include "frontend/anasayfaasil.h"
+#include "frontend/dilsec.h"
+#include "frontend/girissayfasi.h"
+#include "frontend/menu_buttons.h"
+#include "frontend/ortalabuton.h"
+#include "frontend/tanitim.h"
+#include "frontend/yaziyaz.h"
+#include "layout/centering/ORTALA_bar.h"
+#include "layout/centering/ortala_popup.h"
+#include "layout/centering/yazicozunurluk_corner.h"
+#include "layout/centering/yazicozunurluk_text.h"
 #include "platform/runtime/registry.h"
 
 namespace zb {
 
-void registerFrontendComponents(Registry& r) { (void)r; }
+void registerFrontendComponents(Registry& r) {
+  // The two home screens named `anasayfa` and the two `yazicozunurluk` go by qualified names.
+  r.add<image_home::anasayfa>();
+  r.add<button_home::anasayfa>();
+  r.add<anasayfaasil>();
+  r.add<ikincimenu>();
+  r.add<anamenuyadon>();
+  r.add<telefonmenu>();
+  r.add<girissayfasi>();
+  r.add<dilsec>();
+  r.add<tanitim>();
+  r.add<yaziyaz>();
+  r.add<ortalabuton>();
+  // Centering, resolution label and connectivity check.
+  r.add<ORTALA>();
+  r.add<ortala>();
+  r.add<text_sizing::yazicozunurluk>();
+  r.add<corner_label::yazicozunurluk>();
+  // Store links.
+  r.add<reklam>();
+  r.add<rekdirect>();
+}
 
 }  // namespace zb

@@ -1,9 +1,18 @@
 #include "ads/ads_components.h"
 
+#include "ads/BannerAdScript.h"
+#include "ads/debe.h"
+#include "ads/interstitial.h"
 #include "platform/runtime/registry.h"
 
 namespace zb {
 
-void registerAdsComponents(Registry& r) { (void)r; }
+void registerAdsComponents(Registry& r) {
+  r.add<r_reklamiste>();
+  r.add<r_reklamgoster>();
+  r.add<BannerAdScript>();
+  r.add<banergizle>();
+  r.add<debe>();
+}
 
 }  // namespace zb

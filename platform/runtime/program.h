@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 #include "platform/input/input.h"
 #include "platform/physics/physics_system.h"
@@ -20,6 +21,7 @@ class PictureStore;
 class Graphics;
 class Registry;
 class Audio;
+class ScreenLayer;
 
 // Everything a component may reach outside its scene. Whoever starts the game (main, a test, a
 // benchmark) builds one and owns the backends; nothing in the game keeps hidden global state.
@@ -38,6 +40,8 @@ class Program {
   PlatformId platform = PlatformId::Android;
   int quality = 3;             // graphics quality level, 0..5
   std::string sceneFolder;     // where scene files are found by name
+  // Drawn over every scene and offered the input first; whoever adds one removes it before it ends.
+  std::vector<ScreenLayer*> screenLayers;
 
   // A program-wide value of type T, made on first use and kept until the program ends.
   template <class T>

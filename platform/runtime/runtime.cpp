@@ -8,6 +8,7 @@
 #include "platform/overlay/overlay.h"
 #include "platform/render/graphics.h"
 #include "platform/render/render_components.h"
+#include "platform/runtime/screen_layer.h"
 #include "platform/sceneio/scene_loader.h"
 #include "platform/web/web.h"
 
@@ -200,6 +201,7 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
   time_ += dt_;
   ++frame_;
   if (program_.web) program_.web->poll();
+  runScreenLayers();
   if (!scene_) return;
   scene_->scheduler().beginFrame(dt_);
 
@@ -233,6 +235,62 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
 
   // 8. Scene change at the end of the frame.
   if (hasPendingScene_) finishSceneChange();
+}
+
+void Runtime::runScreenLayers() {
+  if (program_.screenLayers.empty() && layerFingers_.empty() && !layerMouse_) return;
+  ScreenLayerTake take;
+  std::vector<ScreenLayer*> layers = program_.screenLayers;  // a layer may remove itself
+  for (ScreenLayer* l : layers) {
+    try {
+      l->frame(input_, width_, height_, realDt_, take);
+    } catch (const std::exception& e) {
+      log(std::string("error in screen layer: ") + e.what());
+    } catch (...) {
+      log("error in screen layer");
+    }
+  }
+  auto present = [this](int id) {
+    return std::any_of(input_.touches.begin(), input_.touches.end(), [id](const Touch& t) { return t.fingerId == id; });
+  };
+  std::erase_if(layerFingers_, [&](int id) { return !present(id); });
+  auto taken = [this](int id) { return std::find(layerFingers_.begin(), layerFingers_.end(), id) != layerFingers_.end(); };
+  bool mouseBusy = false;
+  for (int b = 0; b < 3; ++b) mouseBusy = mouseBusy || input_.mouseHeld[b] || input_.mouseWentDown[b] || input_.mouseWentUp[b];
+  if (!mouseBusy) layerMouse_ = false;
+
+  if (take.everything) {
+    // Nothing of this frame reaches the scene; what is held now stays taken until it ends.
+    for (const Touch& t : input_.touches)
+      if (!taken(t.fingerId)) layerFingers_.push_back(t.fingerId);
+    if (mouseBusy) layerMouse_ = true;
+    InputState blank;
+    blank.mousePosition = input_.mousePosition;
+    input_ = blank;
+    return;
+  }
+  for (int id : take.fingers) {
+    if (!taken(id)) layerFingers_.push_back(id);
+    // With the mouse as finger 0 the press is the same one: the GUI must not see it either.
+    if (input_.mouseWentDown[0]) layerMouse_ = true;
+  }
+  if (take.mouse && mouseBusy) layerMouse_ = true;
+  std::erase_if(input_.touches, [&](const Touch& t) { return taken(t.fingerId); });
+  if (layerMouse_)
+    for (int b = 0; b < 3; ++b) input_.mouseHeld[b] = input_.mouseWentDown[b] = input_.mouseWentUp[b] = false;
+}
+
+void Runtime::screenLayerDraws(std::vector<ScreenLayerDraw>& out) {
+  std::vector<ScreenLayer*> layers = program_.screenLayers;
+  for (ScreenLayer* l : layers) {
+    try {
+      l->draw(width_, height_, out);
+    } catch (const std::exception& e) {
+      log(std::string("error in screen layer: ") + e.what());
+    } catch (...) {
+      log("error in screen layer");
+    }
+  }
 }
 
 void Runtime::finishSceneChange() {
@@ -309,6 +367,10 @@ std::vector<OverlayDumpLine> Runtime::dumpOverlays() {
     }
     lines.push_back(l);
   }
+  std::vector<ScreenLayerDraw> top;
+  screenLayerDraws(top);
+  for (const ScreenLayerDraw& d : top)
+    if (d.draw.kind == OverlayDraw::Image) lines.push_back({d.name, d.draw.rect, d.draw.picture ? d.draw.picture->name : "-"});
   return lines;
 }
 
@@ -396,6 +458,13 @@ void Runtime::render() {
     for (auto& e : entries) draws.push_back(std::move(e.draw));
     g->drawOverlay(draws);
     g->drawGui(guiDraws);
+    std::vector<ScreenLayerDraw> top;
+    screenLayerDraws(top);
+    if (!top.empty()) {
+      std::vector<OverlayDraw> topDraws;
+      for (auto& d : top) topDraws.push_back(std::move(d.draw));
+      g->drawOverlay(topDraws);
+    }
   } else {
     // Not drawn, but effects still run so their state (accumulation images) behaves as on screen.
     if (!effects.empty()) {

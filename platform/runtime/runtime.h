@@ -6,7 +6,9 @@
 // frame steps in scene order; timers and waiting tasks; late steps; 3D render; after-render
 // effects; overlay images and texts; the GUI pass of every active component by depth; present.
 // A component switched on during a frame starts within that frame, right after the step that
-// switched it on. A requested scene change takes effect at the end of the frame.
+// switched it on. A requested scene change takes effect at the end of the frame. The program's
+// screen layers see the input right after the time step, before any component, and may take
+// touches from the scene; they draw last, over the GUI pass.
 #pragma once
 
 #include <functional>
@@ -25,6 +27,7 @@ class OverlayImage;
 class Graphics;
 class RenderImage;
 class OverlayText;
+struct ScreenLayerDraw;
 
 struct OverlayDumpLine {
   std::string path;
@@ -101,6 +104,8 @@ class Runtime {
   void render();
   void ensureEffectImages(Graphics& g);
   void finishSceneChange();
+  void runScreenLayers();
+  void screenLayerDraws(std::vector<ScreenLayerDraw>& out);
   template <class F>
   void guarded(Component* c, const char* entry, F&& f);
   void collectActive(std::vector<Component*>& out);
@@ -124,6 +129,8 @@ class Runtime {
   size_t componentErrors_ = 0;
   std::vector<PhysicsReport> reports_;
   std::unique_ptr<RenderImage> effectA_, effectB_;
+  std::vector<int> layerFingers_;  // touches a screen layer took, until they end
+  bool layerMouse_ = false;        // the mouse button a screen layer took, until it is released
 };
 
 }  // namespace zb

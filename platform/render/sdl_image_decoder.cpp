@@ -12,25 +12,52 @@ namespace zb {
 
 namespace {
 
-// Reads the header's size before decoding, so a huge image is refused without its pixels.
-bool peekSize(SDL_RWops* rw, int* w, int* h) {
-  Sint64 start = SDL_RWtell(rw);
-  uint8_t head[24];
-  bool ok = SDL_RWread(rw, head, 1, sizeof head) == sizeof head;
-  SDL_RWseek(rw, start, RW_SEEK_SET);
+// The two formats the game reads. Anything else (and SDL_image knows many) is refused before a
+// decoder sees it: a downloaded file in an exotic format once asked for tens of gigabytes.
+enum class Format { Unknown, Png, Jpeg };
+
+Format formatOf(const std::vector<uint8_t>& b) {
   static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (!ok || !std::equal(kPng, kPng + 8, head)) return false;
-  auto be32 = [&](int at) {
-    return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) | (uint32_t(head[at + 2]) << 8) | head[at + 3];
-  };
-  uint32_t pw = be32(16), ph = be32(20);
-  if (pw > uint32_t(std::numeric_limits<int>::max()) || ph > uint32_t(std::numeric_limits<int>::max())) {
-    *w = *h = std::numeric_limits<int>::max();
-  } else {
-    *w = static_cast<int>(pw);
-    *h = static_cast<int>(ph);
+  if (b.size() >= 8 && std::equal(kPng, kPng + 8, b.begin())) return Format::Png;
+  if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return Format::Jpeg;
+  return Format::Unknown;
+}
+
+// Reads the picture's size from its header, so a huge one is refused without its pixels. False
+// when the header does not say (the picture is then refused too).
+bool peekSize(const std::vector<uint8_t>& b, Format f, uint32_t* w, uint32_t* h) {
+  auto be16 = [&](size_t at) { return (uint32_t(b[at]) << 8) | b[at + 1]; };
+  if (f == Format::Png) {
+    if (b.size() < 24) return false;
+    *w = (be16(16) << 16) | be16(18);
+    *h = (be16(20) << 16) | be16(22);
+    return true;
   }
-  return true;
+  // JPEG: walk the marker segments to the first frame header (SOF0..SOF15 but DHT, JPG, DAC).
+  size_t at = 2;
+  while (at + 4 <= b.size()) {
+    if (b[at] != 0xFF) return false;
+    uint8_t m = b[at + 1];
+    if (m == 0xFF) {
+      ++at;
+      continue;
+    }
+    if (m == 0xD8 || (m >= 0xD0 && m <= 0xD7) || m == 0x01) {
+      at += 2;
+      continue;
+    }
+    uint32_t len = be16(at + 2);
+    if (len < 2) return false;
+    if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+      if (at + 9 > b.size()) return false;
+      *h = be16(at + 5);
+      *w = be16(at + 7);
+      return true;
+    }
+    if (m == 0xDA || m == 0xD9) return false;  // image data before any frame header
+    at += 2 + len;
+  }
+  return false;
 }
 
 class SdlImageDecoder : public ImageDecoder {
@@ -41,14 +68,15 @@ class SdlImageDecoder : public ImageDecoder {
                     size_t maxPixels) override {
     if (bytes.empty()) return fail(error, "no image data");
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return fail(error, "image data too large");
+    Format format = formatOf(bytes);
+    if (format == Format::Unknown) return fail(error, "not a PNG or JPEG picture");
+    uint32_t pw = 0, ph = 0;
+    if (!peekSize(bytes, format, &pw, &ph)) return fail(error, "picture header without a size");
+    if (pw == 0 || ph == 0) return fail(error, "picture of no size");
+    if (tooLarge(pw, ph, maxPixels)) return fail(error, sizeText(pw, ph, maxPixels));
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return fail(error, SDL_GetError());
-    int pw = 0, ph = 0;
-    if (peekSize(rw, &pw, &ph) && tooLarge(pw, ph, maxPixels)) {
-      SDL_RWclose(rw);
-      return fail(error, sizeText(pw, ph, maxPixels));
-    }
-    SDL_Surface* s = IMG_Load_RW(rw, 1);
+    SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, format == Format::Png ? "PNG" : "JPG");
     if (!s) return fail(error, std::string("not a picture this game reads (") + IMG_GetError() + ")");
     return fromSurface(s, name, error, maxPixels);
   }
@@ -65,10 +93,8 @@ class SdlImageDecoder : public ImageDecoder {
     if (error) *error = why;
     return nullptr;
   }
-  static bool tooLarge(int w, int h, size_t maxPixels) {
-    return static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > maxPixels;
-  }
-  static std::string sizeText(int w, int h, size_t maxPixels) {
+  static bool tooLarge(uint64_t w, uint64_t h, size_t maxPixels) { return w * h > maxPixels; }
+  static std::string sizeText(uint64_t w, uint64_t h, size_t maxPixels) {
     return "picture of " + std::to_string(w) + " x " + std::to_string(h) + " exceeds the limit of " +
            std::to_string(maxPixels) + " pixels";
   }
@@ -78,8 +104,8 @@ class SdlImageDecoder : public ImageDecoder {
       SDL_FreeSurface(s);
       return fail(error, "picture has no pixels");
     }
-    if (tooLarge(s->w, s->h, maxPixels)) {
-      std::string why = sizeText(s->w, s->h, maxPixels);
+    if (tooLarge(static_cast<uint64_t>(s->w), static_cast<uint64_t>(s->h), maxPixels)) {
+      std::string why = sizeText(static_cast<uint64_t>(s->w), static_cast<uint64_t>(s->h), maxPixels);
       SDL_FreeSurface(s);
       return fail(error, why);
     }

@@ -83,3 +83,31 @@ TEST(WritePng, RefusesBadSizesAndUnwritablePaths) {
 
 }  // namespace
 }  // namespace zb
+
+namespace zb {
+namespace {
+
+// Found by fuzzing: a picture in another format that SDL_image would decode asked for tens of
+// gigabytes. Only PNG and JPEG are read, and their size is checked before any pixel is.
+TEST(ImageDecoder, OnlyPngAndJpegAreReadAndTheirSizeIsCheckedFirst) {
+  const std::vector<uint8_t> xcf = {0x67, 0x69, 0x6d, 0x70, 0x20, 0x78, 0x63, 0x66, 0x20, 0x89, 0x50, 0x48,
+                                    0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x3f, 0x0d, 0x49,
+                                    0x48, 0x44, 0x52, 0x00, 0x2a, 0xbb, 0xbb, 0x3e, 0xbb, 0xff, 0x17};
+  // A JPEG whose frame header claims 60000 x 60000 pixels.
+  const std::vector<uint8_t> hugeJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xC0, 0x00, 0x0B,
+                                         0x08, 0xEA, 0x60, 0xEA, 0x60, 0x01, 0x01, 0x11, 0x00};
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* error;
+  } cases[] = {{"another format", xcf, "not a PNG or JPEG"}, {"huge jpeg", hugeJpeg, "exceeds the limit"}};
+  auto decoder = makeSdlImageDecoder();
+  for (const Case& c : cases) {
+    std::string err;
+    EXPECT_EQ(decoder->decode(c.bytes, "x", &err, 1024 * 1024), nullptr) << c.what;
+    EXPECT_NE(err.find(c.error), std::string::npos) << c.what << ": " << err;
+  }
+}
+
+}  // namespace
+}  // namespace zb

@@ -47,7 +47,10 @@ bool pageWithId(const Settings& s, const char* pageKey, const char* idKey, std::
 std::string marketDetailsLink(const std::string& packageId) { return "market://details?id=" + packageId; }
 
 std::string publisherSearchLink(const std::string& publisherName) {
-  return "market://search?q=pub:\"" + publisherName + "\"";
+  // A link holds no blanks: a space in the name travels as %20, which the store reads back.
+  std::string name;
+  for (char c : publisherName) name += c == ' ' ? std::string("%20") : std::string(1, c);
+  return "market://search?q=pub:\"" + name + "\"";
 }
 
 bool validPackageId(const std::string& id) {

@@ -18,7 +18,7 @@ enum class StoreLink {
   siblingPromotion,     // the promotion screen and the pop-up's download button
   siblingStrip,         // the `reklam` image
   siblingRedirect,      // the one-time `rekdirect`
-  publisherSearch,      // "market://search?q=pub:" + the publisher name in double quotes
+  publisherSearch,      // "market://search?q=pub:" + the publisher name in double quotes (%20 for a space)
   developerPage,        // web page + our first developer id
   secondDeveloperPage,  // web page + our second developer id
   privacyPage,          // web page

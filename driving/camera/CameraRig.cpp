@@ -13,6 +13,7 @@ void CameraRig::describe(Fields& f) {
   f.field("distance", distance);
   f.field("height", height);
   f.field("lookHeight", lookHeight);
+  f.field("lookAhead", lookAhead);
   f.field("smoothTime", smoothTime);
   f.field("lookSmoothTime", lookSmoothTime);
   f.field("groundHeight", groundHeight);
@@ -55,7 +56,7 @@ void CameraRig::place(float dt, bool snap) {
 
   const bool top = mode == Mode::topdown;
   const Vec3 wantEye = top ? at + Vec3{0, topHeight, 0} : at - heading_ * distance + Vec3{0, height, 0};
-  const Vec3 wantLook = at + Vec3{0, lookHeight, 0};
+  const Vec3 wantLook = at + heading_ * lookAhead + Vec3{0, lookHeight, 0};
   if (snap) {
     eye_.snap(wantEye);
     look_.snap(wantLook);

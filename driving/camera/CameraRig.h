@@ -19,6 +19,7 @@ class CameraRig : public Component {
   float distance = 9;             // metres behind the target, along its heading
   float height = 4;               // metres above the target
   float lookHeight = 1.2f;        // the point looked at, above the target's origin
+  float lookAhead = 4;            // and ahead of it, so the road in front shows
   float smoothTime = 0.3f;        // seconds the camera takes to catch up
   float lookSmoothTime = 0.08f;   // seconds the look point takes: steadies the physics steps
   float groundHeight = 0;         // the ground's top; the camera keeps above it

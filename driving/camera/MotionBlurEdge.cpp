@@ -89,7 +89,10 @@ void MotionBlurEdge::afterRender(RenderImage& source, RenderImage& destination) 
   m->setFloat("_AccumOrig", 1 - blurAmount * speedFactor);
   m->setVector("_CenterPos", blurCenterPos(w, h, centerOffsetX, centerOffsetY, start, end));
   m->setFloat("_TransitionCurve", transitionCurve);
-  g->blit(&source, accumTexture.get(), m);
+  // At rest (most of a parking game) the blend keeps all of the new frame everywhere: a plain
+  // copy gives the same pixels as the full-screen shader pass, for a fraction of its cost.
+  const bool still = !debugView && m->getFloat("_AccumOrig") >= 1;
+  g->blit(&source, accumTexture.get(), still ? nullptr : m);
   g->blit(accumTexture.get(), &destination, nullptr);
 }
 

@@ -55,7 +55,7 @@ class Rig : public ::testing::Test {
     rig = cam->get<CameraRig>();
     ASSERT_TRUE(body && cam && rig);
   }
-  Vec3 lookPoint() const { return body->worldPosition() + Vec3{0, rig->lookHeight, 0}; }
+  Vec3 lookPoint() const { return body->worldPosition() + body->forward() * rig->lookAhead + Vec3{0, rig->lookHeight, 0}; }
 
   TestGame g;
   SceneObject* body = nullptr;

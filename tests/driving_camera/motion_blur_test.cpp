@@ -189,6 +189,7 @@ TEST_F(MotionBlur, CenterPosPutsTheRampBetweenTheRadii) {
 TEST_F(MotionBlur, HandsTheShaderItsValuesAndBlendsTheSourceIntoTheHistory) {
   MotionBlurEdge* blur = load({}, {}, "transitionCurve = 2.5\n");
   ASSERT_TRUE(blur);
+  blur->speedFactor = 0.5f;  // on the move
   render(*blur, 1280, 720);
   const Material* m = blur->material();
   ASSERT_TRUE(m);
@@ -206,13 +207,29 @@ TEST_F(MotionBlur, HandsTheShaderItsValuesAndBlendsTheSourceIntoTheHistory) {
   EXPECT_TRUE(gfx.blits[2].src == accum && gfx.blits[2].dst == dst.get() && !gfx.blits[2].material);
 }
 
+TEST_F(MotionBlur, AtRestTheHistoryIsACopyOfTheNewFrame) {
+  MotionBlurEdge* blur = load();
+  ASSERT_TRUE(blur);
+  render(*blur, 1280, 720);
+  render(*blur, 1280, 720);
+  EXPECT_FLOAT_EQ(blur->material()->getFloat("_AccumOrig"), 1);
+  ASSERT_EQ(gfx.blits.size(), 2u);
+  EXPECT_TRUE(gfx.blits[0].src == src.get() && gfx.blits[0].dst == blur->accumTexture.get() && !gfx.blits[0].material)
+      << "a blend that keeps all of the new frame is a copy";
+  blur->debugView = true;
+  render(*blur, 1280, 720);
+  EXPECT_TRUE(gfx.blits[0].material) << "the debug view draws its ramp even at rest";
+}
+
 TEST_F(MotionBlur, DebugViewPicksTheShaderVariant) {
   MotionBlurEdge* blur = load();
   ASSERT_TRUE(blur);
+  blur->speedFactor = 1;
   for (bool debug : {false, true, false}) {
     blur->debugView = debug;
     render(*blur, 320, 200);
     std::set<std::string> want = {debug ? "MOTIONBLUREDGE_DEBUG" : "MOTIONBLUREDGE_NORMAL"};
+    EXPECT_EQ(blur->material()->keywords, want);
     auto drawn = std::find_if(gfx.blits.begin(), gfx.blits.end(), [](const auto& b) { return b.material; });
     ASSERT_NE(drawn, gfx.blits.end());
     EXPECT_EQ(drawn->keywords, want);

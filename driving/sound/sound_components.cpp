@@ -1,0 +1,10 @@
+#include "driving/sound/sound_components.h"
+
+#include "driving/sound/truck_sound.h"
+#include "platform/runtime/registry.h"
+
+namespace zb {
+
+void registerSoundComponents(Registry& r) { r.add<TruckSound>(); }
+
+}  // namespace zb

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/audio/audio.h"
+#include "platform/core/log.h"
+
+namespace zb {
+namespace {
+
+// Sets SDL's driver choice for one test and puts the old one back.
+class AudioDriverEnv {
+ public:
+  explicit AudioDriverEnv(const char* driver) {
+    if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
+    setenv("SDL_AUDIODRIVER", driver, 1);
+  }
+  ~AudioDriverEnv() {
+    if (old_) setenv("SDL_AUDIODRIVER", old_->c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+void exercise(Audio& a) {
+  VoiceId v = a.addVoice();
+  EXPECT_NE(v, 0u);
+  VoiceParams p;
+  p.volume = 0.5f;
+  a.setVoice(v, p);
+  auto s = std::make_shared<Sound>();
+  s->sampleRate = a.sampleRate();
+  s->samples.assign(480, 0.1f);
+  a.play(s, PlayParams{});
+  a.removeVoice(v);
+  a.setVoice(v, p);
+}
+
+TEST(NullAudio, AcceptsEverythingAndPlaysNothing) {
+  auto a = makeNullAudio();
+  EXPECT_FALSE(a->live());
+  EXPECT_GT(a->sampleRate(), 0);
+  VoiceId first = a->addVoice(), second = a->addVoice();
+  EXPECT_NE(first, 0u);
+  EXPECT_NE(first, second);
+  exercise(*a);
+}
+
+TEST(SdlAudio, NoDeviceFallsBackToSilenceWithOneLogLine) {
+  AudioDriverEnv env("zb-no-such-driver");
+  Log log;
+  log.capture(true, false);
+  auto a = openSdlAudio(log);
+  ASSERT_NE(a, nullptr);
+  EXPECT_FALSE(a->live());
+  ASSERT_EQ(log.captured().size(), 1u);
+  EXPECT_NE(log.captured()[0].find("audio: no sound device"), std::string::npos) << log.captured()[0];
+  exercise(*a);
+  EXPECT_EQ(log.captured().size(), 1u) << "the silent backend says nothing more";
+}
+
+TEST(SdlAudio, DummyDeviceOpensMixesAndCloses) {
+  AudioDriverEnv env("dummy");
+  Log log;
+  log.capture(true, false);
+  auto a = openSdlAudio(log);
+  if (!a->live()) GTEST_SKIP() << "this SDL has no dummy sound driver: " << log.captured().at(0);
+  EXPECT_TRUE(log.captured().empty());
+  EXPECT_GT(a->sampleRate(), 0);
+  exercise(*a);
+  a.reset();  // closing waits for the device thread; it must not hang or crash
+  // And it opens again after closing (the subsystem was shut down cleanly).
+  a = openSdlAudio(log);
+  EXPECT_TRUE(a->live());
+}
+
+}  // namespace
+}  // namespace zb

@@ -1,4 +1,4 @@
-// Registers the vehicle components (drivetrain, controller base, the truck and its wheels).
+// Registers the vehicle components: drivetrain, controller base, the truck's physics, trailers and ground surfaces.
 #pragma once
 
 namespace zb {

@@ -22,6 +22,12 @@ void Drivetrain::describe(Fields& f) {
   f.field("autoReverse", autoReverse);
   f.field("autoClutch", autoClutch);
   f.field("hasClutch", hasClutch);
+  f.field("engineInertia", engineInertia);
+  f.field("engineBrakeTorque", engineBrakeTorque);
+  f.field("clutchMaxTorque", clutchMaxTorque);
+  f.field("clutchEngageRPM", clutchEngageRPM);
+  f.field("upShiftRPM", upShiftRPM);
+  f.field("downShiftRPM", downShiftRPM);
   f.field("gear", gear);
 }
 

@@ -62,6 +62,12 @@ class Drivetrain : public Component {
   bool autoReverse = true;  // brake at a standstill selects reverse; throttle and brake swap
   bool autoClutch = true;   // the clutch closes and opens by itself
   bool hasClutch = true;
+  float engineInertia = 2.0f;       // kg m^2, engine and flywheel
+  float engineBrakeTorque = 450;    // N m of engine braking at the red line with the throttle shut
+  float clutchMaxTorque = 3600;     // N m the closed clutch carries before it slips
+  float clutchEngageRPM = 1150;     // the automatic clutch is fully closed from this engine speed
+  float upShiftRPM = 2200;          // automatic gears: shift up above this road-speed rpm
+  float downShiftRPM = 1050;        // automatic gears: shift down below it
 
   // State (written by the vehicle).
   int gear = 1;
@@ -75,6 +81,15 @@ class Drivetrain : public Component {
   // Asks for a shift; a target outside 0..lastGear() is ignored. Returns whether it was taken.
   bool shiftTo(int target);
   int requestedGear() const { return requested_; }
+  // The vehicle takes the request when it starts the change.
+  void clearRequest() { requested_ = -1; }
+  bool isReverse(int g) const { return g < neutral; }
+  int firstForwardGear() const { return neutral + 1; }
+  int firstReverseGear() const { return neutral - 1; }
+  // Overall ratio engine : driven wheels in gear g (0 in neutral or for an index outside the box).
+  float overallRatio(int g) const {
+    return g >= 0 && g <= lastGear() ? gearRatios[static_cast<size_t>(g)] * finalDriveRatio : 0.0f;
+  }
 
  private:
   int requested_ = -1;

@@ -1,0 +1,201 @@
+#include "platform/vehicle/trailer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/bullet_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/runtime/object.h"
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/scene.h"
+#include "platform/vehicle/vehicle_physics.h"
+
+namespace zb {
+
+namespace {
+
+btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+
+// The hitch joint's frame: its x axis (the cone's axis) along the body's forward z.
+btTransform jointFrame(const btVector3& origin) {
+  return btTransform(btMatrix3x3(0, 0, -1, 0, 1, 0, 1, 0, 0), origin);
+}
+
+bool inWorld(const btRigidBody* b) { return b && b->getBroadphaseHandle() != nullptr; }
+
+float degreesBetween(Vec3 a, Vec3 b) {
+  float d = std::clamp(dot(normalize(a), normalize(b)), -1.0f, 1.0f);
+  return std::acos(d) * kRadToDeg;
+}
+
+}  // namespace
+
+Trailer::Trailer() : feedback_(std::make_unique<btJointFeedback>()) {}
+
+Trailer::~Trailer() { uncouple(); }
+
+void Trailer::describe(Fields& f) {
+  f.recordList(
+      "axles", [this](size_t n) { axles.assign(n, Axle{}); }, [this](size_t i, Fields& g) { axles[i].describe(g); });
+  f.field("kingpin", kingpin);
+  f.field("couplingDistance", couplingDistance);
+  f.field("swingLimit", swingLimit);
+  f.field("twistLimit", twistLimit);
+  f.field("autoCouple", autoCouple);
+  f.field("holdSpeed", holdSpeed);
+  f.field("airDrag", airDrag);
+}
+
+void Trailer::start() {
+  rb_ = object().get<Rigidbody>();
+  if (!rb_) rt().log("trailer: " + object().path() + " has no Rigidbody; it will not roll");
+  trucks_.clear();
+  if (Scene* s = object().scene()) s->root().getAllInChildren(trucks_);
+  wheels_.build(axles);
+  ignoreTrucks();
+  wheels_.placeVisuals(axles, object());
+}
+
+btRigidBody* Trailer::body() {
+  if (!body_ && rb_) body_ = bulletBody(*rb_);
+  return body_;
+}
+
+Vec3 Trailer::kingpinWorld() const { return object().worldMatrix().transformPoint(kingpin); }
+
+float Trailer::swingAngle() const {
+  if (!tractor_) return 0;
+  Vec3 up = tractor_->object().worldRotation().rotate({0, 1, 0});
+  Vec3 a = tractor_->object().forward(), b = object().forward();
+  a = a - up * dot(a, up);
+  b = b - up * dot(b, up);
+  return degreesBetween(a, b);
+}
+
+void Trailer::ignoreTrucks() {
+  btRigidBody* mine = body();
+  btDiscreteDynamicsWorld* world = object().scene() ? bulletWorld(*object().scene()) : nullptr;
+  if (!mine || !world) return;
+  for (VehiclePhysics* t : trucks_) {
+    btRigidBody* theirs = t->body();
+    if (!theirs || std::find(ignored_.begin(), ignored_.end(), theirs) != ignored_.end()) continue;
+    mine->setIgnoreCollisionCheck(theirs, true);
+    theirs->setIgnoreCollisionCheck(mine, true);
+    // A pair that already touched keeps its old contact points unless it is dropped.
+    if (mine->getBroadphaseHandle() && theirs->getBroadphaseHandle())
+      world->getPairCache()->removeOverlappingPair(mine->getBroadphaseHandle(), theirs->getBroadphaseHandle(),
+                                                   world->getDispatcher());
+    ignored_.push_back(theirs);
+  }
+}
+
+bool Trailer::canCouple(VehiclePhysics& truck) {
+  if (tractor_ || !truck.active() || truck.trailer_) return false;
+  btRigidBody* a = truck.body();
+  btRigidBody* b = body();
+  if (!inWorld(a) || !inWorld(b)) return false;
+  Vec3 gap = truck.hitchWorld() - kingpinWorld();
+  if (gap.length() > couplingDistance) return false;
+  return degreesBetween(truck.object().forward(), object().forward()) <= swingLimit;
+}
+
+bool Trailer::couple(VehiclePhysics& truck) {
+  if (!canCouple(truck)) return false;
+  btDiscreteDynamicsWorld* world = bulletWorld(*object().scene());
+  btRigidBody* a = truck.body();
+  btRigidBody* b = body();
+  if (!world) return false;
+  btTransform frameA = jointFrame(toBt(truck.hitch) - bulletCenterOfMass(*truck.rb_));
+  btTransform frameB = jointFrame(toBt(kingpin) - bulletCenterOfMass(*rb_));
+  auto joint = std::make_unique<btConeTwistConstraint>(*a, *b, frameA, frameB);
+  float swing = std::clamp(swingLimit, 1.0f, 175.0f) * kDegToRad;
+  joint->setLimit(swing, swing, std::clamp(twistLimit, 0.0f, 175.0f) * kDegToRad);
+  *feedback_ = btJointFeedback{};
+  joint->setJointFeedback(feedback_.get());
+  world->addConstraint(joint.get(), true);
+  joint_ = std::move(joint);
+  world_ = world;
+  tractor_ = &truck;
+  truck.trailer_ = this;
+  a->activate(true);
+  b->activate(true);
+  return true;
+}
+
+void Trailer::uncouple() {
+  if (joint_) {
+    // The scene's world may already be gone when the scene ends; then there is nothing to undo.
+    Scene* s = object().scene();
+    btDiscreteDynamicsWorld* now = s ? bulletWorld(*s) : nullptr;
+    if (now && now == world_) {
+      now->removeConstraint(joint_.get());
+      if (inWorld(body_)) body_->activate(true);
+      if (tractor_ && inWorld(tractor_->body_)) tractor_->body_->activate(true);
+    }
+    joint_.reset();
+    world_ = nullptr;
+  }
+  if (tractor_) {
+    tractor_->trailer_ = nullptr;
+    tractor_ = nullptr;
+    armed_ = false;
+  }
+}
+
+void Trailer::tractorGone(VehiclePhysics* v) {
+  if (tractor_ == v) uncouple();
+  std::erase(trucks_, v);
+}
+
+void Trailer::disabled() { uncouple(); }
+
+void Trailer::hitchLoadOn(const btRigidBody* b, btVector3* force, btVector3* torque) const {
+  if (!joint_ || !b) return;
+  if (b == &joint_->getRigidBodyA()) {
+    *force = feedback_->m_appliedForceBodyA;
+    *torque = feedback_->m_appliedTorqueBodyA;
+  } else if (b == &joint_->getRigidBodyB()) {
+    *force = feedback_->m_appliedForceBodyB;
+    *torque = feedback_->m_appliedTorqueBodyB;
+  }
+}
+
+void Trailer::physicsStep() {
+  btRigidBody* b = body();
+  btDiscreteDynamicsWorld* world = object().scene() ? bulletWorld(*object().scene()) : nullptr;
+  if (!b || !world) return;
+  if (ignored_.size() < trucks_.size()) ignoreTrucks();
+  if (tractor_ && (!tractor_->active() || !inWorld(tractor_->body_) || !inWorld(b))) uncouple();
+  if (!tractor_) {
+    for (VehiclePhysics* t : trucks_) {
+      if (!t->active()) continue;
+      float gap = (t->hitchWorld() - kingpinWorld()).length();
+      if (!armed_) {
+        if (gap > 2 * couplingDistance) armed_ = true;
+        continue;
+      }
+      if (autoCouple && couple(*t)) break;
+    }
+  }
+
+  float dt = rt().fixedDeltaTime();
+  WheelCommands cmd;
+  if (tractor_) {
+    cmd.brake = tractor_->appliedBrake();
+    cmd.hold = tractor_->holding();
+    cmd.legsDown = false;
+  } else {
+    float speed = b->getLinearVelocity().length();
+    cmd.hold = speed < holdSpeed;
+    cmd.legsDown = true;
+  }
+  btVector3 push(0, 0, 0), twist(0, 0, 0);
+  hitchLoadOn(b, &push, &twist);
+  if (b->isActive())
+    wheels_.step(*b, *world, bulletCenterOfMass(*rb_), axles, cmd, nullptr, dt, push, twist, airDrag, 0.5f);
+  wheels_.placeVisuals(axles, object());
+}
+
+}  // namespace zb

@@ -1,0 +1,356 @@
+#include "platform/vehicle/vehicle_physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/log.h"
+#include "platform/physics/bullet_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/runtime/object.h"
+#include "platform/runtime/registry.h"
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/scene.h"
+#include "platform/vehicle/powertrain.h"
+#include "platform/vehicle/trailer.h"
+
+namespace zb {
+
+namespace {
+constexpr float kPedal = 0.01f;
+constexpr float kAutoShiftPause = 0.6f;  // s after a shift before the automatic box shifts again
+constexpr float kClutchCloseTime = 0.25f;  // s for the automatic clutch to close fully
+constexpr float kFlagHold = 0.2f;  // s an ABS or ESP light stays on after its last intervention
+}  // namespace
+
+VehiclePhysics::~VehiclePhysics() {
+  if (trailer_) trailer_->tractorGone(this);
+}
+
+void VehiclePhysics::describe(Fields& f) {
+  f.field("controller", controller);
+  f.recordList(
+      "axles", [this](size_t n) { axles.assign(n, Axle{}); }, [this](size_t i, Fields& g) { axles[i].describe(g); });
+  f.field("hitch", hitch);
+  f.field("tractionControl", tractionControl);
+  f.field("tcsThreshold", tcsThreshold);
+  f.field("antiLockBraking", antiLockBraking);
+  f.field("absThreshold", absThreshold);
+  f.field("absMinSpeed", absMinSpeed);
+  f.field("stabilityControl", stabilityControl);
+  f.field("espThreshold", espThreshold);
+  f.field("espMinSpeed", espMinSpeed);
+  f.field("espBrakeTorque", espBrakeTorque);
+  f.field("espMaxLateralAcceleration", espMaxLateralAcceleration);
+  f.field("holdSpeed", holdSpeed);
+  f.field("airDrag", airDrag);
+  f.field("tyreForceHeight", tyreForceHeight);
+}
+
+SceneObject* VehiclePhysics::resolve(const std::string& path) const {
+  // As scene files resolve references: from the truck's own include outwards, then the root.
+  for (const SceneObject* o = &object(); o; o = o->parent())
+    if (SceneObject* hit = o->find(path)) return hit;
+  return nullptr;
+}
+
+void VehiclePhysics::setUpController() {
+  VehicleController* chosen = nullptr;
+  if (!controller.empty())
+    if (SceneObject* o = resolve(controller)) chosen = o->get<VehicleController>();
+  if (!chosen) chosen = object().getInChildren<VehicleController>();
+  if (!chosen) {
+    std::unique_ptr<Component> made;
+    Registry* reg = program().registry;
+    if (reg && reg->has("MobileCarController")) made = reg->make("MobileCarController");
+    if (made && dynamic_cast<VehicleController*>(made.get()))
+      chosen = static_cast<VehicleController*>(object().addComponent(std::move(made)));
+    else
+      chosen = object().add<VehicleController>();
+  }
+  std::vector<VehicleController*> others;
+  object().getAllInChildren(others);
+  for (VehicleController* c : others)
+    if (c != chosen) c->setEnabled(false);
+  chosen->setEnabled(true);
+  chosen->drivetrain = drivetrain_;
+  controller_ = chosen;
+  std::vector<VehicleInstrument*> instruments;
+  object().getAllInChildren(instruments);
+  for (VehicleInstrument* i : instruments) i->carController = chosen;
+}
+
+void VehiclePhysics::start() {
+  rb_ = object().get<Rigidbody>();
+  drivetrain_ = object().get<Drivetrain>();
+  if (!drivetrain_) drivetrain_ = object().add<Drivetrain>();
+  if (!rb_) rt().log("vehicle: " + object().path() + " has no Rigidbody; it will not drive");
+  setUpController();
+  wheels_.build(axles);
+  line_ = Driveline{};
+  line_.engineOmega = drivetrain_->minRPM / kRadPerSecToRPM;
+  drivetrain_->rpm = drivetrain_->minRPM;
+  drivetrain_->changingGear = false;
+  wheels_.placeVisuals(axles, object());
+}
+
+void VehiclePhysics::disabled() {
+  if (trailer_) trailer_->uncouple();
+}
+
+btRigidBody* VehiclePhysics::body() {
+  if (!rb_) rb_ = object().get<Rigidbody>();
+  if (!body_ && rb_) body_ = bulletBody(*rb_);
+  return body_;
+}
+
+Vec3 VehiclePhysics::hitchWorld() const { return object().worldMatrix().transformPoint(hitch); }
+
+void VehiclePhysics::frame() {
+  if (!controller_ || !drivetrain_) return;
+  VehicleInputs in;
+  in.targetGear = drivetrain_->gear;
+  // A controller whose object is hidden takes no touches: it leaves the pedals up.
+  if (controller_->active()) {
+    try {
+      controller_->GetInput(in.throttleInput, in.brakeInput, in.steerInput, in.handbrakeInput, in.clutchInput,
+                            in.startEngineInput, in.targetGear);
+    } catch (...) {
+      in = VehicleInputs{};
+      in.targetGear = drivetrain_->gear;
+    }
+  }
+  polled_ = in;
+  if (!drivetrain_->changingGear && in.targetGear != drivetrain_->gear && acceptsGearTarget(*drivetrain_, in.targetGear))
+    beginShift(in.targetGear);
+}
+
+void VehiclePhysics::beginShift(int target) {
+  Drivetrain& d = *drivetrain_;
+  if (!d.shiftTo(target)) return;
+  if (d.shiftTime <= 0) {
+    d.gear = target;
+    d.changingGear = false;
+    d.clearRequest();
+    sinceShift_ = 0;
+    return;
+  }
+  d.changingGear = true;
+  shiftTarget_ = target;
+  shiftTimer_ = d.shiftTime;
+}
+
+void VehiclePhysics::runGearbox(float velo, float throttleIn, float brakeIn, float dt) {
+  Drivetrain& d = *drivetrain_;
+  if (d.changingGear) {
+    shiftTimer_ -= dt;
+    if (shiftTimer_ <= 0) {
+      d.gear = shiftTarget_;
+      d.changingGear = false;
+      d.clearRequest();
+      sinceShift_ = 0;
+      // The automatic clutch closes on an engine already turning at the new gear's speed, so
+      // a shift under way does not jolt the truck or spin its wheels.
+      float matched = std::fabs(d.overallRatio(d.gear) * wheels_.poweredTyreSpeed(axles) / wheels_.poweredRadius(axles));
+      if ((d.autoClutch || !d.hasClutch) && d.overallRatio(d.gear) != 0 && matched * kRadPerSecToRPM > d.minRPM &&
+          matched * kRadPerSecToRPM < d.maxRPM) {
+        line_.engineOmega = matched;
+        clutch_ = autoClutchTarget(d, matched * kRadPerSecToRPM, matched * kRadPerSecToRPM);
+      }
+    }
+    return;
+  }
+  sinceShift_ += dt;
+  int reverse = autoReverseGear(d, d.gear, velo, throttleIn, brakeIn);
+  if (reverse >= 0) {
+    beginShift(reverse);
+    return;
+  }
+  if (!d.automatic || sinceShift_ < kAutoShiftPause) return;
+  float roadRpm = std::fabs(velo) / wheels_.poweredRadius(axles) * std::fabs(d.overallRatio(d.gear)) * kRadPerSecToRPM;
+  int next = automaticGear(d, d.gear, roadRpm);
+  if (next != d.gear) beginShift(next);
+}
+
+float VehiclePhysics::clutchFor(float clutchIn, float dt) {
+  Drivetrain& d = *drivetrain_;
+  float pedal = 1 - clutchIn;
+  if (!d.autoClutch && d.hasClutch) return clutch_ = pedal;
+  float gearboxRpm = 0, mean = 0;
+  int n = 0;
+  for (const WheelState& w : wheels_.wheels())
+    if (axles[static_cast<size_t>(w.axle)].powered) {
+      mean += w.omega;
+      ++n;
+    }
+  if (n) gearboxRpm = d.overallRatio(d.gear) * (mean / static_cast<float>(n)) * kRadPerSecToRPM;
+  float target = 0;
+  if (!d.changingGear && d.overallRatio(d.gear) != 0)
+    target = autoClutchTarget(d, line_.engineOmega * kRadPerSecToRPM, gearboxRpm);
+  // A pressed pedal still opens the automatic clutch.
+  target = std::min(target, pedal);
+  clutch_ = target < clutch_ ? target : std::min(target, clutch_ + dt / kClutchCloseTime);
+  return clutch_;
+}
+
+void VehiclePhysics::runAssists(float throttle, float brake, float steer, float velo, float dt, float* throttleOut) {
+  Drivetrain& d = *drivetrain_;
+  std::vector<WheelState>& ws = wheels_.wheels();
+  float ratio = d.overallRatio(d.gear);
+
+  // Traction control: driven wheels spinning faster than the ground cut the throttle.
+  float spin = 0;
+  for (const WheelState& w : ws)
+    if (w.grounded && axles[static_cast<size_t>(w.axle)].powered) spin = std::max(spin, w.slipRatio * (ratio < 0 ? -1.0f : 1.0f));
+  if (tractionControl && throttle > kPedal && ratio != 0 && spin > tcsThreshold)
+    tcsCut_ = std::min(1.0f, tcsCut_ + 0.3f);
+  else
+    tcsCut_ = std::max(0.0f, tcsCut_ - 0.08f);
+  if (!tractionControl) tcsCut_ = 0;
+  *throttleOut = throttle * (1 - tcsCut_);
+
+  // Anti-lock braking: a wheel turning much slower than the ground under it gets its brake
+  // released for this step.
+  bool abs = false;
+  for (WheelState& w : ws) {
+    w.absScale = 1;
+    float lock = w.slipRatio * (w.longSpeed < 0 ? -1.0f : 1.0f);
+    if (antiLockBraking && !hold_ && brake > kPedal && w.grounded && std::fabs(w.longSpeed) > absMinSpeed &&
+        lock < -absThreshold) {
+      w.absScale = 0;
+      abs = true;
+    }
+  }
+  sinceAbs_ = abs ? 0 : sinceAbs_ + dt;
+
+  // Stability control: yaw rate against what the steering asks; brake one wheel to turn back.
+  for (WheelState& w : ws) w.extraBrake = 0;
+  bool esp = false;
+  float front = 0, rear = 0, steerMax = 0;
+  int nf = 0, nr = 0;
+  for (const Axle& a : axles) {
+    if (a.landingGear) continue;
+    if (a.maxSteeringAngle != 0) {
+      front += a.position;
+      steerMax = std::max(steerMax, std::fabs(a.maxSteeringAngle));
+      ++nf;
+    } else {
+      rear += a.position;
+      ++nr;
+    }
+  }
+  float wheelbase = nf && nr ? front / static_cast<float>(nf) - rear / static_cast<float>(nr) : 0;
+  btRigidBody* b = body();
+  if (stabilityControl && b && wheelbase > 0.1f && velo > espMinSpeed) {
+    btVector3 up = b->getWorldTransform().getBasis().getColumn(1);
+    float yaw = b->getAngularVelocity().dot(up);
+    float cap = espMaxLateralAcceleration / velo;
+    float expected = std::clamp(velo * std::tan(steer * steerMax * kDegToRad) / wheelbase, -cap, cap);
+    float err = yaw - expected;
+    if (std::fabs(err) > espThreshold + 0.2f * std::fabs(expected)) {
+      bool oversteer = yaw * expected < 0 || std::fabs(yaw) > std::fabs(expected);
+      // Braking a left wheel turns the truck left (negative yaw), a right wheel right.
+      int side = err > 0 ? -1 : 1;
+      int best = -1;
+      for (size_t i = 0; i < ws.size(); ++i) {
+        const Axle& a = axles[static_cast<size_t>(ws[i].axle)];
+        if (ws[i].side != side || a.landingGear || !ws[i].grounded) continue;
+        if ((a.maxSteeringAngle != 0) != oversteer) continue;
+        if (best < 0 || (oversteer ? a.position > axles[static_cast<size_t>(ws[static_cast<size_t>(best)].axle)].position
+                                   : a.position < axles[static_cast<size_t>(ws[static_cast<size_t>(best)].axle)].position))
+          best = static_cast<int>(i);
+      }
+      if (best >= 0) {
+        ws[static_cast<size_t>(best)].extraBrake = espBrakeTorque * std::min(1.0f, std::fabs(err) / 0.5f);
+        esp = true;
+      }
+    }
+  }
+  sinceEsp_ = esp ? 0 : sinceEsp_ + dt;
+
+  if (controller_) {
+    controller_->TCSTriggered = tcsCut_ > 0 && throttle > kPedal;
+    controller_->ABSTriggered = sinceAbs_ < kFlagHold;
+    controller_->ESPTriggered = sinceEsp_ < kFlagHold;
+  }
+}
+
+void VehiclePhysics::physicsStep() {
+  if (!drivetrain_) return;
+  Drivetrain& d = *drivetrain_;
+  btRigidBody* b = body();
+  btDiscreteDynamicsWorld* world = object().scene() ? bulletWorld(*object().scene()) : nullptr;
+  if (!b || !world) return;
+  float dt = rt().fixedDeltaTime();
+  const VehicleInputs& in = polled_;
+  float throttleIn = std::clamp(in.throttleInput, 0.0f, 1.0f);
+  float brakeIn = std::clamp(in.brakeInput, 0.0f, 1.0f);
+  float steer = std::clamp(in.steerInput, -1.0f, 1.0f);
+  float handbrake = std::clamp(in.handbrakeInput, 0.0f, 1.0f);
+  float clutchIn = std::clamp(in.clutchInput, 0.0f, 1.0f);
+
+  const btVector3 ahead = b->getWorldTransform().getBasis().getColumn(2);
+  float velo = b->getLinearVelocity().dot(ahead);
+
+  runGearbox(velo, throttleIn, brakeIn, dt);
+  // While reversing with auto-reverse the pedals swap: brake drives backwards, throttle brakes.
+  bool swapped = d.automatic && d.autoReverse && d.isReverse(d.gear);
+  float throttle = swapped ? brakeIn : throttleIn;
+  float brake = swapped ? throttleIn : brakeIn;
+  hold_ = std::fabs(velo) < holdSpeed && throttle <= kPedal;
+
+  float appliedThrottle = throttle;
+  runAssists(throttle, brake, steer, velo, dt, &appliedThrottle);
+
+  float position = clutchFor(clutchIn, dt);
+  float ratio = d.overallRatio(d.gear);
+  float rpm = line_.engineOmega * kRadPerSecToRPM;
+  line_.ratio = ratio;
+  line_.clutchCapacity = position * std::max(d.clutchMaxTorque, 0.0f);
+  line_.engineInertia = d.engineInertia;
+  // The box cuts the throttle while a gear change is under way.
+  line_.engineTorque = engineTorque(d, rpm, d.changingGear ? 0.0f : appliedThrottle);
+
+  WheelCommands cmd;
+  cmd.steering = steer;
+  cmd.brake = brake;
+  cmd.handbrake = handbrake;
+  cmd.hold = hold_;
+
+  btVector3 push(0, 0, 0), twist(0, 0, 0);
+  if (trailer_) trailer_->hitchLoadOn(b, &push, &twist);
+
+  if (!b->isActive() && appliedThrottle > kPedal) b->activate(true);
+  if (b->isActive()) {
+    wheels_.step(*b, *world, bulletCenterOfMass(*rb_), axles, cmd, &line_, dt, push, twist, airDrag, tyreForceHeight);
+  } else {
+    // Asleep at rest: only the engine turns.
+    line_.locked = false;
+    line_.engineOmega += line_.engineTorque / std::max(d.engineInertia, 0.01f) * dt;
+  }
+  // The engine never stalls: a clutch dragged below half idle lets go.
+  if (line_.locked && line_.engineOmega * kRadPerSecToRPM < 0.5f * d.minRPM) line_.locked = false;
+  line_.engineOmega = std::max(line_.engineOmega, 0.0f);
+
+  d.rpm = line_.engineOmega * kRadPerSecToRPM;
+  d.velo = b->getLinearVelocity().dot(ahead);
+  d.wheelTireVelo = wheels_.poweredTyreSpeed(axles);
+  d.clutchPosition = position;
+
+  float braked = 0, released = 0;
+  for (const WheelState& w : wheels_.wheels()) {
+    braked += 1;
+    released += 1 - w.absScale;
+  }
+  appliedBrake_ = braked > 0 ? brake * (1 - released / braked) : brake;
+  if (controller_) {
+    controller_->throttle = appliedThrottle;
+    controller_->brake = appliedBrake_;
+    controller_->steering = steer;
+    controller_->handbrake = handbrake;
+  }
+  wheels_.placeVisuals(axles, object());
+}
+
+}  // namespace zb

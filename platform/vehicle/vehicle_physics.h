@@ -1,0 +1,95 @@
+// The truck's physics on Bullet: engine, clutch, gearbox, wheels on suspension, tyres on the
+// ground's surface, and traction control, anti-lock braking and stability control. It sits on
+// the truck's body object (with the Rigidbody, its colliders and the Drivetrain), polls the
+// active vehicle controller once per frame and drives the body in the fixed physics steps.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/runtime/component.h"
+#include "platform/vehicle/axle.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/wheel_set.h"
+
+class btRigidBody;
+
+namespace zb {
+
+class Rigidbody;
+class Trailer;
+
+class VehiclePhysics : public Component {
+  ZB_COMPONENT(VehiclePhysics)
+ public:
+  ~VehiclePhysics() override;
+
+  // Settings.
+  // Path of the object whose VehicleController drives the truck (the touch controller). Empty,
+  // or naming no such object: the first controller on the truck's own object or below it, or
+  // failing that a new one.
+  std::string controller;
+  std::vector<Axle> axles;
+  Vec3 hitch{0, 0.85f, -1.9f};   // m, body object frame: where a trailer's kingpin couples
+  bool tractionControl = true;
+  float tcsThreshold = 0.2f;      // driven-wheel spin (slip ratio) that cuts the throttle
+  bool antiLockBraking = true;
+  float absThreshold = 0.2f;      // lock (negative slip ratio) that releases a wheel's brake
+  float absMinSpeed = 2;          // m/s; slower, wheels may lock
+  bool stabilityControl = true;
+  float espThreshold = 0.15f;     // rad/s of yaw rate off the steering's
+  float espMinSpeed = 5;          // m/s
+  float espBrakeTorque = 3000;    // N m on the wheel that turns the truck back
+  float espMaxLateralAcceleration = 9;  // m/s^2 the expected yaw rate is capped at
+  float holdSpeed = 0.3f;         // m/s: slower and without throttle, the wheels hold the truck
+  float airDrag = 3;              // N per (m/s)^2
+  float tyreForceHeight = 0.5f;   // 0 ground .. 1 centre of mass: where tyre forces act
+
+  void describe(Fields& f) override;
+  void start() override;
+  void frame() override;
+  void physicsStep() override;
+  void disabled() override;
+
+  // State.
+  VehicleController* activeController() const { return controller_; }
+  Drivetrain* drivetrain() const { return drivetrain_; }
+  const VehicleInputs& polledInputs() const { return polled_; }
+  const std::vector<WheelState>& wheels() const { return wheels_.wheels(); }
+  bool holding() const { return hold_; }
+  float appliedBrake() const { return appliedBrake_; }
+  bool clutchLocked() const { return line_.locked; }
+  Trailer* trailer() const { return trailer_; }
+  Vec3 hitchWorld() const;
+  // Null until the scene's Bullet world holds the body.
+  btRigidBody* body();
+
+ private:
+  friend class Trailer;
+  void setUpController();
+  SceneObject* resolve(const std::string& path) const;
+  void beginShift(int target);
+  void runGearbox(float velo, float throttleIn, float brakeIn, float dt);
+  float clutchFor(float clutchIn, float dt);
+  void runAssists(float throttle, float brake, float steer, float velo, float dt, float* throttleOut);
+
+  Rigidbody* rb_ = nullptr;
+  btRigidBody* body_ = nullptr;
+  Drivetrain* drivetrain_ = nullptr;
+  VehicleController* controller_ = nullptr;
+  Trailer* trailer_ = nullptr;
+  VehicleInputs polled_;
+  WheelSet wheels_;
+  Driveline line_;
+  float shiftTimer_ = 0;
+  int shiftTarget_ = 0;
+  float sinceShift_ = 10;
+  float clutch_ = 0;
+  float tcsCut_ = 0;
+  float sinceAbs_ = 10, sinceEsp_ = 10;
+  bool hold_ = false;
+  float appliedBrake_ = 0;
+};
+
+}  // namespace zb

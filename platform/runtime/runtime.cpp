@@ -250,14 +250,17 @@ void Runtime::runScreenLayers() {
       log("error in screen layer");
     }
   }
-  auto present = [this](int id) {
-    return std::any_of(input_.touches.begin(), input_.touches.end(), [id](const Touch& t) { return t.fingerId == id; });
+  // A taken finger is given back once it has gone; a touch that begins again under the same id
+  // is a new one.
+  auto stillHeld = [this](int id) {
+    return std::any_of(input_.touches.begin(), input_.touches.end(),
+                       [id](const Touch& t) { return t.fingerId == id && t.phase != TouchPhase::Began; });
   };
-  std::erase_if(layerFingers_, [&](int id) { return !present(id); });
+  std::erase_if(layerFingers_, [&](int id) { return !stillHeld(id); });
   auto taken = [this](int id) { return std::find(layerFingers_.begin(), layerFingers_.end(), id) != layerFingers_.end(); };
   bool mouseBusy = false;
   for (int b = 0; b < 3; ++b) mouseBusy = mouseBusy || input_.mouseHeld[b] || input_.mouseWentDown[b] || input_.mouseWentUp[b];
-  if (!mouseBusy) layerMouse_ = false;
+  if (!mouseBusy || input_.mouseWentDown[0]) layerMouse_ = false;
 
   if (take.everything) {
     // Nothing of this frame reaches the scene; what is held now stays taken until it ends.

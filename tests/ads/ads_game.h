@@ -1,0 +1,45 @@
+// A test game with the level-play and ads components registered, a probe that counts the touches
+// a scene sees, and helpers to tap and to read what the advertising layer draws.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/ads/ad_sdk.h"
+#include "platform/runtime/component.h"
+#include "tests/support/test_program.h"
+
+namespace zb::test {
+
+// Counts the touches that begin in its scene and the mouse presses it sees.
+class TouchProbe : public Component {
+  ZB_COMPONENT(TouchProbe)
+ public:
+  int began = 0;
+  int mousePresses = 0;
+  std::vector<int> fingersSeen;  // every finger id present in a frame, in order
+  void frame() override;
+};
+
+class AdsGame : public TestGame {
+ public:
+  AdsGame();
+  AdSdk& sdk() { return adSdk(program); }
+  // A touch that begins at a point and ends there on the next frame.
+  void tap(Vec2 p, int finger = 0);
+  // The centre of an overlay image as drawn now.
+  Vec2 centreOf(const std::string& objectPath);
+  // The rectangle of the first overlay dump line with that path, if it is drawn.
+  std::optional<Rect> drawn(const std::string& path);
+  TouchProbe* probe(const std::string& objectPath);
+};
+
+// A scene with one object carrying a touch probe, named "Probe".
+inline const char* kProbeObject = R"(
+[[object]]
+name = "Probe"
+[[object.component]]
+type = "TouchProbe"
+)";
+
+}  // namespace zb::test

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -60,6 +62,44 @@ bool peekSize(const std::vector<uint8_t>& b, Format f, uint32_t* w, uint32_t* h)
   return false;
 }
 
+uint32_t crc32(const uint8_t* p, size_t n) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+// Walks a PNG's chunks before the decoder does: every chunk within the file with a good checksum,
+// IHDR first, IEND last. A fuzzed file with a broken ancillary chunk kept the decoder warning
+// about it forever; a picture from the network must not be able to stall a frame.
+bool pngChunksSound(const std::vector<uint8_t>& b) {
+  size_t at = 8;
+  bool first = true;
+  while (at + 12 <= b.size()) {
+    uint32_t len = (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
+    if (len > b.size() - at - 12) return false;
+    const uint8_t* type = &b[at + 4];
+    for (int i = 0; i < 4; ++i)
+      if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z'))) return false;
+    size_t crcAt = at + 8 + len;
+    uint32_t want = (uint32_t(b[crcAt]) << 24) | (uint32_t(b[crcAt + 1]) << 16) | (uint32_t(b[crcAt + 2]) << 8) | b[crcAt + 3];
+    if (crc32(type, 4 + len) != want) return false;
+    if (first && (std::memcmp(type, "IHDR", 4) != 0 || len != 13)) return false;
+    first = false;
+    if (std::memcmp(type, "IEND", 4) == 0) return true;
+    at = crcAt + 4;
+  }
+  return false;
+}
+
 class SdlImageDecoder : public ImageDecoder {
  public:
   SdlImageDecoder() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
@@ -74,6 +114,7 @@ class SdlImageDecoder : public ImageDecoder {
     if (!peekSize(bytes, format, &pw, &ph)) return fail(error, "picture header without a size");
     if (pw == 0 || ph == 0) return fail(error, "picture of no size");
     if (tooLarge(pw, ph, maxPixels)) return fail(error, sizeText(pw, ph, maxPixels));
+    if (format == Format::Png && !pngChunksSound(bytes)) return fail(error, "damaged PNG picture");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return fail(error, SDL_GetError());
     SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, format == Format::Png ? "PNG" : "JPG");

@@ -111,3 +111,26 @@ TEST(ImageDecoder, OnlyPngAndJpegAreReadAndTheirSizeIsCheckedFirst) {
 
 }  // namespace
 }  // namespace zb
+
+namespace zb {
+namespace {
+
+// Found by fuzzing: a PNG with a damaged ancillary chunk kept the decoder warning about it
+// without end. Damaged PNGs are refused before the decoder sees them.
+TEST(ImageDecoder, DamagedPngIsRefusedAndAGoodOneStillDecodes) {
+  auto decoder = makeSdlImageDecoder();
+  std::string err;
+  auto bytes = readAll(std::string(ZB_TEST_ASSET_DIR) + "/../tests/platform/render/fixtures/endless_warnings.png");
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(decoder->decode(bytes, "x", &err, 1024 * 1024), nullptr);
+  EXPECT_NE(err.find("damaged PNG"), std::string::npos) << err;
+  test::TempDir dir;
+  ASSERT_TRUE(writePng(dir.path() + "/ok.png", pattern(4, 4), 4, 4, &err)) << err;
+  auto good = readAll(dir.path() + "/ok.png");
+  EXPECT_NE(decoder->decode(good, "ok", &err, 1024 * 1024), nullptr) << err;
+  good[40] ^= 0x01;  // one flipped bit in the image data's chunk
+  EXPECT_EQ(decoder->decode(good, "ok", &err, 1024 * 1024), nullptr);
+}
+
+}  // namespace
+}  // namespace zb

@@ -1,0 +1,64 @@
+// The shipped levels as the player meets them: the level's request object loads an interstitial
+// at its start, the next-level button's show object puts it over the screen, and it stays there
+// through the loading scene into the next level until it is closed.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "ads/interstitial.h"
+#include "levelplay/LevelManager.h"
+#include "levelplay/progress.h"
+#include "platform/ads/ad_sdk.h"
+#include "platform/overlay/overlay.h"
+#include "platform/runtime/object.h"
+#include "tests/scenario/shipped_game.h"
+
+using namespace zb;
+using namespace zb::test;
+
+namespace {
+
+std::optional<Rect> drawn(ShippedGame& g, const std::string& path) {
+  for (const OverlayDumpLine& l : g.runtime->dumpOverlays())
+    if (l.path == path) return l.rect;
+  return std::nullopt;
+}
+
+}  // namespace
+
+TEST(ShippedRoad, NextLevelShowsTheAdvertRequestedAtTheLevelsStartOverTheNextLevel) {
+  ShippedGame g;
+  g.program.settings.set("ads.interstitial_load_ms", "300");
+  progressTables(g.program).levelToLoad = "level_1";
+  ASSERT_TRUE(g.load("loading"));
+  g.frames(2);
+  ASSERT_EQ(g.runtime->sceneName(), "level_1");
+  auto requested = r_reklamiste::reklamObjesi(g.program);
+  ASSERT_TRUE(requested) << "the level's request object asked for one at count 1";
+  g.frames(30);
+  ASSERT_TRUE(requested->isLoaded());
+
+  g.runtime->scene()->find("Level")->get<LevelManager>()->Win();
+  g.frame();
+  SceneObject* next = g.runtime->scene()->find("UI/Results/Next");
+  ASSERT_TRUE(next && next->shown());
+  Vec2 p = next->get<OverlayImage>()->drawnRect().center();
+  g.frame({fingerDown(0, p.x, p.y)});
+  AdSdk& sdk = adSdk(g.program);
+  EXPECT_EQ(sdk.interstitialOnScreen(), requested);
+  g.frame({fingerUp(0, p.x, p.y)});
+  g.frames(3);
+  EXPECT_EQ(g.runtime->sceneName(), "level_2");
+  EXPECT_EQ(sdk.interstitialOnScreen(), requested);
+  // The house advert, a 1280 x 720 picture, fills the 1280 x 720 screen.
+  auto picture = drawn(g, "(ads)/interstitial/picture");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(*picture, Rect(0, 0, 1280, 720));
+
+  InterstitialLayout l = interstitialLayout(1280, 720, g.program.pictures->find(AdSdk::kHouseAdPicture));
+  g.frame({fingerDown(0, l.close.center().x, l.close.center().y)});
+  g.frame({fingerUp(0, l.close.center().x, l.close.center().y)});
+  EXPECT_EQ(sdk.interstitialOnScreen(), nullptr);
+  EXPECT_EQ(g.runtime->componentErrors(), 0u);
+  EXPECT_TRUE(g.warnings().empty()) << g.warnings().front();
+}

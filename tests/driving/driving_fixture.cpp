@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ads/ads_components.h"
 #include "driving/driving_components.h"
 #include "levelplay/levelplay_components.h"
 #include "platform/vehicle/vehicle_components.h"
@@ -33,6 +34,7 @@ DrivingGame::DrivingGame() {
   registerLevelplayComponents(registry);
   registerVehicleComponents(registry);
   registerDrivingComponents(registry);
+  registerAdsComponents(registry);  // the level UI part carries the interstitial's components
   registry.add<FakeVehicle>();
 }
 

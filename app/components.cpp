@@ -3,6 +3,7 @@
 #include "ads/ads_components.h"
 #include "driving/camera/camera_components.h"
 #include "driving/driving_components.h"
+#include "driving/sound/sound_components.h"
 #include "frontend/frontend_components.h"
 #include "levelplay/levelplay_components.h"
 #include "platform/physics/bullet_physics.h"
@@ -18,6 +19,7 @@ void registerAllComponents(Registry& r) {
   registerLevelplayComponents(r);
   registerVehicleComponents(r);
   registerDrivingComponents(r);
+  registerSoundComponents(r);
   registerCameraComponents(r);
   registerFrontendComponents(r);
   registerAdsComponents(r);

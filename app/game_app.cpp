@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/input/input_script.h"
 #include "platform/physics/bullet_physics.h"
@@ -97,6 +98,10 @@ int runGame(const CommandLine& cl, Log& log) {
     return 1;
   }
 
+  // Sound only with a window: headless runs (tests, benchmarks, CI) never touch a sound device.
+  // Made before the runtime, so it outlives every scene's voices.
+  std::unique_ptr<Audio> audio = cl.headless ? makeNullAudio() : openSdlAudio(log);
+
   std::string dataDir = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
   std::unique_ptr<Prefs> prefs = openSqlitePrefs(dataDir, log);
   std::unique_ptr<Web> web = makeCurlWeb(log);
@@ -116,6 +121,7 @@ int runGame(const CommandLine& cl, Log& log) {
   program.links = links.get();
   program.pictures = &pictures;
   program.graphics = frontend->graphics();
+  program.audio = audio.get();
   program.registry = &registry;
   program.physicsFactory = makeBulletPhysicsFactory(&log);
 

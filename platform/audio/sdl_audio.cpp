@@ -22,6 +22,10 @@ class SdlAudio final : public Audio {
   std::string open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return reason();
     subsystem_ = true;
+    // ALSA lists every card and plugin it could open. With none listed, opening its default
+    // would only fill the terminal with the library's own complaints before failing.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver && SDL_strcmp(driver, "alsa") == 0 && SDL_GetNumAudioDevices(0) == 0) return "ALSA lists none";
     SDL_AudioSpec want{}, have{};
     want.freq = 48000;
     want.format = AUDIO_S16SYS;

@@ -63,6 +63,18 @@ TEST(SdlAudio, NoDeviceFallsBackToSilenceWithOneLogLine) {
   EXPECT_EQ(log.captured().size(), 1u) << "the silent backend says nothing more";
 }
 
+TEST(SdlAudio, AlsaWithoutCardsFallsBackWithoutItsOwnNoise) {
+  AudioDriverEnv env("alsa");
+  Log log;
+  log.capture(true, false);
+  testing::internal::CaptureStderr();
+  auto a = openSdlAudio(log);
+  std::string noise = testing::internal::GetCapturedStderr();
+  if (a->live()) GTEST_SKIP() << "this machine has a sound card";
+  ASSERT_EQ(log.captured().size(), 1u);
+  EXPECT_EQ(noise, "") << "nothing but our one log line";
+}
+
 TEST(SdlAudio, DummyDeviceOpensMixesAndCloses) {
   AudioDriverEnv env("dummy");
   Log log;

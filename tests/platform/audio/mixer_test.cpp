@@ -80,15 +80,24 @@ TEST(MixerTone, ChangesAndRemovalGlideInsteadOfClicking) {
   m.setVoice(v, p);
   std::vector<float> steady = pull(m, 0.3);
   double toneStep = largestStep(std::vector<float>(steady.begin() + kRate / 10, steady.end()));
+  std::vector<float> heard(120);  // a quarter period on: the changes below land on a crest
+  m.render(heard.data(), 120);
+  // The steps counted include the one from the last sample before a change into the next block.
+  auto after = [&](double seconds) {
+    std::vector<float> next = pull(m, seconds);
+    std::vector<float> joined{heard.back()};
+    joined.insert(joined.end(), next.begin(), next.end());
+    heard = next;
+    return largestStep(joined);
+  };
   p.volume = 0.1f;
   p.frequency = 160;
   m.setVoice(v, p);
-  EXPECT_LT(largestStep(pull(m, 0.2)), toneStep * 1.8) << "a jump in level or pitch clicks";
+  EXPECT_LT(after(0.2), toneStep * 1.8) << "a jump in level or pitch clicks";
 
   m.removeVoice(v);
-  std::vector<float> tail = pull(m, 0.2);
-  EXPECT_LT(largestStep(tail), toneStep * 1.8);
-  EXPECT_EQ(rms(std::vector<float>(tail.end() - 2000, tail.end())), 0.0) << "the removed voice dies away";
+  EXPECT_LT(after(0.2), toneStep * 1.8);
+  EXPECT_EQ(rms(std::vector<float>(heard.end() - 2000, heard.end())), 0.0) << "the removed voice dies away";
   EXPECT_EQ(m.soundingVoices(), 0);
 
   p.volume = 1;

@@ -168,3 +168,16 @@ TEST(GameBinary, PrefsToolReadsAndWritesTheGamesStore) {
   EXPECT_EQ(runGame({"prefs", "get", "carpmak", "--data-dir", d.path()}).code, 1);
   EXPECT_EQ(runGame({"prefs", "frobnicate", "--data-dir", d.path()}).code, 2);
 }
+
+TEST(GameBinary, OverlayDumpShowsRectanglesPlacedByRoleOnAnOddScreen) {
+  TempDir d;
+  GameRun r = runGame({"--headless", "--scene", "level_1", "--size", "1917x1079", "--frames", "2", "--dump-overlays",
+                       "--data-dir", d.path()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  // The handbrake's x is W - W/4.5 and y H - H/1.65 in single precision: 1491 and 425.061.
+  EXPECT_NE(r.out.find("UI/Controls/Handbrake 1491 425.061 426 383.4 handbrake_off"), std::string::npos) << r.out;
+  GameRun menu = runGame({"--headless", "--scene", "main_menu", "--frames", "2", "--dump-overlays", "--data-dir", d.path()});
+  ASSERT_EQ(menu.code, 0) << menu.err;
+  EXPECT_NE(menu.out.find("Page1/Level1 127.289 580.547 98.4615 98.4615 BotonLevel1"), std::string::npos) << menu.out;
+  EXPECT_NE(menu.out.find("Page1/Level2 286.676 580.547 98.4615 98.4615 BotonLevelCandado"), std::string::npos);
+}

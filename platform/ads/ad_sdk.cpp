@@ -260,8 +260,10 @@ void AdSdk::frame(const InputState& input, int width, int height, double realDt,
   }
 
   if (onScreen_) {
-    // A full-screen advert takes everything, the tap that closes it included.
+    // A full-screen advert takes everything, the tap that closes it included, and the game stands
+    // still under it as it would on a phone.
     take.everything = true;
+    take.holdScene = true;
     InterstitialLayout l = interstitialLayout(width, height, picture(kHouseAdPicture));
     for (Vec2 p : taps) {
       if (!onScreen_) break;

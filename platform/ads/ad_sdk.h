@@ -4,8 +4,9 @@
 // It behaves as a mobile advertising SDK does from the outside: an interstitial is created for
 // an ad unit id, loads asynchronously (the load takes `ads.interstitial_load_ms` of real time and
 // fails when `ads.interstitial_load_fails` is true), answers is-loaded and, when shown, covers the
-// screen with a house advert and a close button, taking every touch until it is closed. A shown
-// advert is spent: it is no longer loaded. A banner view of the smart-banner size sits along the
+// screen with a house advert and a close button, taking every touch until it is closed; the game
+// stands still beneath it, as a phone app does under another screen. A shown advert is spent: it
+// is no longer loaded. A banner view of the smart-banner size sits along the
 // bottom edge, the whole screen wide, its height following the screen height; it loads the same
 // way (`ads.banner_load_ms`, `ads.banner_load_fails`), reports to its five handlers, and stays on
 // screen across scene changes until it is hidden or destroyed. Touching a shown advert opens

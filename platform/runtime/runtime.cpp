@@ -198,11 +198,18 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
   // 2. Time.
   realDt_ = std::clamp(realDt, 0.0, kMaxRealStep);
   dt_ = realDt_ * timeScale_;
-  time_ += dt_;
   ++frame_;
   if (program_.web) program_.web->poll();
-  runScreenLayers();
+  // Under a layer that holds the scene the game stands still, as a phone app does while another
+  // screen covers it: no game time, no steps, starts, tasks or scene change; only drawing.
+  bool held = runScreenLayers();
+  if (held) dt_ = 0;
+  time_ += dt_;
   if (!scene_) return;
+  if (held) {
+    render();
+    return;
+  }
   scene_->scheduler().beginFrame(dt_);
 
   // 3. Physics steps.
@@ -237,8 +244,8 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
   if (hasPendingScene_) finishSceneChange();
 }
 
-void Runtime::runScreenLayers() {
-  if (program_.screenLayers.empty() && layerFingers_.empty() && !layerMouse_) return;
+bool Runtime::runScreenLayers() {
+  if (program_.screenLayers.empty() && layerFingers_.empty() && !layerMouse_) return false;
   ScreenLayerTake take;
   std::vector<ScreenLayer*> layers = program_.screenLayers;  // a layer may remove itself
   for (ScreenLayer* l : layers) {
@@ -270,7 +277,7 @@ void Runtime::runScreenLayers() {
     InputState blank;
     blank.mousePosition = input_.mousePosition;
     input_ = blank;
-    return;
+    return take.holdScene;
   }
   for (int id : take.fingers) {
     if (!taken(id)) layerFingers_.push_back(id);
@@ -281,6 +288,7 @@ void Runtime::runScreenLayers() {
   std::erase_if(input_.touches, [&](const Touch& t) { return taken(t.fingerId); });
   if (layerMouse_)
     for (int b = 0; b < 3; ++b) input_.mouseHeld[b] = input_.mouseWentDown[b] = input_.mouseWentUp[b] = false;
+  return take.holdScene;
 }
 
 void Runtime::screenLayerDraws(std::vector<ScreenLayerDraw>& out) {

@@ -8,7 +8,7 @@
 // A component switched on during a frame starts within that frame, right after the step that
 // switched it on. A requested scene change takes effect at the end of the frame. The program's
 // screen layers see the input right after the time step, before any component, and may take
-// touches from the scene; they draw last, over the GUI pass.
+// touches from the scene or hold it still for the frame; they draw last, over the GUI pass.
 #pragma once
 
 #include <functional>
@@ -104,7 +104,8 @@ class Runtime {
   void render();
   void ensureEffectImages(Graphics& g);
   void finishSceneChange();
-  void runScreenLayers();
+  // True when a layer holds the scene this frame.
+  bool runScreenLayers();
   void screenLayerDraws(std::vector<ScreenLayerDraw>& out);
   template <class F>
   void guarded(Component* c, const char* entry, F&& f);

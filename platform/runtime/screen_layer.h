@@ -22,6 +22,9 @@ struct ScreenLayerTake {
   bool everything = false;   // every touch, the mouse and the keys (a full-screen advert)
   std::vector<int> fingers;  // touches that began on a layer; each stays taken until it ends
   bool mouse = false;        // a mouse press that went down on a layer, until it is released
+  // With `everything`: the scene stands still this frame (no game time, steps, starts, tasks or
+  // scene change) and is only drawn, as a phone app is paused while another screen covers it.
+  bool holdScene = false;
 };
 
 class ScreenLayer {

@@ -138,17 +138,28 @@ TEST_F(SdkTest, SecondAdvertCannotCoverTheFirstAndStaysLoaded) {
   EXPECT_EQ(g.sdk().interstitialsShown(), 1);
 }
 
-TEST_F(SdkTest, ShownAdvertOutlivesItsSceneAndItsLastHandle) {
+TEST_F(SdkTest, GameStandsStillUnderTheAdvertUntilItIsClosed) {
   auto ad = loadedAd();
-  ad->show();
   std::weak_ptr<InterstitialAd> weak = ad;
+  ad->show();
   ad.reset();
+  TouchProbe* probe = g.probe("Probe");
+  int framesBefore = probe->frames;
+  double timeBefore = g.runtime->time();
   g.writeScene("other", kProbeObject);
   g.runtime->loadScene("other");
-  g.frames(2);
-  EXPECT_EQ(g.runtime->sceneName(), "other");
-  EXPECT_FALSE(weak.expired());
+  g.frames(30);
+  EXPECT_EQ(probe->frames, framesBefore) << "no frame steps";
+  EXPECT_EQ(g.runtime->time(), timeBefore) << "no game time";
+  EXPECT_EQ(g.runtime->sceneName(), "probe") << "the scene change waits";
+  EXPECT_FALSE(weak.expired()) << "the SDK keeps the advert on screen without its handle";
   EXPECT_TRUE(g.drawn("(ads)/interstitial/picture"));
+
+  InterstitialLayout l = interstitialLayout(1280, 720, g.pictures.find(AdSdk::kHouseAdPicture));
+  g.tap(l.close.center());
+  EXPECT_EQ(g.runtime->sceneName(), "other");
+  EXPECT_TRUE(weak.expired()) << "closed, it is gone";
+  EXPECT_GT(g.runtime->time(), timeBefore);
 }
 
 TEST(SmartBanner, HeightFollowsTheScreenHeight) {

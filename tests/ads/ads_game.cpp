@@ -9,6 +9,7 @@
 namespace zb::test {
 
 void TouchProbe::frame() {
+  ++frames;
   for (const Touch& t : rt().input().touches) {
     if (t.phase == TouchPhase::Began) ++began;
     fingersSeen.push_back(t.fingerId);

@@ -11,10 +11,11 @@
 
 namespace zb::test {
 
-// Counts the touches that begin in its scene and the mouse presses it sees.
+// Counts its frames, the touches that begin in its scene and the mouse presses it sees.
 class TouchProbe : public Component {
   ZB_COMPONENT(TouchProbe)
  public:
+  int frames = 0;
   int began = 0;
   int mousePresses = 0;
   std::vector<int> fingersSeen;  // every finger id present in a frame, in order

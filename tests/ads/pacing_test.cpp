@@ -243,8 +243,8 @@ TEST_F(PacingTest, ShowObjectSwitchedOffAndOnAgainDoesNothingMore) {
 
 // The road of a level: the loading scene writes 1, the level requests; the next-level button
 // switches on the show object after it wrote 1, which shows the loaded advert before its scene
-// is replaced; the advert stays over the loading scene and the next level, whose own request
-// makes a new one, and takes their touches until it is closed.
+// is replaced; the advert stays over the loading scene, which waits under it, takes every touch
+// until it is closed, and then the next level starts and requests its own.
 TEST_F(PacingTest, NextLevelButtonShowsTheAdvertRequestedAtTheLevelsStartAcrossSceneChanges) {
   g.program.settings.set("ads.interstitial_load_ms", "500");
   g.writeScene("level_1", std::string(kRequest) + kLevel + kShow);
@@ -266,17 +266,20 @@ TEST_F(PacingTest, NextLevelButtonShowsTheAdvertRequestedAtTheLevelsStartAcrossS
   EXPECT_EQ(g.sdk().interstitialOnScreen(), requested) << "shown in the frame of the press";
   EXPECT_EQ(g.runtime->sceneName(), "loading");
   g.frame({fingerUp(0, next.x, next.y)});
+  g.frames(30);
+  // The game stands still under the advert: the loading scene waits to start.
+  EXPECT_EQ(g.runtime->sceneName(), "loading");
+  EXPECT_EQ(g.sdk().interstitialOnScreen(), requested);
+  EXPECT_TRUE(g.drawn("(ads)/interstitial/picture"));
+  g.tap({640, 200});
+
+  closeAdvert();
+  EXPECT_EQ(g.sdk().interstitialOnScreen(), nullptr);
   g.frames(2);
   ASSERT_EQ(g.runtime->sceneName(), "level_2");
   EXPECT_NE(slot(), requested) << "the new level requested its own";
-  EXPECT_EQ(g.sdk().interstitialOnScreen(), requested);
-  EXPECT_TRUE(g.drawn("(ads)/interstitial/picture"));
-
   TouchProbe* probe = g.probe("Probe");
-  g.tap({640, 200});
-  EXPECT_EQ(probe->began, 0);
-  closeAdvert();
-  EXPECT_EQ(g.sdk().interstitialOnScreen(), nullptr);
+  EXPECT_EQ(probe->began, 0) << "the taps on the advert were the advert's";
   g.tap({640, 200});
   EXPECT_EQ(probe->began, 1);
 }

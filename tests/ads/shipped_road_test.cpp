@@ -1,6 +1,6 @@
 // The shipped levels as the player meets them: the level's request object loads an interstitial
-// at its start, the next-level button's show object puts it over the screen, and it stays there
-// through the loading scene into the next level until it is closed.
+// at its start, the next-level button's show object puts it over the screen, the game waits
+// under it, and once it is closed the loading scene opens the next level.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -48,7 +48,7 @@ TEST(ShippedRoad, NextLevelShowsTheAdvertRequestedAtTheLevelsStartOverTheNextLev
   EXPECT_EQ(sdk.interstitialOnScreen(), requested);
   g.frame({fingerUp(0, p.x, p.y)});
   g.frames(3);
-  EXPECT_EQ(g.runtime->sceneName(), "level_2");
+  EXPECT_EQ(g.runtime->sceneName(), "loading") << "the game waits under the advert";
   EXPECT_EQ(sdk.interstitialOnScreen(), requested);
   // The house advert, a 1280 x 720 picture, fills the 1280 x 720 screen.
   auto picture = drawn(g, "(ads)/interstitial/picture");
@@ -59,6 +59,9 @@ TEST(ShippedRoad, NextLevelShowsTheAdvertRequestedAtTheLevelsStartOverTheNextLev
   g.frame({fingerDown(0, l.close.center().x, l.close.center().y)});
   g.frame({fingerUp(0, l.close.center().x, l.close.center().y)});
   EXPECT_EQ(sdk.interstitialOnScreen(), nullptr);
+  g.frames(3);
+  EXPECT_EQ(g.runtime->sceneName(), "level_2");
+  EXPECT_NE(r_reklamiste::reklamObjesi(g.program), requested) << "the next level requested its own";
   EXPECT_EQ(g.runtime->componentErrors(), 0u);
   EXPECT_TRUE(g.warnings().empty()) << g.warnings().front();
 }

@@ -176,7 +176,13 @@ void Trailer::physicsStep() {
         if (gap > 2 * couplingDistance) armed_ = true;
         continue;
       }
-      if (autoCouple && couple(*t)) break;
+      // The kingpin slides into the fifth wheel from behind the truck: only a truck backing up
+      // (or standing) couples, never one driving forwards past the kingpin.
+      btRigidBody* tb = t->body();
+      if (!tb) continue;
+      btVector3 ahead = tb->getWorldTransform().getBasis().getColumn(2);
+      float closing = (tb->getLinearVelocity() - b->getLinearVelocity()).dot(ahead);
+      if (autoCouple && closing <= 0.1f && couple(*t)) break;
     }
   }
 

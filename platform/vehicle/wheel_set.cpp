@@ -371,6 +371,23 @@ void WheelSet::step(btRigidBody& body, btCollisionWorld& world, const btVector3&
     for (size_t j : powered) wheels_[j].omega -= share * impulse / wheels_[j].inertia;
   };
 
+  // Friction ellipse: together the two directions cannot pass the grip.
+  auto ellipse = [](const Work& k, float* px, float* py) {
+    if (k.limX <= 0) *px = 0;
+    if (k.limY <= 0) *py = 0;
+    float ex = k.limX > 0 ? *px / k.limX : 0, ey = k.limY > 0 ? *py / k.limY : 0;
+    float e = ex * ex + ey * ey;
+    if (e > 1) {
+      float scale = 1 / std::sqrt(e);
+      *px *= scale;
+      *py *= scale;
+    }
+  };
+
+  // Each wheel's brake and tyre are solved together: first as a wheel the brake holds still
+  // (the body alone takes the tyre's push), and only when the brake cannot hold that as a
+  // rolling wheel with the brake at its limit. Solving them one after the other instead lets a
+  // held truck creep down a slope, since the light wheel soaks up most of each correction.
   // Sweeps run forwards and backwards in turn, so no wheel is always solved first and a
   // straight run does not pull to one side.
   for (int it = 0; it < kIterations; ++it) {
@@ -379,32 +396,44 @@ void WheelSet::step(btRigidBody& body, btCollisionWorld& world, const btVector3&
       WheelState& wh = wheels_[i];
       Work& k = work[i];
       float inertia = k.inertia;
-      if (k.lbMax > 0) {
-        float lb = std::clamp(k.lb - wh.omega * inertia, -k.lbMax, k.lbMax);
-        spin(i, lb - k.lb);
-        k.lb = lb;
-      }
-      if (!wh.grounded || wh.load <= 0) continue;
-      btVector3 vr = velocityAt(k.rel) - k.groundVel;
       float r = wh.radius;
-      float u = vr.dot(k.f) - wh.omega * r;
-      float px = k.px - u / (k.kf + r * r / inertia);
-      float py = std::clamp(k.py - vr.dot(k.s) / k.ks, -k.softY, k.softY);
-      // Friction ellipse: together the two directions cannot pass the grip.
-      float ex = k.limX > 0 ? px / k.limX : 0, ey = k.limY > 0 ? py / k.limY : 0;
-      if (k.limX <= 0) px = 0;
-      if (k.limY <= 0) py = 0;
-      float e = ex * ex + ey * ey;
-      if (e > 1) {
-        float scale = 1 / std::sqrt(e);
-        px *= scale;
-        py *= scale;
+      if (!wh.grounded || wh.load <= 0) {
+        if (k.lbMax > 0) {
+          float lb = std::clamp(k.lb - wh.omega * inertia, -k.lbMax, k.lbMax);
+          spin(i, lb - k.lb);
+          k.lb = lb;
+        }
+        continue;
+      }
+      btVector3 vr = velocityAt(k.rel) - k.groundVel;
+      float vf = vr.dot(k.f), vs = vr.dot(k.s);
+      float py = std::clamp(k.py - vs / k.ks, -k.softY, k.softY);
+      float px, lb = k.lb;
+      bool held = false;
+      if (k.lbMax > 0) {
+        px = k.px - vf / k.kf;
+        float hy = py;
+        ellipse(k, &px, &hy);
+        float need = k.lb + (px - k.px) * r - wh.omega * inertia;  // leaves the wheel still
+        if (std::fabs(need) <= k.lbMax) {
+          held = true;
+          py = hy;
+          lb = need;
+        } else {
+          lb = std::clamp(need, -k.lbMax, k.lbMax);
+        }
+      }
+      if (!held) {
+        float omega = wh.omega + (lb - k.lb) / inertia;
+        px = k.px - (vf - omega * r) / (k.kf + r * r / inertia);
+        ellipse(k, &px, &py);
       }
       float dx = px - k.px, dy = py - k.py;
       applyImpulse(k.f * dx + k.s * dy, k.rel);
-      spin(i, -dx * r);
+      spin(i, lb - k.lb - dx * r);
       k.px = px;
       k.py = py;
+      k.lb = lb;
     }
   }
 

@@ -394,6 +394,7 @@ TEST(ControllerSetUp, TheNamedTouchControllerDrivesOthersAreOffInstrumentsGetIt)
   EXPECT_TRUE(touch->enabled());
   EXPECT_EQ(touch->drivetrain, &w.drivetrain());
   EXPECT_EQ(s.find("Truck/Body/Dash")->get<TestInstrument>()->carController, touch);
+  EXPECT_EQ(s.find("Truck/Body/Dashboard")->get<TestInstrument>()->carController, touch) << "the truck's own";
   // The touch controller really drives.
   touch->next.throttleInput = 1;
   w.seconds(2);

@@ -37,6 +37,9 @@ VehicleWorld::VehicleWorld() {
   game.program.physicsFactory = makeBulletPhysicsFactory(&game.log);
   game.writeScene("parts/truck", shippedPart("truck"));
   game.writeScene("parts/trailer", shippedPart("trailer"));
+  // The truck carries the game's dashboard; here an instrument of the test's own stands in.
+  game.writeScene("parts/dashboard",
+                  "[[object]]\nname = \"Dashboard\"\n[[object.component]]\ntype = \"TestInstrument\"\n");
 }
 
 ScriptedDriver& VehicleWorld::driver() {

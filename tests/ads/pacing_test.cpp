@@ -249,7 +249,7 @@ TEST_F(PacingTest, NextLevelButtonShowsTheAdvertRequestedAtTheLevelsStartAcrossS
   g.program.settings.set("ads.interstitial_load_ms", "500");
   g.writeScene("level_1", std::string(kRequest) + kLevel + kShow);
   g.writeScene("loading", kLoading);
-  g.writeScene("level_2", std::string(kRequest) + kLevel + kShow + kProbeObject);
+  g.writeScene("level_2", std::string(kRequest) + kShow + kProbeObject);
   progressTables(g.program).levelToLoad = "level_1";
   ASSERT_TRUE(g.load("loading"));
   g.frames(2);

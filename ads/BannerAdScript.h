@@ -1,5 +1,7 @@
 // The bottom banner: the component that requests and shows it, and the one that hides it when
 // the player leaves a screen.
+// Settings: ads.banner_unit_id (default "zembravo-banner-1"), ads.test_device_id (32 hex digits,
+// default our own made-up test phone).
 #pragma once
 
 #include <memory>

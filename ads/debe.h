@@ -1,5 +1,9 @@
 // The cross-promotion: a feed downloaded when the screen starts either sends the player once to
 // another game's store page or shows that game's picture large, with a close button.
+// Settings: promo.feed_url (the feed endpoint), promo.store_details_page (a web address ending in
+// the parameter that takes a package id, "...?id="), promo.timeout_ms (each download, default
+// 8000), promo.feed_max_bytes (4096), promo.picture_max_bytes (2 MiB), promo.picture_max_pixels
+// (2048 x 2048).
 #pragma once
 
 #include <string>

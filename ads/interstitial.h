@@ -1,5 +1,6 @@
 // Interstitial pacing: the request component that loads the shared interstitial and the show
 // component that puts it on screen, both paced by the stored counter "carpmak".
+// Setting: ads.interstitial_unit_id (default "zembravo-interstitial-1").
 #pragma once
 
 #include <memory>

@@ -48,15 +48,9 @@ bool TruckSound::ensureAudio() {
   Audio* audio = program().audio;
   if (!audio) return false;
   audio_ = audio;
-  if (!looked_) {
-    looked_ = true;
-    drivetrain_ = object().getInChildren<Drivetrain>();
-    body_ = object().get<Rigidbody>();
-    if (!drivetrain_) rt().log("TruckSound " + object().path() + ": no Drivetrain on the truck; the engine stays quiet");
-  }
   if (!engine_) engine_ = audio_->addVoice();
   if (!tyres_) tyres_ = audio_->addVoice();
-  if (!crash_) crash_ = makeCrashThump(audio_->sampleRate());
+  if (!crash_) crash_ = sound::makeCrashThump(audio_->sampleRate());
   return true;
 }
 
@@ -74,15 +68,21 @@ VehicleController* TruckSound::controller() const {
 }
 
 void TruckSound::silence() {
-  VoiceParams quiet;
-  quiet.volume = 0;
-  quiet.fadeAfter = kUntendedFade;
-  if (engine_) audio_->setVoice(engine_, quiet);
-  if (tyres_) audio_->setVoice(tyres_, quiet);
+  // Only the level goes: a pitch that slid away while fading would sound like a hiccup.
+  engineSound_.volume = tyreSound_.volume = 0;
+  if (engine_) audio_->setVoice(engine_, engineSound_);
+  if (tyres_) audio_->setVoice(tyres_, tyreSound_);
 }
 
 void TruckSound::frame() {
   if (!ensureAudio()) return;
+  if (!drivetrain_) drivetrain_ = object().getInChildren<Drivetrain>();
+  if (!body_) body_ = object().get<Rigidbody>();
+  // Asked at the first frame, when every start (the vehicle may add its drivetrain) has run.
+  if (!drivetrain_ && !warned_) {
+    warned_ = true;
+    rt().log("TruckSound " + object().path() + ": no Drivetrain on the truck; the engine stays quiet");
+  }
   // Paused: the truck falls quiet (the mixer fades it) and picks up where it was on resume.
   if (rt().timeScale() <= 0) {
     silence();
@@ -95,40 +95,38 @@ void TruckSound::frame() {
   if (drivetrain_ && drivetrain_->changingGear) wanted *= 0.3f;  // clutch open: the engine is unloaded
   load_ = approach(load_, wanted, dt, 0.08f);
   if (drivetrain_ && engine_) {
-    EngineState e;
+    sound::EngineState e;
     e.rpm = drivetrain_->rpm;
     e.minRPM = drivetrain_->minRPM;
     e.maxRPM = drivetrain_->maxRPM;
     e.load = load_;
-    EngineTone tone;
+    sound::EngineTone tone;
     tone.cylinders = cylinders;
     tone.volume = engineVolume;
     tone.idleLevel = idleLevel;
-    VoiceParams p = engineVoice(e, tone);
-    p.fadeAfter = kUntendedFade;
-    audio_->setVoice(engine_, p);
+    engineSound_ = sound::engineVoice(e, tone);
+    engineSound_.fadeAfter = kUntendedFade;
+    audio_->setVoice(engine_, engineSound_);
   }
 
   float target = 0;
   bool chatter = false;
   if (drivetrain_) {
-    target = ramp(std::fabs(drivetrain_->wheelTireVelo - drivetrain_->velo), slipThreshold, slipFull);
+    target = sound::ramp(std::fabs(drivetrain_->wheelTireVelo - drivetrain_->velo), slipThreshold, slipFull);
     if (c && c->ABSTriggered && std::fabs(drivetrain_->velo) > 0.5f) {
       chatter = true;
-      target = std::max(target, 0.8f * ramp(std::fabs(drivetrain_->velo), 0.5f, 5.0f));
+      target = std::max(target, 0.8f * sound::ramp(std::fabs(drivetrain_->velo), 0.5f, 5.0f));
     }
   }
   if (body_) {
     Vec3 right = object().worldRotation().rotate({1, 0, 0});
-    target = std::max(target, ramp(std::fabs(dot(body_->velocity(), right)), slideThreshold, slideFull));
+    target = std::max(target, sound::ramp(std::fabs(dot(body_->velocity(), right)), slideThreshold, slideFull));
   }
   // Tyres bite at once and let go a little slower, so a brief grab does not flutter.
   skid_ = approach(skid_, target, dt, target > skid_ ? 0.03f : 0.12f);
-  if (tyres_) {
-    VoiceParams p = skidVoice(skid_, chatter, skidVolume);
-    p.fadeAfter = kUntendedFade;
-    audio_->setVoice(tyres_, p);
-  }
+  tyreSound_ = sound::skidVoice(skid_, chatter, skidVolume);
+  tyreSound_.fadeAfter = kUntendedFade;
+  if (tyres_) audio_->setVoice(tyres_, tyreSound_);
 }
 
 void TruckSound::contactBegin(const Contact& c) {
@@ -137,7 +135,7 @@ void TruckSound::contactBegin(const Contact& c) {
   if (c.otherObject && std::find(groundNames.begin(), groundNames.end(), c.otherObject->name()) != groundNames.end())
     minimum = std::max(minimum, groundMinImpulse);
   if (!(c.impulse >= minimum) || c.impulse <= 0) return;
-  float hard = ramp(c.impulse, minimum, std::max(minimum, crashFullImpulse));
+  float hard = sound::ramp(c.impulse, minimum, std::max(minimum, crashFullImpulse));
   float volume = std::clamp(crashVolume, 0.0f, 1.0f) * (0.25f + 0.75f * std::sqrt(hard));
   // One hit reports several contacts at once: those right after a thump add nothing unless louder.
   double now = rt().time();

@@ -27,13 +27,13 @@ class TruckSound : public VehicleInstrument {
   float slipFull = 4.0f;
   float slideThreshold = 1.0f;  // sideways
   float slideFull = 4.0f;
-  // Crashes: impulses in N s.
+  // Crashes: impulses in N s (the loaded truck into a wall at full throttle reports about 40000).
   float crashVolume = 0.9f;
-  float crashMinImpulse = 300;
-  float crashFullImpulse = 15000;
+  float crashMinImpulse = 1000;
+  float crashFullImpulse = 40000;
   // Settling on the ground is no crash; only a hard landing on it thumps.
   std::vector<std::string> groundNames{"Plane", "Ground"};
-  float groundMinImpulse = 6000;
+  float groundMinImpulse = 15000;
 
   void describe(Fields& f) override;
   void start() override;
@@ -52,10 +52,11 @@ class TruckSound : public VehicleInstrument {
 
   Audio* audio_ = nullptr;
   VoiceId engine_ = 0, tyres_ = 0;
+  VoiceParams engineSound_, tyreSound_;  // as last set
   std::shared_ptr<const Sound> crash_;
   Drivetrain* drivetrain_ = nullptr;
   Rigidbody* body_ = nullptr;
-  bool looked_ = false;
+  bool warned_ = false;
   float load_ = 0, skid_ = 0;
   double lastCrashTime_ = -1;
   float lastCrashVolume_ = 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zb {
+namespace zb::sound {
 
 float firingFrequency(float rpm, int cylinders) {
   return std::max(0.0f, rpm) / 60.0f * static_cast<float>(std::max(1, cylinders)) * 0.5f;
@@ -81,4 +81,4 @@ std::shared_ptr<Sound> makeCrashThump(int sampleRate) {
   return s;
 }
 
-}  // namespace zb
+}  // namespace zb::sound

@@ -6,7 +6,7 @@
 
 #include "platform/audio/audio.h"
 
-namespace zb {
+namespace zb::sound {
 
 struct EngineState {
   float rpm = 0;
@@ -37,4 +37,4 @@ float ramp(float value, float from, float full);
 // A low thump with a short crunch on top, about 0.7 s, at the given rate.
 std::shared_ptr<Sound> makeCrashThump(int sampleRate);
 
-}  // namespace zb
+}  // namespace zb::sound

@@ -304,7 +304,7 @@ void Mixer::renderVoice(VoiceRun& v, float* out, int frames) {
         s += noiseShare * k * b1 * bandGain;
       }
       if (depth > 0) {
-        s *= 1.0f + 0.5f * depth * sine(v.modPhase);  // about unity, so the pulsing keeps the level
+        s *= 1.0f + 0.5f * depth * sine(v.modPhase);  // around 1, so the pulsing keeps the level
         v.modPhase += modStep;
         if (v.modPhase >= 1) v.modPhase -= std::floor(v.modPhase);
       }

@@ -151,7 +151,7 @@ TEST_F(TruckSoundTest, TyresSkidWhenDrivenWheelsSpinOrLockOrTheTruckSlides) {
 
   body().get<Rigidbody>()->setVelocity({2.5f, 0, 0});  // sliding sideways
   listen(0.3);
-  EXPECT_NEAR(sound().skid(), ramp(2.5f, 1, 4), 0.02f);
+  EXPECT_NEAR(sound().skid(), sound::ramp(2.5f, 1, 4), 0.02f);
   body().setLocalRotation({0, 90, 0});  // the same motion is now straight ahead
   listen(1.0);
   EXPECT_LT(sound().skid(), 0.01f);
@@ -160,26 +160,26 @@ TEST_F(TruckSoundTest, TyresSkidWhenDrivenWheelsSpinOrLockOrTheTruckSlides) {
 TEST_F(TruckSoundTest, CrashThumpFollowsTheImpulseAndEnds) {
   ASSERT_TRUE(loadTruck({{"engineVolume", "0.0"}, {"skidVolume", "0.0"}}));
   listen(0.2);
-  hit("Wall", 100);  // a brush
+  hit("Wall", 300);  // a brush
   EXPECT_LT(peak(listen(0.5)), 1e-4);
 
-  hit("Wall", 2000);
+  hit("Wall", 5000);
   double light = peak(listen(1.0));
-  hit("Wall", 15000);
+  hit("Wall", 40000);
   std::vector<float> hard = listen(1.0);
   EXPECT_GT(light, 0.1);
   EXPECT_GT(peak(hard), light * 1.5);
   EXPECT_EQ(peak(std::vector<float>(hard.begin() + kRate * 9 / 10, hard.end())), 0.0) << "the thump ends";
   EXPECT_EQ(mixer.playingOneShots(), 0);
 
-  hit("Ground", 3000);  // settling on the ground
+  hit("Ground", 8000);  // settling on the ground
   EXPECT_LT(peak(listen(0.5)), 1e-4);
-  hit("Ground", 12000);  // a hard landing
+  hit("Ground", 30000);  // a hard landing
   EXPECT_GT(peak(listen(1.0)), 0.1);
 
-  hit("Wall", 8000);  // one hit, several contacts: one thump
-  hit("Wall", 8000);
-  hit("Wall", 8000);
+  hit("Wall", 20000);  // one hit, several contacts: one thump
+  hit("Wall", 20000);
+  hit("Wall", 20000);
   listen(1.0 / 60);
   EXPECT_EQ(mixer.playingOneShots(), 1);
 }
@@ -262,7 +262,7 @@ TEST_F(TruckSoundTest, NoAudioAtAllIsQuietEverywhere) {
 }
 
 TEST(TruckVoices, CrashThumpIsShortAndFitsTheRange) {
-  auto s = makeCrashThump(44100);
+  auto s = sound::makeCrashThump(44100);
   EXPECT_EQ(s->sampleRate, 44100);
   EXPECT_NEAR(s->seconds(), 0.7, 0.01);
   EXPECT_NEAR(peak(s->samples), 0.95, 1e-3);

@@ -22,6 +22,8 @@ constexpr float kPedal = 0.01f;
 constexpr float kAutoShiftPause = 0.6f;  // s after a shift before the automatic box shifts again
 constexpr float kClutchCloseTime = 0.25f;  // s for the automatic clutch to close fully
 constexpr float kFlagHold = 0.2f;  // s an ABS or ESP light stays on after its last intervention
+constexpr float kTcsCutPerStep = 0.3f;       // share of throttle traction control takes per spinning step
+constexpr float kTcsRestorePerStep = 0.08f;  // and gives back per step once the wheels grip
 }  // namespace
 
 VehiclePhysics::~VehiclePhysics() {
@@ -204,9 +206,9 @@ void VehiclePhysics::runAssists(float throttle, float brake, float steer, float 
   for (const WheelState& w : ws)
     if (w.grounded && axles[static_cast<size_t>(w.axle)].powered) spin = std::max(spin, w.slipRatio * (ratio < 0 ? -1.0f : 1.0f));
   if (tractionControl && throttle > kPedal && ratio != 0 && spin > tcsThreshold)
-    tcsCut_ = std::min(1.0f, tcsCut_ + 0.3f);
+    tcsCut_ = std::min(1.0f, tcsCut_ + kTcsCutPerStep);
   else
-    tcsCut_ = std::max(0.0f, tcsCut_ - 0.08f);
+    tcsCut_ = std::max(0.0f, tcsCut_ - kTcsRestorePerStep);
   if (!tractionControl) tcsCut_ = 0;
   *throttleOut = throttle * (1 - tcsCut_);
 
@@ -252,17 +254,17 @@ void VehiclePhysics::runAssists(float throttle, float brake, float steer, float 
       bool oversteer = yaw * expected < 0 || std::fabs(yaw) > std::fabs(expected);
       // Braking a left wheel turns the truck left (negative yaw), a right wheel right.
       int side = err > 0 ? -1 : 1;
-      int best = -1;
+      // Oversteer: the frontmost steered wheel on that side; understeer: the rearmost fixed one.
+      auto along = [&](size_t i) { return axles[static_cast<size_t>(ws[i].axle)].position; };
+      size_t best = ws.size();
       for (size_t i = 0; i < ws.size(); ++i) {
         const Axle& a = axles[static_cast<size_t>(ws[i].axle)];
         if (ws[i].side != side || a.landingGear || !ws[i].grounded) continue;
         if ((a.maxSteeringAngle != 0) != oversteer) continue;
-        if (best < 0 || (oversteer ? a.position > axles[static_cast<size_t>(ws[static_cast<size_t>(best)].axle)].position
-                                   : a.position < axles[static_cast<size_t>(ws[static_cast<size_t>(best)].axle)].position))
-          best = static_cast<int>(i);
+        if (best == ws.size() || (oversteer ? along(i) > along(best) : along(i) < along(best))) best = i;
       }
-      if (best >= 0) {
-        ws[static_cast<size_t>(best)].extraBrake = espBrakeTorque * std::min(1.0f, std::fabs(err) / 0.5f);
+      if (best < ws.size()) {
+        ws[best].extraBrake = espBrakeTorque * std::min(1.0f, std::fabs(err) / 0.5f);
         esp = true;
       }
     }

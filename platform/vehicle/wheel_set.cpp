@@ -19,6 +19,7 @@ constexpr float kBumpStopFactor = 10;      // spring rate multiple past the end 
 constexpr float kPeakSlipAngle = 0.105f;   // rad (6 degrees): tyre force grows up to here
 constexpr float kTyreModelSpeed = 2.0f;    // m/s: below, the tyre simply holds sideways
 constexpr float kTyreModelBlend = 3.0f;    // m/s over which the slip-angle model takes over
+constexpr float kLegWindUp = 0.3f;         // m trailer legs rise above their travel when coupled
 
 btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -506,7 +507,8 @@ void WheelSet::placeVisuals(const std::vector<Axle>& axles, SceneObject& body) c
     SceneObject* o = wh.side < 0 ? ax.leftWheel : ax.rightWheel;
     if (!o) continue;
     float travel = std::max(ax.suspensionTravel, 0.0f);
-    float drop = wh.grounded ? std::clamp(travel - wh.compression, 0.0f, travel) : (ax.landingGear ? 0.0f : travel);
+    // Trailer legs that do not stand are wound up out of the way.
+    float drop = wh.grounded ? std::clamp(travel - wh.compression, 0.0f, travel) : ax.landingGear ? -kLegWindUp : travel;
     Vec3 centre = wh.mount - Vec3{0, drop, 0};
     Quat turn = Quat::axisAngle({0, 1, 0}, wh.steerDeg * kDegToRad) * Quat::axisAngle({1, 0, 0}, wh.spinDeg * kDegToRad);
     SceneObject* parent = o->parent();

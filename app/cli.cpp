@@ -41,6 +41,7 @@ std::string usageText() {
          "  --quality N         graphics quality level 0..5 (default 3)\n"
          "  --assets DIR        the game's assets folder\n"
          "  --stats             at exit, log start-up time, frame rate and peak memory\n"
+         "  --fps               show the frame-rate counter (the F key switches it too)\n"
          "  --help              this text\n";
 }
 
@@ -78,6 +79,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       c.dumpOverlays = true;
     } else if (a == "--stats") {
       c.stats = true;
+    } else if (a == "--fps") {
+      c.fps = true;
     } else if (a == "--scene") {
       if (!value(&c.scene) || c.scene.empty()) return fail("--scene needs a scene name");
     } else if (a == "--size") {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/fps_counter.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/input/input_script.h"
@@ -128,6 +129,8 @@ int runGame(const CommandLine& cl, Log& log) {
   int exitCode = 0;
   {
     Runtime rt(program);
+    // Drawn over every scene as a screen layer; it reads the clock and the F key, nothing else.
+    FpsCounter fps(program, cl.fps, [&rt] { return rt.keyboardWanted(); });
     int w = cl.width, h = cl.height;
     frontend->screenSize(w, h);
     rt.setScreenSize(w, h);

@@ -13,7 +13,7 @@ Program& Component::program() const { return runtime_->program(); }
 void Component::setEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;
-  if (on && runtime_) runtime_->noteActivated();
+  if (runtime_) runtime_->noteActivated();
 }
 
 bool Component::active() const { return enabled_ && object_ && object_->shown(); }

@@ -26,7 +26,8 @@ bool SceneObject::shown() const {
 void SceneObject::setShown(bool on) {
   if (shown_ == on) return;
   shown_ = on;
-  if (on && runtime_) runtime_->noteActivated();
+  // Either way the loop looks again: switched on starts, switched off hears disabled().
+  if (runtime_) runtime_->noteActivated();
 }
 
 SceneObject* SceneObject::addChild(std::unique_ptr<SceneObject> child) {

@@ -327,3 +327,29 @@ tag = "o"
                                    "t.frame", "o.frame", "t.late", "o.late"};
   EXPECT_EQ(trace, want);
 }
+
+namespace {
+class Freer : public Component {
+  ZB_COMPONENT(Freer)
+ public:
+  int disabledCalls = 0;
+  void disabled() override { ++disabledCalls; }
+};
+}  // namespace
+
+TEST_F(FrameOrder, SwitchingOffAnObjectOrComponentTellsItWithinTheFrame) {
+  g.registry.add<Freer>();
+  g.writeScene("a", "[[object]]\nname = \"A\"\n[[object.component]]\ntype = \"Freer\"\n"
+                    "[[object]]\nname = \"S\"\n[[object.component]]\ntype = \"Probe\"\ntag = \"s\"\n");
+  ASSERT_TRUE(g.load("a"));
+  g.frame();
+  auto* freer = g.runtime->scene()->find("A")->get<Freer>();
+  g.runtime->scene()->find("A")->setShown(false);
+  g.frame();
+  EXPECT_EQ(freer->disabledCalls, 1) << "hidden: it frees what it holds";
+  g.runtime->scene()->find("A")->setShown(true);
+  g.frame();
+  freer->setEnabled(false);
+  g.frame();
+  EXPECT_EQ(freer->disabledCalls, 2);
+}

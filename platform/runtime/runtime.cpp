@@ -207,7 +207,7 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
   time_ += dt_;
   if (!scene_) return;
   if (held) {
-    render();
+    render(true);
     return;
   }
   scene_->scheduler().beginFrame(dt_);
@@ -393,20 +393,24 @@ void Runtime::ensureEffectImages(Graphics& g) {
   }
 }
 
-void Runtime::render() {
+void Runtime::render(bool held) {
   Graphics* g = program_.graphics;
   std::vector<Component*> comps;
   collectActive(comps);
 
-  // The GUI pass runs every frame, drawn or not: buttons answer in it.
-  gui_.beginFrame(width_, height_, input_);
-  for (Component* c : comps) {
-    if (!c->started_ || !c->active()) continue;
-    gui_.beginComponent(c);
-    guarded(c, "gui", [&] { c->gui(gui_); });
+  // The GUI pass runs every frame, drawn or not: buttons answer in it. A held scene runs none of
+  // its code, so it has no GUI pass either.
+  std::vector<GuiDraw> guiDraws;
+  if (!held) {
+    gui_.beginFrame(width_, height_, input_);
+    for (Component* c : comps) {
+      if (!c->started_ || !c->active()) continue;
+      gui_.beginComponent(c);
+      guarded(c, "gui", [&] { c->gui(gui_); });
+    }
+    guiDraws = gui_.takeDraws();
+    runStarts();
   }
-  std::vector<GuiDraw> guiDraws = gui_.takeDraws();
-  runStarts();
   if (!g) return;
 
   g->beginFrame(width_, height_);

@@ -101,7 +101,7 @@ class Runtime {
   void attachAll(SceneObject& o);
   void runStarts();
   void physicsSteps();
-  void render();
+  void render(bool held = false);
   void ensureEffectImages(Graphics& g);
   void finishSceneChange();
   // True when a layer holds the scene this frame.

@@ -269,6 +269,7 @@ TEST_F(PacingTest, NextLevelButtonShowsTheAdvertRequestedAtTheLevelsStartAcrossS
   g.frames(30);
   // The game stands still under the advert: the loading scene waits to start.
   EXPECT_EQ(g.runtime->sceneName(), "loading");
+  EXPECT_FALSE(g.runtime->scene()->find("Loader")->components().front()->started());
   EXPECT_EQ(g.sdk().interstitialOnScreen(), requested);
   EXPECT_TRUE(g.drawn("(ads)/interstitial/picture"));
   g.tap({640, 200});

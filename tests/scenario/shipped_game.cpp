@@ -30,9 +30,16 @@ std::vector<std::string> ShippedGame::sceneNames() {
 }
 
 std::vector<std::string> ShippedGame::warnings() const {
+  // The banner's handlers write these lines by design; they report, they do not warn.
+  static const char* const kBannerLines[] = {"HandleAdLoaded event received.", "HandleAdOpened event received",
+                                             "HandleAdClosed event received", "HandleAdLeftApplication event received"};
   std::vector<std::string> out;
-  for (const std::string& l : log.captured())
-    if (l.rfind("scene: ", 0) != 0) out.push_back(l);
+  for (const std::string& l : log.captured()) {
+    if (l.rfind("scene: ", 0) == 0) continue;
+    bool banner = false;
+    for (const char* b : kBannerLines) banner = banner || l == b;
+    if (!banner) out.push_back(l);
+  }
   return out;
 }
 

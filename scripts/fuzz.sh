@@ -10,7 +10,7 @@ build="${ZB_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DZB_FUZZ=ON -DZB_BENCH=OFF >/dev/null
 fi
-cmake --build "$build" --target fuzz_scene fuzz_settings fuzz_input_script fuzz_picture zb_pictures
+cmake --build "$build" --target fuzz_scene fuzz_settings fuzz_input_script fuzz_picture fuzz_feed zb_pictures
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -20,9 +20,10 @@ declare -A seeds=(
   [fuzz_settings]="$root/assets/settings"
   [fuzz_input_script]="$root/fuzz/corpus/input_script"
   [fuzz_picture]="$build/pictures"
+  [fuzz_feed]="$root/fuzz/corpus/feed"
 )
 status=0
-for target in fuzz_scene fuzz_settings fuzz_input_script fuzz_picture; do
+for target in fuzz_scene fuzz_settings fuzz_input_script fuzz_picture fuzz_feed; do
   mkdir -p "$work/$target"
   # shellcheck disable=SC2086
   if ASAN_OPTIONS=detect_leaks=0 "$build/fuzz/$target" "$work/$target" ${seeds[$target]} \

@@ -1,0 +1,114 @@
+// The promotion feed comes from a server we do not control: whatever it sends, the promotion
+// screen must not crash, must store records only under package-like keys, and must open only
+// links with the game's schemes.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/ads_components.h"
+#include "ads/debe.h"
+#include "platform/core/log.h"
+#include "platform/prefs/memory_prefs.h"
+#include "platform/render/graphics.h"
+#include "platform/render/picture.h"
+#include "platform/render/sdl_image_decoder.h"
+#include "platform/runtime/program.h"
+#include "platform/runtime/registry.h"
+#include "platform/runtime/runtime.h"
+#include "platform/sceneio/scene_loader.h"
+#include "platform/web/web.h"
+
+namespace {
+
+// Answers every request at once with the fuzzer's bytes: the feed line, then the "picture".
+class BytesWeb : public zb::Web {
+ public:
+  std::string body;
+  std::vector<std::shared_ptr<zb::Download>> pending;
+  std::shared_ptr<zb::Download> get(const std::string& url, const zb::RequestOptions&) override {
+    auto d = std::make_shared<zb::Download>(url);
+    pending.push_back(d);
+    return d;
+  }
+  void poll() override {
+    for (auto& d : pending) d->finish(body, "", 200);
+    pending.clear();
+  }
+  bool reachable(const std::string&, int) override { return false; }
+  void drain(int) override {}
+};
+
+class CheckingLinks : public zb::Links {
+ public:
+  bool open(const std::string& url) override {
+    if (!zb::linkSchemeAllowed(url)) return false;  // refused, as the real opener does
+    opened.push_back(url);
+    return true;
+  }
+  void quit() override {}
+  std::vector<std::string> opened;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static zb::Log log;
+  static bool init = [] {
+    log.capture(true, false);
+    return true;
+  }();
+  (void)init;
+  static zb::Registry registry = [] {
+    zb::Registry r;
+    zb::registerPlatformComponents(r);
+    zb::registerAdsComponents(r);
+    return r;
+  }();
+  static auto graphics = zb::makeNullGraphics();
+  static auto decoder = zb::makeSdlImageDecoder();
+  zb::MemoryPrefs prefs;
+  zb::PictureStore pictures(decoder.get(), &log);
+  BytesWeb web;
+  web.body.assign(reinterpret_cast<const char*>(data), size);
+  CheckingLinks links;
+  zb::Program program;
+  program.log = &log;
+  program.prefs = &prefs;
+  program.graphics = graphics.get();
+  program.pictures = &pictures;
+  program.registry = &registry;
+  program.web = &web;
+  program.links = &links;
+  program.settings.set("promo.feed_url", "http://127.0.0.1:9/feed.txt");
+  program.settings.set("promo.store_details_page", "https://store.zembravo.example/details?id=");
+  zb::Runtime rt(program);
+  std::string error;
+  bool ok = false;
+  rt.setScene("promo", [&](zb::Scene& s) {
+    ok = zb::loadSceneText(program,
+                           "[[object]]\nname = \"Elements\"\n[[object]]\nname = \"Promo\"\n"
+                           "[[object.component]]\ntype = \"OverlayImage\"\n[[object.component]]\ntype = \"debe\"\n"
+                           "elemanlar = \"Elements\"\n",
+                           "promo.toml", s, &error);
+  });
+  if (!ok) __builtin_trap();
+  // A touch on the picture in the middle of the run, so its link is tried too.
+  for (int i = 0; i < 6; ++i) {
+    std::vector<zb::InputEvent> events;
+    if (i == 3 || i == 4) {
+      zb::InputEvent e;
+      e.type = i == 3 ? zb::InputEvent::FingerDown : zb::InputEvent::FingerUp;
+      e.position = {640, 360};
+      events.push_back(e);
+    }
+    rt.runFrame(1.0 / 60.0, events);
+  }
+  for (const zb::PrefEntry& e : prefs.list())
+    if (!zb::looksLikePackageId(e.key)) __builtin_trap();  // a feed chose a record's key
+  for (const std::string& l : links.opened)
+    if (!zb::linkSchemeAllowed(l)) __builtin_trap();
+  log.clearCaptured();
+  return 0;
+}

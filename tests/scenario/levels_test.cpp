@@ -22,12 +22,13 @@ TEST_P(ShippedLevel, TruckInTheGoalWinsAndUnlocksTheNext) {
   g.frames(30);
   EXPECT_FALSE(levelRunState(g.program).gameEnded) << "nothing ends a level at rest";
   Scene* s = g.runtime->scene();
-  SceneObject* goal = s->find("WinPoint");
+  SceneObject* goal = s->findAnywhere("WinPoint");  // on the trailer in trailer levels
   SceneObject* truck = s->find("Truck/Body");
   ASSERT_NE(goal, nullptr);
   ASSERT_NE(truck, nullptr);
   Vec3 p = goal->worldPosition();
-  truck->setWorldPose({p.x, 1.1f, p.z}, Quat());
+  // Parked the way the goal lies, the truck touches nothing else.
+  truck->setWorldPose({p.x, 1.1f, p.z}, goal->worldRotation());
   g.frames(3);
   EXPECT_TRUE(levelRunState(g.program).gameEnded);
   EXPECT_EQ(g.memoryPrefs.getString(starKey(n), ""), "3");

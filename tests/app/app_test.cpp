@@ -176,7 +176,11 @@ TEST(GameBinary, OverlayDumpShowsRectanglesPlacedByRoleOnAnOddScreen) {
   ASSERT_EQ(r.code, 0) << r.err;
   // The handbrake's x is W - W/4.5 and y H - H/1.65 in single precision: 1491 and 425.061.
   EXPECT_NE(r.out.find("UI/Controls/Handbrake 1491 425.061 426 383.4 handbrake_off"), std::string::npos) << r.out;
-  GameRun menu = runGame({"--headless", "--scene", "main_menu", "--frames", "2", "--dump-overlays", "--data-dir", d.path()});
+  // The level select's promotion hides the grid until its feed ends: a local address that refuses
+  // at once ends it within a few frames.
+  std::string settings = d.write("local.toml", "[promo]\nfeed_url = \"http://127.0.0.1:9/feed.txt\"\n");
+  GameRun menu = runGame({"--headless", "--scene", "main_menu", "--frames", "600", "--dump-overlays", "--settings",
+                          settings, "--data-dir", d.path()});
   ASSERT_EQ(menu.code, 0) << menu.err;
   EXPECT_NE(menu.out.find("Page1/Level1 127.289 580.547 98.4615 98.4615 BotonLevel1"), std::string::npos) << menu.out;
   EXPECT_NE(menu.out.find("Page1/Level2 286.676 580.547 98.4615 98.4615 BotonLevelCandado"), std::string::npos);

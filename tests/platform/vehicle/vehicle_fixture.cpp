@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/physics/bullet_physics.h"
+#include "driving/sound/sound_components.h"
 #include "platform/vehicle/vehicle_components.h"
 
 namespace zb::test {
@@ -31,6 +32,7 @@ std::string shippedPart(const std::string& name) {
 VehicleWorld::VehicleWorld() {
   registerPhysicsComponents(game.registry);
   registerVehicleComponents(game.registry);
+  registerSoundComponents(game.registry);  // the shipped truck carries its sound
   game.registry.add<ScriptedDriver>();
   game.registry.add<ReporterStandIn>();
   game.registry.add<TestInstrument>();

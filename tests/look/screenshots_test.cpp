@@ -1,0 +1,38 @@
+// The screenshot tool, run as a player's build would be: every screen at both sizes, each picture
+// the size asked for and showing something (not one flat colour), without a display.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "platform/render/sdl_image_decoder.h"
+#include "tests/look/game_run.h"
+#include "tests/support/temp_dir.h"
+
+using namespace zb;
+using namespace zb::test;
+
+TEST(Screenshots, EveryScreenAtBothSizesShowsAPicture) {
+  TempDir out;
+  ProgramRun r = runProgram({"bash", std::string(ZB_SOURCE_DIR) + "/tools/screenshots.sh", "--game", ZB_GAME_BINARY,
+                             "--out", out.path()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto decoder = makeSdlImageDecoder();
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
+    std::set<std::vector<uint8_t>> seen;
+    for (const char* name : {"home", "level_select", "level", "pause", "won"}) {
+      std::string file = std::string(name) + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+      SCOPED_TRACE(file);
+      std::string err;
+      PictureRef pic = decoder->load(out.path() + "/" + file, file, &err);
+      ASSERT_NE(pic, nullptr) << err;
+      EXPECT_EQ(pic->width, w);
+      EXPECT_EQ(pic->height, h);
+      std::set<uint32_t> colours;
+      for (size_t i = 0; i + 3 < pic->rgba.size() && colours.size() < 64; i += 4 * 97)
+        colours.insert(static_cast<uint32_t>(pic->rgba[i]) << 16 | pic->rgba[i + 1] << 8 | pic->rgba[i + 2]);
+      EXPECT_GE(colours.size(), 64u) << "hardly more than one flat colour";
+      EXPECT_TRUE(seen.insert(pic->rgba).second) << "the same picture as another screen";
+    }
+  }
+}

@@ -12,10 +12,11 @@ cmake --build "$build"
 
 jobs="$(nproc 2>/dev/null || echo 2)"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# The software GL driver unloads itself at exit and leaves allocations LeakSanitizer cannot name;
-# tests that open a GL context run with leak checks off, everything else (the headless game
-# through every scene change included) with them on.
-gl='^(GlRender|GlEffects|gles\.|offscreen\.|HeadlessFrontend|WindowFrontend|GameBinary|CameraGl)'
+# The software GL driver and the sound library unload themselves at exit and leave allocations
+# LeakSanitizer cannot name; tests that open a GL context or a sound device (or run the game
+# binary, which does) run with leak checks off, everything else - the headless game through every
+# scene change included - with them on.
+gl='^(GlRender|GlEffects|gles\.|offscreen\.|HeadlessFrontend|WindowFrontend|GameBinary|CameraEffectsGl|SdlAudio|Screenshots|FpsCounter)'
 run_ctest() {
   if [ -z "${DISPLAY:-}" ]; then
     xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"

@@ -136,6 +136,15 @@ void PageButton::frame() {
   if (show) show->setShown(true);
 }
 
+void ShowWith::describe(Fields& f) {
+  f.field("source", source);
+  f.field("target", target);
+}
+
+void ShowWith::frame() {
+  if (source && target && target->shownSelf() != source->shown()) target->setShown(source->shown());
+}
+
 void LoadLevel::start() {
   if (Prefs* prefs = program().prefs) prefs->setInt("carpmak", 1);
   rt().loadScene(progressTables(program()).levelToLoad);

@@ -74,6 +74,19 @@ class PageButton : public Component {
   void frame() override;
 };
 
+// Keeps one object shown exactly while another is: the truck's dashboard goes with the in-level
+// controls, so it leaves the screen with them when the level ends. It sits on a third object that
+// stays shown, since a hidden object runs no steps.
+class ShowWith : public Component {
+  ZB_COMPONENT(ShowWith)
+ public:
+  SceneObject* source = nullptr;
+  SceneObject* target = nullptr;
+  void describe(Fields& f) override;
+  void start() override { frame(); }
+  void frame() override;
+};
+
 // The loading scene: resets the interstitial counter and opens the chosen level.
 class LoadLevel : public Component {
   ZB_COMPONENT(LoadLevel)

@@ -22,6 +22,7 @@ void registerLevelplayComponents(Registry& r) {
   r.add<LoadLevelButton>();
   r.add<LoadLevel>();
   r.add<PageButton>();
+  r.add<ShowWith>();
 }
 
 }  // namespace zb

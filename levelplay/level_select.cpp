@@ -6,6 +6,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/picture.h"
 #include "platform/runtime/object.h"
+#include "platform/runtime/scene.h"
 #include "platform/runtime/runtime.h"
 
 namespace zb {
@@ -142,7 +143,10 @@ void ShowWith::describe(Fields& f) {
 }
 
 void ShowWith::frame() {
-  if (source && target && target->shownSelf() != source->shown()) target->setShown(source->shown());
+  Scene* scene = object().scene();
+  SceneObject* from = scene ? scene->find(source) : nullptr;
+  SceneObject* to = scene ? scene->find(target) : nullptr;
+  if (from && to && to->shownSelf() != from->shown()) to->setShown(from->shown());
 }
 
 void LoadLevel::start() {

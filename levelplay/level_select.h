@@ -76,12 +76,14 @@ class PageButton : public Component {
 
 // Keeps one object shown exactly while another is: the truck's dashboard goes with the in-level
 // controls, so it leaves the screen with them when the level ends. It sits on a third object that
-// stays shown, since a hidden object runs no steps.
+// stays shown, since a hidden object runs no steps. The two are named by path from the scene's
+// root and looked up as the scene runs, so a scene without a truck (or without controls) simply
+// has nothing to follow.
 class ShowWith : public Component {
   ZB_COMPONENT(ShowWith)
  public:
-  SceneObject* source = nullptr;
-  SceneObject* target = nullptr;
+  std::string source;
+  std::string target;
   void describe(Fields& f) override;
   void start() override { frame(); }
   void frame() override;

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ads/ads_components.h"
+#include "app/game_app.h"
 #include "driving/driving_components.h"
 #include "levelplay/levelplay_components.h"
 #include "platform/vehicle/vehicle_components.h"
@@ -31,10 +31,8 @@ void FakeVehicle::frame() {
 }
 
 DrivingGame::DrivingGame() {
-  registerLevelplayComponents(registry);
-  registerVehicleComponents(registry);
-  registerDrivingComponents(registry);
-  registerAdsComponents(registry);  // the level UI part carries the interstitial's components
+  // Every component the shipped parts may carry, as the game registers them.
+  registerAllComponents(registry);
   registry.add<FakeVehicle>();
 }
 

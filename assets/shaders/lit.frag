@@ -51,8 +51,8 @@ void main() {
   float sun = 1.0;
 #endif
   vec3 h = normalize(u_lightDir + normalize(u_cameraPos - v_worldPos));
-  float spec = ndl > 0.0 ? 0.15 * pow(max(dot(n, h), 0.0), 32.0) : 0.0;
-  vec3 rgb = albedo.rgb * (u_ambient + u_lightColor * (ndl * sun)) + u_lightColor * (spec * sun) + u_emission.rgb;
+  float shine = ndl > 0.0 ? 0.15 * pow(max(dot(n, h), 0.0), 32.0) : 0.0;
+  vec3 rgb = albedo.rgb * (u_ambient + u_lightColor * (ndl * sun)) + u_lightColor * (shine * sun) + u_emission.rgb;
 #endif
   fragColor = vec4(rgb, albedo.a);
 }

@@ -325,7 +325,7 @@ struct OverlayEntry {
 
 }  // namespace
 
-static void gatherOverlay(Scene& scene, int w, int h, std::vector<OverlayEntry>& out) {
+static void gatherOverlay(Scene& scene, std::vector<OverlayEntry>& out) {
   std::vector<Component*> all;
   scene.collect(all);
   size_t order = 0;
@@ -351,8 +351,6 @@ static void gatherOverlay(Scene& scene, int w, int h, std::vector<OverlayEntry>&
       out.push_back({txt->depth, order++, d, c->object().path()});
     }
   }
-  (void)w;
-  (void)h;
   // Larger depth further back; equal depths keep scene order (later on top).
   std::stable_sort(out.begin(), out.end(), [](const OverlayEntry& a, const OverlayEntry& b) {
     return a.depth > b.depth;
@@ -363,7 +361,7 @@ std::vector<OverlayDumpLine> Runtime::dumpOverlays() {
   std::vector<OverlayDumpLine> lines;
   if (!scene_) return lines;
   std::vector<OverlayEntry> entries;
-  gatherOverlay(*scene_, width_, height_, entries);
+  gatherOverlay(*scene_, entries);
   for (auto& e : entries) {
     OverlayDumpLine l;
     l.path = e.path;
@@ -393,6 +391,18 @@ void Runtime::ensureEffectImages(Graphics& g) {
   }
 }
 
+void Runtime::runEffects(const std::vector<Component*>& effects, Graphics& g, bool toScreen) {
+  // The camera's picture is in the first image; each effect reads one and writes the other.
+  ensureEffectImages(g);
+  RenderImage* src = effectA_.get();
+  RenderImage* dst = effectB_.get();
+  for (Component* e : effects) {
+    guarded(e, "afterRender", [&] { e->afterRender(*src, *dst); });
+    std::swap(src, dst);
+  }
+  if (toScreen) g.blit(src, nullptr, nullptr);
+}
+
 void Runtime::render(bool held) {
   Graphics* g = program_.graphics;
   std::vector<Component*> comps;
@@ -414,8 +424,23 @@ void Runtime::render(bool held) {
   if (!g) return;
 
   g->beginFrame(width_, height_);
-  RenderScene rs;
+  // The camera and its effects matter drawn or not: effects keep their state (accumulation
+  // images) as on screen. The scene's items are only gathered when the frame is drawn.
   Camera* camera = nullptr;
+  for (Component* c : comps)
+    if ((camera = dynamic_cast<Camera*>(c))) break;
+  std::vector<Component*> effects;
+  if (camera)
+    for (auto& c : camera->object().components())
+      if (c->active() && c->started_ && c->hasAfterRender()) effects.push_back(c.get());
+
+  if (!rendering_) {
+    if (!effects.empty()) runEffects(effects, *g, false);
+    g->endFrame();
+    return;
+  }
+
+  RenderScene rs;
   for (Component* c : comps) {
     if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
       RenderItem it;
@@ -433,64 +458,37 @@ void Runtime::render(bool held) {
       it.material.unlit = true;
       it.castShadows = false;
       rs.items.push_back(std::move(it));
-    } else if (auto* cam = dynamic_cast<Camera*>(c)) {
-      if (!camera) camera = cam;
-    } else if (auto* light = dynamic_cast<Light*>(c)) {
-      if (!rs.hasLight) {
-        rs.hasLight = true;
-        rs.light = {light->object().forward(), light->color, light->intensity, light->shadows, light->ambient};
-      }
+    } else if (auto* light = dynamic_cast<Light*>(c); light && !rs.hasLight) {
+      rs.hasLight = true;
+      rs.light = {light->object().forward(), light->color, light->intensity, light->shadows, light->ambient};
     }
   }
-
-  std::vector<Component*> effects;
   if (camera) {
     rs.hasCamera = true;
     rs.camera = {camera->object().worldMatrix(), camera->fov, camera->nearPlane, camera->farPlane, camera->clearColor};
-    for (auto& c : camera->object().components())
-      if (c->active() && c->started_ && c->hasAfterRender()) effects.push_back(c.get());
   }
 
-  if (rendering_) {
-    if (effects.empty()) {
-      g->renderScene(rs, nullptr);
-    } else {
-      // The camera's picture passes through each effect in turn, then reaches the screen.
-      ensureEffectImages(*g);
-      g->renderScene(rs, effectA_.get());
-      RenderImage* src = effectA_.get();
-      RenderImage* dst = effectB_.get();
-      for (Component* e : effects) {
-        guarded(e, "afterRender", [&] { e->afterRender(*src, *dst); });
-        std::swap(src, dst);
-      }
-      g->blit(src, nullptr, nullptr);
-    }
-    std::vector<OverlayEntry> entries;
-    gatherOverlay(*scene_, width_, height_, entries);
-    std::vector<OverlayDraw> draws;
-    draws.reserve(entries.size());
-    for (auto& e : entries) draws.push_back(std::move(e.draw));
-    g->drawOverlay(draws);
-    g->drawGui(guiDraws);
-    std::vector<ScreenLayerDraw> top;
-    screenLayerDraws(top);
-    if (!top.empty()) {
-      std::vector<OverlayDraw> topDraws;
-      for (auto& d : top) topDraws.push_back(std::move(d.draw));
-      g->drawOverlay(topDraws);
-    }
+  if (effects.empty()) {
+    g->renderScene(rs, nullptr);
   } else {
-    // Not drawn, but effects still run so their state (accumulation images) behaves as on screen.
-    if (!effects.empty()) {
-      ensureEffectImages(*g);
-      RenderImage* src = effectA_.get();
-      RenderImage* dst = effectB_.get();
-      for (Component* e : effects) {
-        guarded(e, "afterRender", [&] { e->afterRender(*src, *dst); });
-        std::swap(src, dst);
-      }
-    }
+    // The camera's picture passes through each effect in turn, then reaches the screen.
+    ensureEffectImages(*g);
+    g->renderScene(rs, effectA_.get());
+    runEffects(effects, *g, true);
+  }
+  std::vector<OverlayEntry> entries;
+  gatherOverlay(*scene_, entries);
+  std::vector<OverlayDraw> draws;
+  draws.reserve(entries.size());
+  for (auto& e : entries) draws.push_back(std::move(e.draw));
+  g->drawOverlay(draws);
+  g->drawGui(guiDraws);
+  std::vector<ScreenLayerDraw> top;
+  screenLayerDraws(top);
+  if (!top.empty()) {
+    std::vector<OverlayDraw> topDraws;
+    for (auto& d : top) topDraws.push_back(std::move(d.draw));
+    g->drawOverlay(topDraws);
   }
   g->endFrame();
 }

@@ -103,6 +103,8 @@ class Runtime {
   void physicsSteps();
   void render(bool held = false);
   void ensureEffectImages(Graphics& g);
+  // Runs the camera's effects over the effect images; blits the result to the screen when asked.
+  void runEffects(const std::vector<Component*>& effects, Graphics& g, bool toScreen);
   void finishSceneChange();
   // True when a layer holds the scene this frame.
   bool runScreenLayers();

@@ -23,15 +23,6 @@ AdsGame::AdsGame() {
   registry.add<TouchProbe>();
 }
 
-void AdsGame::tap(Vec2 p, int finger) {
-  frame({fingerDown(finger, p.x, p.y)});
-  frame({fingerUp(finger, p.x, p.y)});
-}
-
-Vec2 AdsGame::centreOf(const std::string& objectPath) {
-  return runtime->scene()->find(objectPath)->get<OverlayImage>()->drawnRect().center();
-}
-
 std::optional<Rect> AdsGame::drawn(const std::string& path) {
   for (const OverlayDumpLine& l : runtime->dumpOverlays())
     if (l.path == path) return l.rect;

@@ -27,9 +27,7 @@ class AdsGame : public TestGame {
   AdsGame();
   AdSdk& sdk() { return adSdk(program); }
   // A touch that begins at a point and ends there on the next frame.
-  void tap(Vec2 p, int finger = 0);
   // The centre of an overlay image as drawn now.
-  Vec2 centreOf(const std::string& objectPath);
   // The rectangle of the first overlay dump line with that path, if it is drawn.
   std::optional<Rect> drawn(const std::string& path);
   TouchProbe* probe(const std::string& objectPath);

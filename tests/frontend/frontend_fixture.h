@@ -77,11 +77,6 @@ class FrontGame : public TestGame {
   }
   Vec2 centre(const std::string& path) const { return get<OverlayImage>(path)->drawnRect().center(); }
 
-  // A finger put down and lifted again at p (origin bottom-left).
-  void tap(Vec2 p) {
-    frame({fingerDown(0, p.x, p.y)});
-    frame({fingerUp(0, p.x, p.y)});
-  }
   // The primary mouse button pressed and released at p.
   void click(Vec2 p) {
     frame({mouseDown(p.x, p.y)});

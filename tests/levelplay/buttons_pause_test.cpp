@@ -19,9 +19,6 @@ void winLevel(LevelGame& g) {
   g.frame();
 }
 
-Vec2 centreOf(LevelGame& g, const std::string& path) {
-  return g.runtime->scene()->find(path)->get<OverlayImage>()->drawnRect().center();
-}
 
 }  // namespace
 
@@ -40,7 +37,7 @@ TEST(ResultButtons, MenuWritesOneAndLoadsTheLevelSelect) {
   g.memoryPrefs.setInt("carpmak", 7);
   ASSERT_TRUE(g.loadLevel("level_4"));
   winLevel(g);
-  Vec2 c = centreOf(g, "Results/Menu");
+  Vec2 c = g.centreOf("Results/Menu");
   SceneObject* ad = g.runtime->scene()->find("AdShow");
   g.frame({fingerDown(0, c.x, c.y)});
   // main_menu does not exist in this test's folder: the scene stays, the request is what counts.
@@ -60,7 +57,7 @@ TEST(ResultButtons, RetryCountsUpAndReloadsTheSameLevel) {
     if (c.set) g.memoryPrefs.setInt("carpmak", c.before);
     ASSERT_TRUE(g.loadLevel("level_4"));
     winLevel(g);
-    Vec2 p = centreOf(g, "Results/Retry");
+    Vec2 p = g.centreOf("Results/Retry");
     g.frame({fingerDown(0, p.x, p.y)});
     EXPECT_EQ(g.memoryPrefs.getInt("carpmak", 0), c.after);
     EXPECT_EQ(g.runtime->sceneName(), "level_4");
@@ -73,7 +70,7 @@ TEST(ResultButtons, TwoTouchesBeginningOnRetryInOneFrameRunItTwice) {
   LevelGame g;
   ASSERT_TRUE(g.loadLevel("level_4"));
   winLevel(g);
-  Vec2 p = centreOf(g, "Results/Retry");
+  Vec2 p = g.centreOf("Results/Retry");
   g.frame({fingerDown(0, p.x, p.y), fingerDown(1, p.x + 5, p.y)});
   EXPECT_EQ(g.memoryPrefs.getInt("carpmak", 0), 3);
 }
@@ -83,7 +80,7 @@ TEST(ResultButtons, NextSetsTheLevelToLoadAndOpensLoading) {
   ASSERT_TRUE(g.loadLevel("level_4"));
   g.writeScene("loading", "[[object]]\nname = \"L\"\n[[object.component]]\ntype = \"LoadLevel\"\n");
   winLevel(g);
-  Vec2 p = centreOf(g, "Results/Next");
+  Vec2 p = g.centreOf("Results/Next");
   g.frame({fingerDown(0, p.x, p.y)});
   EXPECT_EQ(progressTables(g.program).levelToLoad, "level_5");
   EXPECT_EQ(g.runtime->sceneName(), "loading");
@@ -97,7 +94,7 @@ TEST(ResultButtons, DevelopmentEnvironmentUsesTheMouseAndNeverCounts) {
   g.memoryPrefs.setInt("carpmak", 4);
   ASSERT_TRUE(g.loadLevel("level_4"));
   winLevel(g);
-  Vec2 p = centreOf(g, "Results/Retry");
+  Vec2 p = g.centreOf("Results/Retry");
   g.frame({fingerDown(0, p.x, p.y)});
   EXPECT_EQ(g.runtime->sceneName(), "level_4");
   EXPECT_TRUE(g.shown("Results")) << "touches are not read there";
@@ -132,7 +129,7 @@ TEST(PauseMenu, PauseStopsTheClockAndResumeStartsIt) {
   LevelGame g;
   ASSERT_TRUE(g.loadLevel("level_4"));
   g.frames(5);
-  Vec2 p = centreOf(g, "Pause");
+  Vec2 p = g.centreOf("Pause");
   g.frame({fingerDown(0, p.x, p.y)});
   g.frame({fingerUp(0, p.x, p.y)});
   EXPECT_EQ(g.runtime->timeScale(), 0.0f);

@@ -158,16 +158,6 @@ void LevelGame::moveTruck(float x) {
   runtime->scene()->find("Truck")->setLocalPosition({x, 0.6f, 0});
 }
 
-void LevelGame::tap(const std::string& objectPath, int finger) {
-  SceneObject* o = runtime->scene()->find(objectPath);
-  ASSERT_NE(o, nullptr) << objectPath;
-  auto* img = o->get<OverlayImage>();
-  ASSERT_NE(img, nullptr) << objectPath;
-  Vec2 c = img->drawnRect().center();
-  frame({fingerDown(finger, c.x, c.y)});
-  frame({fingerUp(finger, c.x, c.y)});
-}
-
 std::string LevelGame::text(const std::string& path) {
   SceneObject* o = runtime->scene()->find(path);
   auto* t = o ? o->get<OverlayText>() : nullptr;

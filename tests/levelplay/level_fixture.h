@@ -27,8 +27,6 @@ class LevelGame : public TestGame {
   bool loadLevel(const std::string& name, const LevelSetup& s = {});
   // Moves the stand-in truck (a weightless box the test places by hand) to x along the ground.
   void moveTruck(float x);
-  // A touch that begins and ends on an overlay image's centre, over two frames.
-  void tap(const std::string& objectPath, int finger = 0);
   std::string text(const std::string& path);
   bool shown(const std::string& path);
 };

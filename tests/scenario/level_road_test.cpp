@@ -15,18 +15,6 @@ using namespace zb::test;
 
 namespace {
 
-Vec2 centreOf(ShippedGame& g, const std::string& path) {
-  SceneObject* o = g.runtime->scene()->find(path);
-  EXPECT_NE(o, nullptr) << path;
-  return o ? o->get<OverlayImage>()->drawnRect().center() : Vec2{};
-}
-
-void tap(ShippedGame& g, const std::string& path) {
-  Vec2 c = centreOf(g, path);
-  g.frame({fingerDown(0, c.x, c.y)});
-  g.frame({fingerUp(0, c.x, c.y)});
-}
-
 void winByPlacingTheTruck(ShippedGame& g) {
   Scene* s = g.runtime->scene();
   Vec3 p = s->find("WinPoint")->worldPosition();
@@ -43,7 +31,7 @@ TEST(LevelRoad, FromALevelButtonThroughTheLevelToTheNextOne) {
   g.memoryPrefs.setInt("carpmak", 5);
   ASSERT_TRUE(g.load("main_menu"));
   g.frames(2);
-  Vec2 c = centreOf(g, "Page1/Level3");
+  Vec2 c = g.centreOf("Page1/Level3");
   g.frame({fingerDown(0, c.x, c.y)});
   EXPECT_EQ(progressTables(g.program).levelToLoad, "level_3");
   EXPECT_EQ(g.runtime->sceneName(), "loading");
@@ -58,7 +46,7 @@ TEST(LevelRoad, FromALevelButtonThroughTheLevelToTheNextOne) {
   EXPECT_EQ(levelRunState(g.program).nextLevel, 4);
   EXPECT_EQ(g.memoryPrefs.getString("level4", ""), "unlocked");
   g.memoryPrefs.setInt("carpmak", 3);
-  Vec2 next = centreOf(g, "UI/Results/Next");
+  Vec2 next = g.centreOf("UI/Results/Next");
   g.frame({fingerDown(0, next.x, next.y)});
   EXPECT_TRUE(g.runtime->sceneName() == "loading" || g.runtime->sceneName() == "level_4") << g.runtime->sceneName();
   EXPECT_EQ(progressTables(g.program).levelToLoad, "level_4");
@@ -85,7 +73,7 @@ TEST(LevelRoad, PauseStopsTheShippedLevelAndRestartReloadsIt) {
   ASSERT_TRUE(g.load("level_2"));
   g.frames(90);
   std::string shown = g.runtime->scene()->find("UI/TimerLabel")->get<OverlayText>()->text;
-  tap(g, "UI/Pause");
+  g.tapImage("UI/Pause");
   EXPECT_EQ(g.runtime->timeScale(), 0.0f);
   Vec3 truck = g.runtime->scene()->find("Truck/Body")->worldPosition();
   g.frames(240);

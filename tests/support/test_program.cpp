@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/overlay/overlay.h"
+#include "platform/runtime/object.h"
+
 namespace zb::test {
 
 TestGame::TestGame() : graphics(makeNullGraphics()) {
@@ -34,6 +37,18 @@ void TestGame::frame(const std::vector<InputEvent>& events) {
 
 void TestGame::frames(int n) {
   for (int i = 0; i < n; ++i) frame();
+}
+
+Vec2 TestGame::centreOf(const std::string& objectPath) {
+  SceneObject* o = runtime->scene() ? runtime->scene()->find(objectPath) : nullptr;
+  OverlayImage* img = o ? o->get<OverlayImage>() : nullptr;
+  EXPECT_NE(img, nullptr) << "no overlay image at " << objectPath;
+  return img ? img->drawnRect().center() : Vec2{};
+}
+
+void TestGame::tap(Vec2 p, int finger) {
+  frame({fingerDown(finger, p.x, p.y)});
+  frame({fingerUp(finger, p.x, p.y)});
 }
 
 PictureRef TestGame::addPicture(const std::string& name, int w, int h) {

@@ -58,6 +58,11 @@ class TestGame {
   void frames(int n);
   void frame(const std::vector<InputEvent>& events = {});
   InputScript script;
+  // The drawn centre of the overlay image at `objectPath` (fails the test when there is none).
+  Vec2 centreOf(const std::string& objectPath);
+  // A finger that begins and ends at a point, or on an overlay image's centre, over two frames.
+  void tap(Vec2 point, int finger = 0);
+  void tapImage(const std::string& objectPath, int finger = 0) { tap(centreOf(objectPath), finger); }
   // Adds a picture of the given size under a name, so scenes and components can find it.
   PictureRef addPicture(const std::string& name, int w = 4, int h = 4);
 };

@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
-# Runs every libFuzzer target for a bounded time, seeded with the game's real files.
-# Usage: scripts/fuzz.sh [seconds-per-target] (default 60). A longer run is the same command
-# with a bigger number. Exits non-zero when a target finds a crash (kept in build-fuzz/artifacts).
+# Runs every libFuzzer target, seeded with the game's real files and the kept corpus in fuzz/corpus.
+# Usage:
+#   scripts/fuzz.sh [seconds-per-target]   randomised, for a bounded time (default 60); a longer
+#                                          run is the same command with a bigger number
+#   scripts/fuzz.sh --runs N               deterministic: a fixed seed and N inputs per target over
+#                                          the kept corpus, so the same tree always gives the same
+#                                          verdict (what CI runs)
+# Exits non-zero when a target finds a crash (kept in <build>/artifacts); add the input to
+# fuzz/corpus/<target>/ once it is fixed so every later run replays it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-seconds="${1:-60}"
+limit=(-max_total_time=60)
+what="60s"
+if [ "${1:-}" = "--runs" ]; then
+  limit=(-seed=1 "-runs=${2:?--runs needs a count}")
+  what="$2 runs, seed 1"
+elif [ -n "${1:-}" ]; then
+  limit=("-max_total_time=$1")
+  what="${1}s"
+fi
 build="${ZB_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 "$root/scripts/install-deps.sh"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DZB_FUZZ=ON -DZB_BENCH=OFF >/dev/null
 fi
-cmake --build "$build" --target fuzz_scene fuzz_settings fuzz_input_script fuzz_picture fuzz_feed zb_pictures
+targets=(fuzz_scene fuzz_settings fuzz_input_script fuzz_picture fuzz_feed)
+cmake --build "$build" --target "${targets[@]}" zb_pictures
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -18,19 +33,28 @@ mkdir -p "$build/artifacts"
 declare -A seeds=(
   [fuzz_scene]="$root/assets/scenes $root/assets/scenes/parts"
   [fuzz_settings]="$root/assets/settings"
-  [fuzz_input_script]="$root/fuzz/corpus/input_script"
+  [fuzz_input_script]=""
   [fuzz_picture]="$build/pictures"
-  [fuzz_feed]="$root/fuzz/corpus/feed"
+  [fuzz_feed]=""
 )
-status=0
-for target in fuzz_scene fuzz_settings fuzz_input_script fuzz_picture fuzz_feed; do
+# The targets run side by side; each writes its own log, read in a fixed order afterwards.
+pids=()
+for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
+  kept=""
+  [ -d "$root/fuzz/corpus/$target" ] && kept="$root/fuzz/corpus/$target"
   # shellcheck disable=SC2086
-  if ASAN_OPTIONS=detect_leaks=0 "$build/fuzz/$target" "$work/$target" ${seeds[$target]} \
-      -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
-      -artifact_prefix="$build/artifacts/$target-" >"$work/$target.log" 2>&1; then
+  ( ASAN_OPTIONS=detect_leaks=0 "$build/fuzz/$target" "$work/$target" ${seeds[$target]} $kept \
+      "${limit[@]}" -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 \
+      -artifact_prefix="$build/artifacts/$target-" >"$work/$target.log" 2>&1 ) &
+  pids+=($!)
+done
+status=0
+for i in "${!targets[@]}"; do
+  target="${targets[$i]}"
+  if wait "${pids[$i]}"; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$target.log" | grep -o '[0-9]*$' || echo "?")
-    echo "fuzz: $target: $runs runs in ${seconds}s, no crash"
+    echo "fuzz: $target: $runs runs ($what), no crash"
   else
     status=1
     echo "fuzz: $target: CRASH (see $build/artifacts/)"

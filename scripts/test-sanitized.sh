@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test suite a second time, built with clang under AddressSanitizer (LeakSanitizer on) and
 # UndefinedBehaviorSanitizer; any report fails the run. The same build carries the fuzz targets,
-# which then run for a bounded time each (ZB_FUZZ_SECONDS, default 60).
+# which then run deterministically: a fixed seed and a fixed number of inputs each over the kept
+# corpus (ZB_FUZZ_RUNS), so the same tree always gives the same verdict.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZB_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
@@ -27,4 +28,4 @@ run_ctest() {
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" run_ctest -E "$gl"
 ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" run_ctest -R "$gl"
 
-ZB_FUZZ_BUILD_DIR="$build" "$root/scripts/fuzz.sh" "${ZB_FUZZ_SECONDS:-60}"
+ZB_FUZZ_BUILD_DIR="$build" "$root/scripts/fuzz.sh" --runs "${ZB_FUZZ_RUNS:-500000}"

@@ -7,6 +7,8 @@ namespace zb {
 bool isKnownKeyName(const std::string& n) {
   if (n.size() == 1) return (n[0] >= 'A' && n[0] <= 'Z') || (n[0] >= '0' && n[0] <= '9');
   if (n.size() >= 2 && n[0] == 'F') {
+    // F1..F12 only: at most two digits, so a long run of digits can never overflow the count.
+    if (n.size() > 3) return false;
     int k = 0;
     for (size_t i = 1; i < n.size(); ++i) {
       if (n[i] < '0' || n[i] > '9') return false;

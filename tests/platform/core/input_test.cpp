@@ -110,6 +110,8 @@ TEST(InputScript, MalformedLinesAreRefusedWithTheirLineNumber) {
       {"10 mouse press 1 1", "down, up or move"},
       {"10 mouse down 1 1 thumb", "left, right or middle"},
       {"10 key down Hyperspace", "unknown key name 'Hyperspace'"},
+      {"10 key down F13", "unknown key name 'F13'"},
+      {"10 key down F1000000000000000", "unknown key name 'F1000000000000000'"},
       {"10 key tap Up", "down or up"},
       {"10 resize 0 480", "width and a height"},
       {"10 text", "needs something to type"},

@@ -84,7 +84,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     } else if (a == "--scene") {
       if (!value(&c.scene) || c.scene.empty()) return fail("--scene needs a scene name");
     } else if (a == "--size") {
-      if (!value(&v) || !parseSize(v, &c.width, &c.height)) return fail("--size wants WIDTHxHEIGHT, e.g. 1280x720");
+      if (!value(&v) || !parseSize(v, &c.width, &c.height)) return fail("--size wants WIDTHxHEIGHT, each from 16 to 16384, e.g. 1280x720");
     } else if (a == "--frames") {
       if (!value(&v) || !toNumber(v, &n) || n < 0) return fail("--frames wants a whole number of frames");
       c.frames = n;

@@ -136,8 +136,9 @@ int runGame(const CommandLine& cl, Log& log) {
     rt.setScreenSize(w, h);
     rt.setRendering(!cl.headless || !cl.screenshotFile.empty());
     if (!rt.loadSceneNow(scene, &err)) {
+      // A broken first scene is bad input, like a broken settings file or input script.
       std::fprintf(stderr, "zembravo: %s\n", err.c_str());
-      return 1;
+      return 2;
     }
 
     std::vector<InputEvent> events;

@@ -308,9 +308,20 @@ void Runtime::finishSceneChange() {
   hasPendingScene_ = false;
   std::string name = pendingScene_;
   std::string err;
-  if (!loadSceneNow(name, &err)) {
-    lastLoadError_ = err;
-    log("scene: cannot load " + name + ": " + err);
+  if (loadSceneNow(name, &err)) return;
+  lastLoadError_ = err;
+  log("scene: cannot load " + name + ": " + err);
+  // A broken scene must not strand the player (on the loading screen, say): on to a screen that
+  // works. Only when none loads does the current scene stay.
+  const std::vector<std::string> fallbacks = program_.sceneFallbacks;
+  for (const std::string& fallback : fallbacks) {
+    if (fallback == name || !sceneExists(program_, fallback)) continue;
+    std::string fallbackErr;
+    if (loadSceneNow(fallback, &fallbackErr)) {
+      log("scene: " + name + " did not load; back to " + fallback);
+      return;
+    }
+    log("scene: cannot fall back to " + fallback + ": " + fallbackErr);
   }
 }
 

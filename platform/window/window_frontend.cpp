@@ -2,6 +2,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/core/log.h"
 #include "platform/render/gl_graphics.h"
@@ -137,6 +139,15 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log,
   wo.preferGles = o.preferGles;
   std::unique_ptr<SdlGlWindow> win = SdlGlWindow::open(wo, error);
   if (!win) return nullptr;
+  // When the display cannot be reached SDL quietly falls back to a driver with no screen; a window
+  // nobody can see must be an error, not a game running on unseen.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+    if (error)
+      *error = std::string("no usable display (DISPLAY=") + (display ? display : "") + ", video driver '" +
+               (driver ? driver : "none") + "'); use --headless to run without one";
+    return nullptr;
+  }
   bool vsync = SDL_GL_SetSwapInterval(1) == 0;
   GlGraphicsOptions go;
   go.assetDir = resolveAssetDir(o.assetDir);

@@ -105,7 +105,7 @@ TEST(GameBinary, BrokenSceneNamesFileAndLineAndTheGameDoesNotStart) {
   assets.write("scenes/start.toml", "[[object]]\nname = \"A\"\n[[object.component]]\ntype = \"Nope\"\n");
   GameRun r = runGame({"--headless", "--frames", "5", "--assets", assets.path(), "--scene", "start", "--data-dir",
                    assets.path()});
-  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("start.toml:4: unknown component 'Nope'"), std::string::npos) << r.err;
 }
 

@@ -49,6 +49,7 @@ struct LoadContext {
   std::vector<PendingRef> refs;
   std::vector<std::string> includeStack;  // file names, for cycles
   std::map<std::string, std::shared_ptr<toml::table>> parsed;
+  const SceneFileReader& read;
   size_t includes = 0;
   size_t objects = 0;
   bool failed() const { return !error.empty(); }
@@ -417,7 +418,6 @@ bool loadObjects(LoadContext& ctx, const toml::table& doc, const std::string& fi
 
 bool includeFile(LoadContext& ctx, const std::string& name, const std::string& where, SceneObject* base) {
   if (!safeRelativeName(name)) return ctx.fail(where, "include '" + name + "' must be a scene part name like parts/truck");
-  std::string path = sceneFile(ctx.program, name);
   std::string shown = displayName(name);
   for (const std::string& open : ctx.includeStack)
     if (open == shown) return ctx.fail(where, "include cycle: '" + name + "' is already being included");
@@ -430,9 +430,9 @@ bool includeFile(LoadContext& ctx, const std::string& name, const std::string& w
     doc = it->second;  // a part included again is read and checked once
   } else {
     std::string text, why;
-    if (!readText(path, &text, &why)) {
-      std::error_code ec;
-      if (!std::filesystem::exists(path, ec)) return ctx.fail(where, "no scene part '" + name + "'");
+    bool missing = false;
+    if (!ctx.read(name, &text, &missing, &why)) {
+      if (missing) return ctx.fail(where, "no scene part '" + name + "'");
       return ctx.fail(where, "cannot read scene part '" + name + "': " + why);
     }
     doc = parseFile(ctx, shown, text, where);
@@ -557,8 +557,9 @@ bool resolveRefs(LoadContext& ctx) {
   return true;
 }
 
-bool loadFrom(Program& program, const std::string& text, const std::string& path, Scene& scene, std::string* error) {
-  LoadContext ctx{program, scene, {}, {}, {}, {}};
+bool loadFrom(Program& program, const std::string& text, const std::string& path, const SceneFileReader& read,
+              Scene& scene, std::string* error) {
+  LoadContext ctx{program, scene, {}, {}, {}, {}, read};
   bool ok = false;
   try {
     ctx.includeStack.push_back(path);
@@ -583,26 +584,40 @@ bool sceneExists(const Program& program, const std::string& name) {
   return safeRelativeName(name) && std::filesystem::is_regular_file(sceneFile(program, name), ec);
 }
 
-bool loadSceneFile(Program& program, const std::string& name, Scene& scene, std::string* error) {
+SceneFileReader sceneFolderReader(const Program& program) {
+  std::string folder = program.sceneFolder;
+  return [folder](const std::string& name, std::string* text, bool* missing, std::string* why) {
+    std::string path = (std::filesystem::path(folder) / (name + ".toml")).string();
+    if (readText(path, text, why)) return true;
+    std::error_code ec;
+    *missing = !std::filesystem::exists(path, ec);
+    return false;
+  };
+}
+
+bool loadSceneFrom(Program& program, const std::string& name, const SceneFileReader& read, Scene& scene,
+                   std::string* error) {
   if (!safeRelativeName(name) || name.find('/') != std::string::npos) {
     if (error) *error = name + ":0: not a scene name";
     return false;
   }
   std::string text, why;
-  std::string path = sceneFile(program, name);
-  if (!readText(path, &text, &why)) {
-    std::error_code ec;
+  bool missing = false;
+  if (!read(name, &text, &missing, &why)) {
     if (error)
-      *error = displayName(name) + ":0: " +
-               (std::filesystem::exists(path, ec) ? "cannot read the scene: " + why : "no scene named '" + name + "'");
+      *error = displayName(name) + ":0: " + (missing ? "no scene named '" + name + "'" : "cannot read the scene: " + why);
     return false;
   }
-  return loadFrom(program, text, displayName(name), scene, error);
+  return loadFrom(program, text, displayName(name), read, scene, error);
+}
+
+bool loadSceneFile(Program& program, const std::string& name, Scene& scene, std::string* error) {
+  return loadSceneFrom(program, name, sceneFolderReader(program), scene, error);
 }
 
 bool loadSceneText(Program& program, const std::string& text, const std::string& sourceName, Scene& scene,
                    std::string* error) {
-  return loadFrom(program, text, sourceName, scene, error);
+  return loadFrom(program, text, sourceName, sceneFolderReader(program), scene, error);
 }
 
 }  // namespace zb

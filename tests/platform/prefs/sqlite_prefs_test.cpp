@@ -430,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Another process holds the write lock for longer than the store waits.
 TEST_F(SqlitePrefsTest, FailedWritesStayInMemoryAndGoOutWithTheNextWriteThatWorks) {
   SqlitePrefsOptions quick;
-  quick.busyTimeoutMs = 20;
+  quick.writeWaitMs = 20;
   auto prefs = open(quick);
   prefs->setString("old", "gone after reset");
   {
@@ -459,22 +459,52 @@ TEST_F(SqlitePrefsTest, FailedWritesStayInMemoryAndGoOutWithTheNextWriteThatWork
   expectSame(all[2], intEntry("level2", 1));
 }
 
-// The command-line tool holding the file for a moment must not cost the game a write.
-TEST_F(SqlitePrefsTest, WriteWaitsForABriefLock) {
+// Another process holding the file past a write's wait costs the game no write: the change waits
+// in memory, a flush while the lock is still held says so, and one that outlasts it commits.
+TEST_F(SqlitePrefsTest, FlushCommitsWhatWaitsOnceTheLockGoes) {
   auto prefs = open();
   std::promise<void> locked;
+  std::promise<void> letGo;
   std::thread other([&] {
     LockHolder lock(storeFile());
     locked.set_value();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    letGo.get_future().wait();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
   });
   locked.get_future().wait();
   prefs->setInt("carxx", 3);
+  prefs->setString("level1star", "2");
+  EXPECT_FALSE(prefs->allSaved());
+  EXPECT_FALSE(prefs->flush(0));
+  EXPECT_TRUE(log.contains("still cannot save")) << "a failed commit point is logged";
+  letGo.set_value();
+  EXPECT_TRUE(prefs->flush(kPrefsExitWaitMs));
   other.join();
   EXPECT_TRUE(prefs->allSaved());
-  EXPECT_TRUE(log.captured().empty());
+  EXPECT_TRUE(log.contains("works again"));
+  EXPECT_TRUE(prefs->flush(0)) << "nothing left to save";
   prefs.reset();
-  EXPECT_EQ(open()->getInt("carxx", 0), 3);
+  auto reopened = open();
+  EXPECT_EQ(reopened->getInt("carxx", 0), 3);
+  EXPECT_EQ(reopened->getString("level1star", ""), "2");
+}
+
+// With no further write to carry them, waiting changes are retried as the game reads.
+TEST_F(SqlitePrefsTest, ReadsRetryWaitingChanges) {
+  SqlitePrefsOptions options;
+  options.writeWaitMs = 0;
+  options.retryIntervalMs = 0;
+  auto prefs = open(options);
+  {
+    LockHolder lock(storeFile());
+    prefs->setInt("level2", 1);
+    EXPECT_EQ(prefs->getInt("level2", 0), 1);
+    EXPECT_FALSE(prefs->allSaved());
+  }
+  EXPECT_EQ(prefs->getInt("carpmak", 5), 5);
+  EXPECT_TRUE(prefs->allSaved());
+  prefs.reset();
+  EXPECT_EQ(open()->getInt("level2", 0), 1);
 }
 
 class ScopedEnv {

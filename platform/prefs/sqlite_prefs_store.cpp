@@ -56,15 +56,26 @@ struct SqlitePrefsDb {
     return sqlite3_prepare_v3(conn, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
   }
 
+  // The system error of the last statement that failed. SQLite keeps it only for some failures;
+  // a write stopped by the file-size limit is known by it alone.
+  int lastErrno = 0;
+
   // Steps a statement that returns no rows and makes it ready for the next use.
   int run(sqlite3_stmt* stmt) {
+    errno = 0;
     int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) lastErrno = errno;
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
 
-  int exec(const char* sql) { return sqlite3_exec(conn, sql, nullptr, nullptr, nullptr); }
+  int exec(const char* sql) {
+    errno = 0;
+    int rc = sqlite3_exec(conn, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) lastErrno = errno;
+    return rc;
+  }
 };
 
 namespace {
@@ -94,12 +105,12 @@ struct OpenResult {
   std::string reason;
 };
 
-OpenResult failure(sqlite3* conn, int rc) {
+OpenResult failure(sqlite3* conn, int rc, int sysErrno = 0) {
   int primary = rc & 0xff;
   bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
   // A file-size limit stops a write exactly as a full disk does, and the player can do the same
   // about it: say it in those words rather than as a disk fault.
-  if (conn && primary == SQLITE_IOERR && sqlite3_system_errno(conn) == EFBIG)
+  if (conn && primary == SQLITE_IOERR && (sysErrno == EFBIG || sqlite3_system_errno(conn) == EFBIG))
     return {OpenStatus::Unavailable, "database or disk is full (the file-size limit is reached)"};
   std::string reason = sqlite3_errstr(rc);
   if (conn) {
@@ -248,10 +259,10 @@ OpenResult checkFile(sqlite3* conn, bool& fresh) {
 
 // Makes the table of a new file. The caller holds the write lock and has just seen the file
 // empty in the same transaction, so no other process can be making it at the same moment.
-int createTables(sqlite3* conn) {
+int createTables(SqlitePrefsDb& db) {
   int rc = SQLITE_OK;
   for (const char* sql : {kCreateTable, kSetApplicationId, kSetSchemaVersion})
-    if ((rc = sqlite3_exec(conn, sql, nullptr, nullptr, nullptr)) != SQLITE_OK) break;
+    if ((rc = db.exec(sql)) != SQLITE_OK) break;
   return rc;
 }
 
@@ -328,7 +339,7 @@ OpenResult openForWriting(const std::string& path, int waitMs, std::unique_ptr<S
     return checked;
   }
   if (fresh && writeLock) {
-    rc = createTables(db->conn);
+    rc = createTables(*db);
   } else if (!fresh) {
     OpenResult loaded = loadValues(db->conn, values);
     if (loaded.status != OpenStatus::Ok) {
@@ -338,7 +349,7 @@ OpenResult openForWriting(const std::string& path, int waitMs, std::unique_ptr<S
   }
   if (rc == SQLITE_OK) rc = db->exec("COMMIT");
   if (rc != SQLITE_OK) {
-    OpenResult failed = failure(db->conn, rc);
+    OpenResult failed = failure(db->conn, rc, db->lastErrno);
     db->rollbackIfOpen();
     values.clear();
     return failed;
@@ -613,7 +624,7 @@ bool SqlitePrefsStore::commit(int waitMs) {
       reason = checked.reason;
       rc = SQLITE_ERROR;
     } else if (fresh) {
-      rc = createTables(db.conn);
+      rc = createTables(db);
     }
     if (rc == SQLITE_OK) rc = db.prepareWrites();
   }
@@ -636,7 +647,7 @@ bool SqlitePrefsStore::commit(int waitMs) {
   }
   if (rc == SQLITE_OK) rc = db.run(db.commit);
   if (rc != SQLITE_OK) {
-    if (reason.empty()) reason = failure(db.conn, rc).reason;
+    if (reason.empty()) reason = failure(db.conn, rc, db.lastErrno).reason;
     db.rollbackIfOpen();
     nextRetry_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.retryIntervalMs);
     if (!failing_)

@@ -220,15 +220,48 @@ TEST(StoreUnderFaults, FullDiskIsReportedOnceAndTheGameGoesOnInMemory) {
     size_t reports = 0;
     for (const std::string& l : log.captured())
       if (l.find("prefs") != std::string::npos || l.find("store") != std::string::npos) ++reports;
+    if (!log.contains("disk is full (the file-size limit is reached)")) _exit(9);
     _exit(kept && reports == 1 && !store->allSaved() ? 0 : 10 + static_cast<int>(std::min<size_t>(reports, 9)));
   }
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 9) << "the file-size limit was not reported as a full disk";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "exit 1x: values lost or the failure reported x times";
   std::string db = (std::filesystem::path(dir.path()) / SqlitePrefsStore::kFileName).string();
   EXPECT_EQ(integrity(db), "ok");
   Log log;
   auto store = SqlitePrefsStore::open(dir.path(), log);
   EXPECT_EQ(store->getString("level1star", ""), "3") << "what was saved before the disk filled is still there";
+}
+
+// A limit so small that not even a new store fits: the game starts on defaults in memory, says
+// the disk is full, and leaves nothing behind that a later start would take for a damaged store.
+TEST(StoreUnderFaults, FileSizeLimitBeforeTheFirstStartIsAFullDisk) {
+  TempDir dir;
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim {0, 0};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    Log log;
+    log.capture(true, false);
+    auto store = SqlitePrefsStore::open(dir.path(), log);
+    store->setString("level1star", "2");
+    bool ok = store->mode() != SqlitePrefsStore::Mode::File && store->getString("level1star", "") == "2" &&
+              !store->flush(0) && log.captured().size() == 1 &&
+              log.contains("disk is full (the file-size limit is reached)");
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  Log log;
+  log.capture(true, false);
+  auto store = SqlitePrefsStore::open(dir.path(), log);
+  EXPECT_EQ(store->mode(), SqlitePrefsStore::Mode::File);
+  EXPECT_TRUE(store->list().empty());
+  EXPECT_TRUE(log.captured().empty()) << log.captured()[0];
 }

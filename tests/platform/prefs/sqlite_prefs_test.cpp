@@ -339,6 +339,27 @@ TEST_F(SqlitePrefsTest, TwoRecoveriesInOneSecondKeepBothFiles) {
   EXPECT_TRUE(readBytes(aside[0]) != readBytes(aside[1]));
 }
 
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 struct UnwritableCase {
   const char* name;
   // Makes the data folder unusable and returns the folder to give the store.
@@ -414,6 +435,49 @@ TEST_P(UnwritableFileTest, StillGivesItsValues) {
   prefs.reset();
   EXPECT_TRUE(readBytes(storeFile()) == bytes);
   EXPECT_TRUE(movedAside().empty());
+}
+
+// The game killed with changes in the write-ahead log, then the folder made read-only: the log is
+// there but its index file is not and cannot be made. The values shown are still the latest ones,
+// read through a private copy; with no temporary folder for the copy the log line says which
+// changes may be missing.
+TEST_P(UnwritableFileTest, LeftoverLogStillGivesTheLatestValues) {
+  fs::path image = dir.path() / "image";
+  {
+    auto prefs = open();
+    prefs->setInt("level5", 1);
+    prefs->setString("yazi", "Ali");
+    fs::create_directories(image);
+    for (const char* name : {"prefs.db", "prefs.db-wal"}) fs::copy_file(dir.path() / name, image / name);
+  }
+  ASSERT_GT(fs::file_size(image / "prefs.db-wal"), 0u);
+  GetParam().block(image / "prefs.db-shm");
+  const std::string bytes = readBytes(image / "prefs.db");
+  const std::string walBytes = readBytes(image / "prefs.db-wal");
+
+  {
+    auto prefs = SqlitePrefsStore::open(image.string(), log);
+    EXPECT_EQ(prefs->mode(), Mode::ReadOnly);
+    EXPECT_EQ(prefs->getInt("level5", 0), 1);
+    EXPECT_EQ(prefs->getString("yazi", ""), "Ali");
+    ASSERT_EQ(log.captured().size(), 1u);
+    EXPECT_NE(log.captured()[0].find("using its values, changes"), std::string::npos) << log.captured()[0];
+  }
+  EXPECT_TRUE(readBytes(image / "prefs.db") == bytes);
+  EXPECT_TRUE(readBytes(image / "prefs.db-wal") == walBytes);
+
+  // Whichever way SQLite manages without the copy, the log line never claims what is not shown.
+  log.clearCaptured();
+  {
+    ScopedEnv noTemp("TMPDIR", (image / "prefs.db").c_str());
+    auto prefs = SqlitePrefsStore::open(image.string(), log);
+    EXPECT_EQ(prefs->mode(), Mode::ReadOnly);
+    bool latest = prefs->getInt("level5", 0) == 1 && prefs->getString("yazi", "") == "Ali";
+    ASSERT_EQ(log.captured().size(), 1u);
+    bool saysMissing = log.contains("without its write-ahead log prefs.db-wal, so the latest changes may be missing");
+    EXPECT_NE(latest, saysMissing) << log.captured()[0];
+  }
+  for (const auto& f : fs::directory_iterator(image)) EXPECT_FALSE(isDamagedStore(f.path())) << f.path();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -506,27 +570,6 @@ TEST_F(SqlitePrefsTest, ReadsRetryWaitingChanges) {
   prefs.reset();
   EXPECT_EQ(open()->getInt("level2", 0), 1);
 }
-
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(DefaultDataDir, FollowsXdgDataHomeThenHome) {
   struct Case {

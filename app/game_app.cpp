@@ -188,6 +188,12 @@ int runGame(const CommandLine& cl, Log& log) {
     }
   }
   web->drain(2000);
+  // The last commit point for changes another process kept from the file: the game never ends as
+  // if they were saved when they were not.
+  if (!prefs->flush(kPrefsExitWaitMs)) {
+    log.line("zembravo: changes to the preference store could not be saved and are lost");
+    if (exitCode == 0) exitCode = 1;
+  }
   if (cl.stats) {
     double loopS = std::chrono::duration<double>(Clock::now() - loopStart).count();
     struct rusage ru {};

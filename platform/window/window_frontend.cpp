@@ -22,8 +22,8 @@ constexpr double kVsyncFloor = 1.0 / 240.0;
 
 class WindowFrontend : public Frontend {
  public:
-  WindowFrontend(std::unique_ptr<SdlGlWindow> win, std::unique_ptr<Graphics> gfx, bool vsync)
-      : win_(std::move(win)), gfx_(std::move(gfx)), pacer_(vsync ? kVsyncFloor : kFallbackInterval) {
+  WindowFrontend(std::unique_ptr<SdlGlWindow> win, std::unique_ptr<Graphics> gfx, double interval)
+      : win_(std::move(win)), gfx_(std::move(gfx)), pacer_(interval) {
     // SDL starts text input with the video; the game asks for it only while a field is focused.
     SDL_StopTextInput();
     refreshSizes();
@@ -148,7 +148,10 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log,
                (driver ? driver : "none") + "'); use --headless to run without one";
     return nullptr;
   }
-  bool vsync = SDL_GL_SetSwapInterval(1) == 0;
+  // Uncapped: no swap interval and no pacing interval, so the loop runs as fast as frames cost.
+  bool vsync = !o.uncapped && SDL_GL_SetSwapInterval(1) == 0;
+  if (o.uncapped) SDL_GL_SetSwapInterval(0);
+  double interval = o.uncapped ? 0.0 : vsync ? kVsyncFloor : kFallbackInterval;
   GlGraphicsOptions go;
   go.assetDir = resolveAssetDir(o.assetDir);
   go.gles = win->gles();
@@ -156,7 +159,7 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log,
   go.presentToWindow = true;
   std::unique_ptr<Graphics> gfx = makeGlGraphics(go, log, error);
   if (!gfx) return nullptr;
-  return std::make_unique<WindowFrontend>(std::move(win), std::move(gfx), vsync);
+  return std::make_unique<WindowFrontend>(std::move(win), std::move(gfx), interval);
 }
 
 }  // namespace zb

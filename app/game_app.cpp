@@ -18,6 +18,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/sceneio/scene_loader.h"
 #include "platform/web/curl_web.h"
+#include "platform/window/app_lifecycle.h"
 #include "platform/window/frontend.h"
 
 #ifndef ZB_DEFAULT_ASSET_DIR
@@ -141,6 +142,7 @@ int runGame(const CommandLine& cl, Log& log) {
     }
 
     std::vector<InputEvent> events;
+    AppLifecycle lifecycle(rt);
     bool shot = false, dumped = false;
     for (uint64_t frame = 1;; ++frame) {
       if (cl.frames >= 0 && static_cast<long long>(frame) > cl.frames) break;
@@ -148,10 +150,15 @@ int runGame(const CommandLine& cl, Log& log) {
       frontend->pollEvents(events);
       const auto& scripted = script.eventsFor(frame);
       events.insert(events.end(), scripted.begin(), scripted.end());
+      lifecycle.handle(events);
       bool quit = false;
       for (const InputEvent& e : events)
         if (e.type == InputEvent::Quit) quit = true;
       if (quit) break;
+      if (lifecycle.inBackground()) {  // away from the screen: no frame, only the wait for events
+        frontend->waitForEvents();
+        continue;
+      }
       double dt = frontend->nextFrame();
       rt.runFrame(dt, events);
       frontend->setTextInput(rt.keyboardWanted());

@@ -86,6 +86,37 @@ TEST_F(WindowFrontendTest, QuitRequestArrivesAsQuit) {
   EXPECT_EQ(out.back().type, InputEvent::Quit);
 }
 
+TEST_F(WindowFrontendTest, MinimisingSendsTheAppAwayAndForgetsTheFingersItHeld) {
+  const Uint32 ours = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+  ASSERT_NE(ours, 0u);
+  SDL_Event down{};
+  down.type = SDL_FINGERDOWN;
+  down.tfinger.touchId = 5;
+  down.tfinger.fingerId = 1;
+  down.tfinger.x = down.tfinger.y = 0.5f;
+  down.tfinger.windowID = ours;
+  std::vector<InputEvent> out = pushAndPoll(down);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].type, InputEvent::FingerDown);
+
+  SDL_Event minimised{};
+  minimised.type = SDL_WINDOWEVENT;
+  minimised.window.event = SDL_WINDOWEVENT_MINIMIZED;
+  minimised.window.windowID = ours;
+  out = pushAndPoll(minimised);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back().type, InputEvent::AppBackground);
+
+  SDL_Event up = down;
+  up.type = SDL_FINGERUP;
+  ASSERT_EQ(SDL_PushEvent(&up), 1);
+  fe->waitForEvents();  // something is waiting: returns at once
+  out.clear();
+  fe->pollEvents(out);
+  std::erase_if(out, [](const InputEvent& ev) { return ev.type == InputEvent::MouseMove || ev.type == InputEvent::Resize; });
+  EXPECT_TRUE(out.empty()) << "the finger was the system's once the app left; the game cancels it itself";
+}
+
 TEST_F(WindowFrontendTest, PresentShowsTheFrameAndTheScreenshotStillReadsIt) {
   Graphics* g = fe->graphics();
   int w = 0, h = 0;

@@ -52,6 +52,11 @@ TEST_F(WindowFrontendTest, OpensAtItsSizeInPixels) {
   EXPECT_EQ(h, 240);
 }
 
+TEST_F(WindowFrontendTest, ThePhonesBackKeyComesToTheGameAndItsThreadRunsOnInTheBackground) {
+  EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, SDL_FALSE));
+  EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, SDL_TRUE));
+}
+
 TEST_F(WindowFrontendTest, PushedMouseButtonArrivesWithTheOriginBottomLeft) {
   SDL_Event e{};
   e.type = SDL_MOUSEBUTTONDOWN;

@@ -17,6 +17,7 @@
 #include "platform/sceneio/scene_loader.h"
 #include "platform/web/curl_web.h"
 #include "platform/window/frame_stats.h"
+#include "platform/window/app_lifecycle.h"
 #include "platform/window/frontend.h"
 
 #ifndef ZB_DEFAULT_ASSET_DIR
@@ -140,6 +141,7 @@ int runGame(const CommandLine& cl, Log& log) {
     }
 
     std::vector<InputEvent> events;
+    AppLifecycle lifecycle(rt);
     bool shot = false, dumped = false;
     auto msSince = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
     for (uint64_t frame = 1;; ++frame) {
@@ -149,10 +151,15 @@ int runGame(const CommandLine& cl, Log& log) {
       frontend->pollEvents(events);
       const auto& scripted = script.eventsFor(frame);
       events.insert(events.end(), scripted.begin(), scripted.end());
+      lifecycle.handle(events);
       bool quit = false;
       for (const InputEvent& e : events)
         if (e.type == InputEvent::Quit) quit = true;
       if (quit) break;
+      if (lifecycle.inBackground()) {  // away from the screen: no frame, only the wait for events
+        frontend->waitForEvents();
+        continue;
+      }
       const Clock::time_point waitStart = Clock::now();
       double dt = frontend->nextFrame();
       const double waitMs = msSince(waitStart);

@@ -37,6 +37,9 @@ class Frontend {
   virtual double nextFrame() = 0;
   // Shows the finished frame.
   virtual void present() = 0;
+  // While the app is in the background: sleeps until the system has an event for the game (the
+  // window); headless returns at once, its scripted events come frame by frame.
+  virtual void waitForEvents() {}
   // The phone keyboard / SDL text input, on while a text field has the keyboard.
   virtual void setTextInput(bool on) = 0;
   virtual void screenSize(int& width, int& height) = 0;

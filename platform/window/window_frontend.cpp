@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/render/gl_graphics.h"
 #include "platform/window/frame_pacer.h"
+#include "platform/window/sdl_app_events.h"
 #include "platform/window/frontend.h"
 #include "platform/window/sdl_gl_window.h"
 #include "platform/window/sdl_input_mapper.h"
@@ -46,6 +47,9 @@ class WindowFrontend : public Frontend {
         InputEvent q;
         q.type = InputEvent::Quit;
         out.push_back(q);
+      } else if (size_t before = out.size(); mapAppEvent(e, ours, out)) {
+        // Fingers on the screen when the app leaves never send their up; the game cancels them.
+        if (out.size() > before && out.back().type == InputEvent::AppBackground) mapper_.forgetFingers();
       } else if (e.type == SDL_WINDOWEVENT) {
         if (e.window.windowID != ours) continue;
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -73,6 +77,8 @@ class WindowFrontend : public Frontend {
   double nextFrame() override { return pacer_.wait(); }
 
   void present() override { SDL_GL_SwapWindow(win_->window()); }
+
+  void waitForEvents() override { SDL_WaitEvent(nullptr); }
 
   void setTextInput(bool on) override {
     if (on == textInput_) return;

@@ -390,6 +390,8 @@ std::vector<OverlayDumpLine> Runtime::dumpOverlays() {
     }
     lines.push_back(l);
   }
+  // The GUI pass draws over the overlay, the screen layers over both.
+  for (const GuiDumpLine& g : gui_.lastDump()) lines.push_back({g.path, g.rect, g.what});
   std::vector<ScreenLayerDraw> top;
   screenLayerDraws(top);
   for (const ScreenLayerDraw& d : top)

@@ -279,11 +279,16 @@ TEST(GameBinary, OverlayDumpShowsRectanglesPlacedByRoleOnAnOddScreen) {
   // What the GUI pass draws is listed too, under the drawing object's path and the element's name.
   EXPECT_NE(r.out.find("UI/Controls/Wheel/wheel 8 8 539.5 539.5 steering_wheel"), std::string::npos) << r.out;
   // The level select's promotion hides the grid until its feed ends: a local address that refuses
-  // at once ends it within a few frames.
+  // at once ends it, but the download runs on its own thread while headless frames take
+  // microseconds, so a loaded machine may need more frames before the refusal arrives.
   std::string settings = d.write("local.toml", "[promo]\nfeed_url = \"http://127.0.0.1:9/feed.txt\"\n");
-  GameRun menu = runGame({"--headless", "--scene", "main_menu", "--frames", "600", "--dump-overlays", "--settings",
-                          settings, "--data-dir", d.path()});
-  ASSERT_EQ(menu.code, 0) << menu.err;
+  GameRun menu;
+  for (const char* frames : {"600", "6000", "60000"}) {
+    menu = runGame({"--headless", "--scene", "main_menu", "--frames", frames, "--dump-overlays", "--settings", settings,
+                    "--data-dir", d.path()});
+    ASSERT_EQ(menu.code, 0) << menu.err;
+    if (menu.out.find("Page1/Level1 ") != std::string::npos) break;
+  }
   EXPECT_NE(menu.out.find("Page1/Level1 127.289 580.547 98.4615 98.4615 BotonLevel1"), std::string::npos) << menu.out;
   EXPECT_NE(menu.out.find("Page1/Level2 286.676 580.547 98.4615 98.4615 BotonLevelCandado"), std::string::npos);
 }

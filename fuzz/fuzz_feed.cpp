@@ -26,14 +26,24 @@ namespace {
 class BytesWeb : public zb::Web {
  public:
   std::string body;
-  std::vector<std::shared_ptr<zb::Download>> pending;
-  std::shared_ptr<zb::Download> get(const std::string& url, const zb::RequestOptions&) override {
+  std::vector<std::pair<std::shared_ptr<zb::Download>, zb::RequestOptions>> pending;
+  std::shared_ptr<zb::Download> get(const std::string& url, const zb::RequestOptions& opts) override {
     auto d = std::make_shared<zb::Download>(url);
-    pending.push_back(d);
+    pending.emplace_back(d, opts);
     return d;
   }
+  // Picture downloads are decoded as the real backend does, only here on this thread.
   void poll() override {
-    for (auto& d : pending) d->finish(body, "", 200);
+    for (auto& [d, opts] : pending) {
+      if (!opts.decodePicture) {
+        d->finish(body, "", 200);
+        continue;
+      }
+      zb::PictureRef picture;
+      std::string error;
+      zb::decodeDownloadedPicture(body, opts, &picture, &error);
+      d->finish({}, error, 200, picture);
+    }
     pending.clear();
   }
   bool reachable(const std::string&, int) override { return false; }

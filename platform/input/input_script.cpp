@@ -116,6 +116,12 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName, 
       e.type = InputEvent::Resize;
       e.width = static_cast<int>(wd);
       e.height = static_cast<int>(ht);
+    } else if (ev == "app") {
+      if (w.size() != 3) return fail("app takes background, foreground or lowmemory");
+      if (w[2] == "background") e.type = InputEvent::AppBackground;
+      else if (w[2] == "foreground") e.type = InputEvent::AppForeground;
+      else if (w[2] == "lowmemory") e.type = InputEvent::AppLowMemory;
+      else return fail("app event must be background, foreground or lowmemory, not '" + w[2] + "'");
     } else if (ev == "quit") {
       if (w.size() != 2) return fail("quit takes nothing");
       e.type = InputEvent::Quit;

@@ -274,14 +274,21 @@ TEST(GameBinary, OverlayDumpShowsRectanglesPlacedByRoleOnAnOddScreen) {
   GameRun r = runGame({"--headless", "--scene", "level_1", "--size", "1917x1079", "--frames", "2", "--dump-overlays",
                        "--data-dir", d.path()});
   ASSERT_EQ(r.code, 0) << r.err;
-  // The handbrake's x is W - W/4.5 and y H - H/1.65 in single precision: 1491 and 425.061.
-  EXPECT_NE(r.out.find("UI/Controls/Handbrake 1491 425.061 426 383.4 handbrake_off"), std::string::npos) << r.out;
+  // The gear panel's x is W - W/6.7 and y H - H/1.7 in single precision: 1630.88 and 444.294.
+  EXPECT_NE(r.out.find("UI/Controls/Gear 1630.88 444.294 286.119 273.857 gear_button"), std::string::npos) << r.out;
+  // What the GUI pass draws is listed too, under the drawing object's path and the element's name.
+  EXPECT_NE(r.out.find("UI/Controls/Wheel/wheel 8 8 539.5 539.5 steering_wheel"), std::string::npos) << r.out;
   // The level select's promotion hides the grid until its feed ends: a local address that refuses
-  // at once ends it within a few frames.
+  // at once ends it, but the download runs on its own thread while headless frames take
+  // microseconds, so a loaded machine may need more frames before the refusal arrives.
   std::string settings = d.write("local.toml", "[promo]\nfeed_url = \"http://127.0.0.1:9/feed.txt\"\n");
-  GameRun menu = runGame({"--headless", "--scene", "main_menu", "--frames", "600", "--dump-overlays", "--settings",
-                          settings, "--data-dir", d.path()});
-  ASSERT_EQ(menu.code, 0) << menu.err;
+  GameRun menu;
+  for (const char* frames : {"600", "6000", "60000"}) {
+    menu = runGame({"--headless", "--scene", "main_menu", "--frames", frames, "--dump-overlays", "--settings", settings,
+                    "--data-dir", d.path()});
+    ASSERT_EQ(menu.code, 0) << menu.err;
+    if (menu.out.find("Page1/Level1 ") != std::string::npos) break;
+  }
   EXPECT_NE(menu.out.find("Page1/Level1 127.289 580.547 98.4615 98.4615 BotonLevel1"), std::string::npos) << menu.out;
   EXPECT_NE(menu.out.find("Page1/Level2 286.676 580.547 98.4615 98.4615 BotonLevelCandado"), std::string::npos);
 }

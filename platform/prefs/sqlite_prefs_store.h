@@ -57,7 +57,8 @@ class SqlitePrefsStore final : public Prefs {
   bool flush(int waitMs) override;
 
   Mode mode() const { return mode_; }
-  // True when every change made so far has reached the file.
+  // True when every change made so far has reached the file. Changes still waiting when the store
+  // closes are not written then, so that what a caller was told after flush() stays true.
   bool allSaved() const;
   const std::string& path() const { return path_; }
 

@@ -1,6 +1,7 @@
 // The preference store under faults: a writer killed with SIGKILL at random moments loses nothing
 // that had returned, two processes starting together on an empty folder both get the one store,
 // and a full disk is reported once while the game goes on in memory.
+#include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <poll.h>
@@ -13,6 +14,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -137,6 +140,67 @@ TEST(StoreUnderFaults, PairedStartsOnAnEmptyFolderShareOneStore) {
   EXPECT_EQ(notSaved, 0) << "writes not saved within the exit wait";
   std::printf("paired starts %d: memory-only %d, moved aside %d, not saved %d, lost %d\n", pairs, notInFile,
               movedAside, notSaved, lost);
+}
+
+namespace {
+
+struct GameExit {
+  int code = -1;
+  std::string err;
+};
+
+// Runs the game binary headless for a few frames on a data folder, starting in the loading scene,
+// which records the advertising counter as it starts.
+GameExit runGameOn(const std::string& dataDir, const std::string& errFile) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 2);
+    int null = ::open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    execl(ZB_GAME_BINARY, ZB_GAME_BINARY, "--headless", "--frames", "5", "--scene", "loading", "--data-dir", dataDir.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  GameExit r;
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.code = WEXITSTATUS(status);
+  std::ifstream in(errFile);
+  r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return r;
+}
+
+}  // namespace
+
+// A lock that outlasts the run: the game does not end as if its write were saved. One that goes
+// within the game's wait at exit: the write is saved and the game ends as usual.
+TEST(StoreUnderFaults, GameSaysAtExitWhenAWriteNeverReachedTheFile) {
+  TempDir dir;
+  std::string file = (std::filesystem::path(dir.path()) / SqlitePrefsStore::kFileName).string();
+  {
+    Log log;
+    log.capture(true, false);
+    SqlitePrefsStore::open(dir.path(), log);  // the store exists, as after any earlier run
+  }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  GameExit locked = runGameOn(dir.path(), dir.path() + "/locked.err");
+  EXPECT_EQ(locked.code, 1) << locked.err;
+  EXPECT_NE(locked.err.find("could not be saved and are lost"), std::string::npos) << locked.err;
+
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  GameExit freed = runGameOn(dir.path(), dir.path() + "/freed.err");
+  release.join();
+  sqlite3_close(other);
+  EXPECT_EQ(freed.code, 0) << freed.err;
+  EXPECT_EQ(freed.err.find("are lost"), std::string::npos) << freed.err;
+  Log log;
+  log.capture(true, false);
+  EXPECT_EQ(SqlitePrefsStore::open(dir.path(), log)->getInt("carpmak", 0), 1) << "the counter was recorded";
 }
 
 TEST(StoreUnderFaults, KilledWriterLosesNoWriteThatHadReturned) {

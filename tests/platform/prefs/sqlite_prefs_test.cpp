@@ -553,6 +553,28 @@ TEST_F(SqlitePrefsTest, FlushCommitsWhatWaitsOnceTheLockGoes) {
   EXPECT_EQ(reopened->getString("level1star", ""), "2");
 }
 
+// A new, empty file whose write lock another process holds through the whole start: the game
+// starts on defaults in the file mode, and the first commit after the lock goes makes the table.
+TEST_F(SqlitePrefsTest, NewStoreLockedThroughTheStartIsMadeByTheFirstCommit) {
+  writeBytes(storeFile(), "");
+  SqlitePrefsOptions quick;
+  quick.openWaitMs = 20;
+  auto prefs = [&] {
+    LockHolder lock(storeFile());
+    auto p = open(quick);
+    EXPECT_EQ(p->mode(), Mode::File);
+    p->setString("level1star", "3");
+    EXPECT_FALSE(p->allSaved());
+    return p;
+  }();
+  EXPECT_TRUE(prefs->flush(kPrefsExitWaitMs));
+  prefs.reset();
+  log.clearCaptured();
+  auto reopened = open();
+  EXPECT_EQ(reopened->getString("level1star", ""), "3");
+  EXPECT_TRUE(log.captured().empty()) << "the table made late is the store's own";
+}
+
 // With no further write to carry them, waiting changes are retried as the game reads.
 TEST_F(SqlitePrefsTest, ReadsRetryWaitingChanges) {
   SqlitePrefsOptions options;

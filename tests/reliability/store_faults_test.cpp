@@ -90,11 +90,16 @@ enum class Starter { Game, PrefsSet };
 
 // Two copies of the game, or the game and the prefs command, starting at the same moment on an
 // empty data folder: neither runs without the file, neither moves the other's new store aside,
-// and every write either side called saved is in the file afterwards.
+// and every write either side called saved is in the file afterwards. In every fourth pair the
+// first game is killed at a random moment of its start, the making of the store included: the
+// other side and the next start still find a whole store.
 TEST(StoreUnderFaults, PairedStartsOnAnEmptyFolderShareOneStore) {
   TempDir root;
   const int pairs = 400;  // half game + game, half game + prefs set
-  int notInFile = 0, movedAside = 0, notSaved = 0, lost = 0;
+  const unsigned seed = 20261224;
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> killAfter(0, 4000);  // microseconds after the start
+  int notInFile = 0, movedAside = 0, notSaved = 0, lost = 0, killed = 0;
   for (int pair = 0; pair < pairs; ++pair) {
     std::string dir = (std::filesystem::path(root.path()) / std::to_string(pair)).string();
     const Starter second = pair % 2 ? Starter::PrefsSet : Starter::Game;
@@ -112,11 +117,19 @@ TEST(StoreUnderFaults, PairedStartsOnAnEmptyFolderShareOneStore) {
     }
     close(go[0]);
     close(go[1]);  // both sides read the end of the pipe at the same moment
+    if (pair % 4 == 3) {
+      std::this_thread::sleep_for(std::chrono::microseconds(killAfter(rng)));
+      kill(pids[0], SIGKILL);
+    }
     int status[2];
+    bool gone[2] = {false, false};
     for (int side = 0; side < 2; ++side) {
       ASSERT_EQ(waitpid(pids[side], &status[side], 0), pids[side]);
-      ASSERT_TRUE(WIFEXITED(status[side]) && WEXITSTATUS(status[side]) < 8) << "pair " << pair << " side " << side;
-      status[side] = WEXITSTATUS(status[side]);
+      gone[side] = WIFSIGNALED(status[side]) && WTERMSIG(status[side]) == SIGKILL && side == 0 && pair % 4 == 3;
+      killed += gone[side];
+      ASSERT_TRUE(gone[side] || (WIFEXITED(status[side]) && WEXITSTATUS(status[side]) < 8))
+          << "pair " << pair << " side " << side << ", seed " << seed;
+      status[side] = gone[side] ? 0 : WEXITSTATUS(status[side]);
     }
     bool aside = false;
     for (const auto& f : std::filesystem::directory_iterator(dir))
@@ -125,7 +138,10 @@ TEST(StoreUnderFaults, PairedStartsOnAnEmptyFolderShareOneStore) {
     Log log;
     log.capture(true, false);
     auto store = SqlitePrefsStore::open(dir, log);
+    ASSERT_EQ(store->mode(), SqlitePrefsStore::Mode::File) << "pair " << pair << ", seed " << seed;
+    movedAside += log.contains("damaged");
     for (int side = 0; side < 2; ++side) {
+      if (gone[side]) continue;  // killed: nothing it wrote was acknowledged to anyone
       notInFile += (status[side] & kNotInFile) != 0;
       notSaved += (status[side] & kNotSaved) != 0;
       if (status[side] & kNotSaved) continue;  // said so: not a silent loss
@@ -138,8 +154,9 @@ TEST(StoreUnderFaults, PairedStartsOnAnEmptyFolderShareOneStore) {
   EXPECT_EQ(movedAside, 0) << "pairs in which a valid store was moved aside";
   EXPECT_EQ(lost, 0) << "writes reported saved that are not in the file";
   EXPECT_EQ(notSaved, 0) << "writes not saved within the exit wait";
-  std::printf("paired starts %d: memory-only %d, moved aside %d, not saved %d, lost %d\n", pairs, notInFile,
-              movedAside, notSaved, lost);
+  EXPECT_GT(killed, 0) << "no kill landed before its game ended";
+  std::printf("paired starts %d (%d with the first game killed): memory-only %d, moved aside %d, not saved %d, "
+              "lost %d, seed %u\n", pairs, killed, notInFile, movedAside, notSaved, lost, seed);
 }
 
 namespace {

@@ -513,6 +513,16 @@ TEST_F(SqlitePrefsTest, FailedWritesStayInMemoryAndGoOutWithTheNextWriteThatWork
   EXPECT_TRUE(prefs->allSaved());
   ASSERT_EQ(log.captured().size(), 2u);
   EXPECT_NE(log.captured()[1].find("works again"), std::string::npos) << log.captured()[1];
+  // A failure after a success is news again: it is logged, however many came before.
+  {
+    LockHolder lock(storeFile());
+    prefs->setInt("carpmak", 3);
+    EXPECT_FALSE(prefs->allSaved());
+  }
+  ASSERT_EQ(log.captured().size(), 3u);
+  EXPECT_NE(log.captured()[2].find("cannot save"), std::string::npos) << log.captured()[2];
+  prefs->setInt("carpmak", 2);
+  EXPECT_TRUE(prefs->allSaved());
   prefs.reset();
 
   auto reopened = open();

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include "platform/core/log.h"
 #include "platform/prefs/sqlite_prefs.h"
 #include "platform/prefs/sqlite_prefs_store.h"
+#include "platform/window/app_lifecycle.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_program.h"
 
@@ -221,38 +223,57 @@ TEST(StoreUnderFaults, GameSaysAtExitWhenAWriteNeverReachedTheFile) {
   EXPECT_EQ(SqlitePrefsStore::open(dir.path(), log)->getInt("carpmak", 0), 1) << "the counter was recorded";
 }
 
-// A scene change is a commit point: what waited in memory while another process held the store
-// reaches the file as the next scene loads, with no further write or read to carry it.
-TEST(StoreUnderFaults, SceneChangeCommitsWhatWaits) {
-  TempDir dir;
-  Log storeLog;
-  storeLog.capture(true, false);
-  SqlitePrefsOptions options;
-  options.retryIntervalMs = 1000000;  // no retry from reads: only the scene change may commit
-  auto store = SqlitePrefsStore::open(dir.path(), storeLog, options);
-  test::TestGame g;
-  g.program.prefs = store.get();
-  g.writeScene("first", "[[object]]\nname = \"A\"\n");
-  g.writeScene("second", "[[object]]\nname = \"B\"\n");
-  ASSERT_TRUE(g.load("first"));
-  g.frame();
-  std::string file = (std::filesystem::path(dir.path()) / SqlitePrefsStore::kFileName).string();
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  store->setString("level1star", "3");
-  g.frame();
-  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
-  g.frame();
-  EXPECT_FALSE(store->allSaved()) << "nothing but the scene change was to commit it";
-  g.runtime->loadScene("second");
-  g.frame();
-  EXPECT_EQ(g.runtime->sceneName(), "second");
-  EXPECT_TRUE(store->allSaved());
-  Log log;
-  log.capture(true, false);
-  EXPECT_EQ(SqlitePrefsStore::open(dir.path(), log)->getString("level1star", ""), "3");
+// A scene change and going to the background are commit points: what waited in memory while
+// another process held the store reaches the file then, with no write or read to carry it.
+TEST(StoreUnderFaults, SceneChangeAndBackgroundCommitWhatWaits) {
+  struct Case {
+    const char* name;
+    std::function<void(test::TestGame&, AppLifecycle&)> commitPoint;
+  };
+  const Case cases[] = {
+      {"scene change", [](test::TestGame& g, AppLifecycle&) {
+         g.runtime->loadScene("second");
+         g.frame();
+         EXPECT_EQ(g.runtime->sceneName(), "second");
+       }},
+      {"background", [](test::TestGame&, AppLifecycle& lifecycle) {
+         InputEvent away;
+         away.type = InputEvent::AppBackground;
+         std::vector<InputEvent> events = {away};
+         lifecycle.handle(events);
+         EXPECT_TRUE(lifecycle.inBackground());
+       }},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    Log storeLog;
+    storeLog.capture(true, false);
+    SqlitePrefsOptions options;
+    options.retryIntervalMs = 1000000;  // no retry from reads: only the commit point may commit
+    auto store = SqlitePrefsStore::open(dir.path(), storeLog, options);
+    test::TestGame g;
+    g.program.prefs = store.get();
+    g.writeScene("first", "[[object]]\nname = \"A\"\n");
+    g.writeScene("second", "[[object]]\nname = \"B\"\n");
+    ASSERT_TRUE(g.load("first"));
+    AppLifecycle lifecycle(*g.runtime);
+    g.frame();
+    std::string file = (std::filesystem::path(dir.path()) / SqlitePrefsStore::kFileName).string();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->setString("level1star", "3");
+    g.frame();
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    g.frame();
+    EXPECT_FALSE(store->allSaved()) << c.name << ": nothing but the commit point was to commit it";
+    c.commitPoint(g, lifecycle);
+    EXPECT_TRUE(store->allSaved()) << c.name;
+    Log log;
+    log.capture(true, false);
+    EXPECT_EQ(SqlitePrefsStore::open(dir.path(), log)->getString("level1star", ""), "3") << c.name;
+  }
 }
 
 TEST(StoreUnderFaults, KilledWriterLosesNoWriteThatHadReturned) {

@@ -42,6 +42,7 @@ std::string usageText() {
          "  --assets DIR        the game's assets folder\n"
          "  --stats             at exit, log start-up time, frame rate and peak memory\n"
          "  --fps               show the frame-rate counter (the F key switches it too)\n"
+         "  --version           print the game's version\n"
          "  --help              this text\n";
 }
 
@@ -73,6 +74,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       break;
     } else if (a == "--help" || a == "-h") {
       c.help = true;
+    } else if (a == "--version") {
+      c.version = true;
     } else if (a == "--headless") {
       c.headless = true;
     } else if (a == "--dump-overlays") {

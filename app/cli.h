@@ -25,6 +25,7 @@ struct CommandLine {
   bool stats = false;
   bool fps = false;  // the frame-rate counter shown from the start
   bool help = false;
+  bool version = false;
   std::vector<std::string> prefsArgs;  // `zembravo prefs ...`
   bool prefsCommand = false;
 };

@@ -104,7 +104,9 @@ TEST(StoreUnderFaults, PairedStartsOnAnEmptyFolderShareOneStore) {
   for (int pair = 0; pair < pairs; ++pair) {
     std::string dir = (std::filesystem::path(root.path()) / std::to_string(pair)).string();
     const Starter second = pair % 2 ? Starter::PrefsSet : Starter::Game;
-    const std::string keys[2] = {"a" + std::to_string(pair), "b" + std::to_string(pair)};
+    // Built with += : GCC 12 at -O3 warns wrongly about "a" + std::to_string.
+    std::string keys[2] = {"a", "b"};
+    for (std::string& k : keys) k += std::to_string(pair);
     int go[2];
     ASSERT_EQ(pipe(go), 0);
     pid_t pids[2];

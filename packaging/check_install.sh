@@ -64,9 +64,11 @@ version="$("$bin" --version)"
 newest="$(grep -o '<release version="[^"]*"' "$prefix/share/metainfo/$app_id.metainfo.xml" | head -1 | cut -d'"' -f2)"
 [ "$version" = "zembravo $newest" ] || fail "--version says '$version', the metadata's newest release is $newest"
 
-# No folder of the build machine inside the binary.
+# No folder of the build machine inside the binary, stripped or not (debug info included).
 for folder in "$root" "$build"; do
-  if strings -a "$bin" | grep -qF "$folder"; then fail "the installed binary names $folder"; fi
+  for b in "$bin" "$build/app/zembravo"; do
+    if strings -a "$b" | grep -qF "$folder"; then fail "${b#"$work"/} names $folder"; fi
+  done
 done
 
 # The size budget.

@@ -46,6 +46,15 @@ std::string integrity(const std::string& path) {
   return result;
 }
 
+// The key of record `i` of `cycle`.
+std::string recordKey(int cycle, int i) {
+  std::string k = "c";  // built with += : GCC 12 at -O3 warns wrongly about "c" + std::to_string
+  k += std::to_string(cycle);
+  k += '_';
+  k += std::to_string(i);
+  return k;
+}
+
 // The child writes records as the game does (an int and a star text per record) and tells the parent
 // the number of each record once both writes have returned.
 [[noreturn]] void writeForever(const std::string& dir, int cycle, int ackFd) {
@@ -53,7 +62,7 @@ std::string integrity(const std::string& path) {
   log.capture(true, false);
   auto store = SqlitePrefsStore::open(dir, log);
   for (int i = 0;; ++i) {
-    std::string k = "c" + std::to_string(cycle) + "_" + std::to_string(i);
+    std::string k = recordKey(cycle, i);
     store->setInt(k, i);
     store->setString(k + "star", std::to_string(i % 4));
     if (write(ackFd, &i, sizeof i) != sizeof i) _exit(3);
@@ -106,7 +115,9 @@ TEST(StoreUnderFaults, PairedStartsOnAnEmptyFolderShareOneStore) {
   for (int pair = 0; pair < pairs; ++pair) {
     std::string dir = (std::filesystem::path(root.path()) / std::to_string(pair)).string();
     const Starter second = pair % 2 ? Starter::PrefsSet : Starter::Game;
-    const std::string keys[2] = {"a" + std::to_string(pair), "b" + std::to_string(pair)};
+    // Built with += : GCC 12 at -O3 warns wrongly about "a" + std::to_string.
+    std::string keys[2] = {"a", "b"};
+    for (std::string& k : keys) k += std::to_string(pair);
     int go[2];
     ASSERT_EQ(pipe(go), 0);
     pid_t pids[2];
@@ -321,7 +332,7 @@ TEST(StoreUnderFaults, KilledWriterLosesNoWriteThatHadReturned) {
     // Every acknowledged record of this cycle and of every earlier one is there.
     for (int c = 0; c <= cycle; ++c)
       for (int r = 0; r <= lastAcked[c]; ++r) {
-        std::string k = "c" + std::to_string(c) + "_" + std::to_string(r);
+        std::string k = recordKey(c, r);
         ASSERT_EQ(store->getInt(k, -1), r) << k << ", seed " << seed;
         ASSERT_EQ(store->getString(k + "star", "?"), std::to_string(r % 4)) << k;
         ++recordsChecked;

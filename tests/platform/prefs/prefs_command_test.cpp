@@ -13,6 +13,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The key of case i of a table.
+std::string caseKey(size_t i) {
+  std::string k = "k";  // built with += : GCC 12 at -O3 warns wrongly about "k" + std::to_string
+  k += std::to_string(i);
+  return k;
+}
+
 struct CommandResult {
   int code = -1;
   std::string out;
@@ -130,11 +137,11 @@ TEST_F(PrefsCommandTest, ValuesPrintWithoutAnythingATerminalWouldActOn) {
   };
   {
     auto prefs = game();
-    for (size_t i = 0; i < cases.size(); ++i) prefs->setString("k" + std::to_string(i), cases[i].stored);
+    for (size_t i = 0; i < cases.size(); ++i) prefs->setString(caseKey(i), cases[i].stored);
     prefs->setString("key\x1b[1m", "x");
   }
   for (size_t i = 0; i < cases.size(); ++i) {
-    CommandResult r = run({"get", "k" + std::to_string(i)});
+    CommandResult r = run({"get", caseKey(i)});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, cases[i].printed + "\n") << "case " << i;
   }

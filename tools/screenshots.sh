@@ -24,7 +24,7 @@ while [ $# -gt 0 ]; do
     *) sed -n '2,5p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 2 ;;
   esac
 done
-[ ${#sizes[@]} -gt 0 ] || sizes=(1280x720 2400x1080)
+[ ${#sizes[@]} -gt 0 ] || sizes=(800x480 1280x720 1917x1079 2400x1080 2560x1600 1024x768 2732x2048)
 if [ ! -x "$game" ]; then
   echo "screenshots: no game binary at $game (build it, or pass --game)" >&2
   exit 2

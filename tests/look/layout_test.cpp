@@ -3,7 +3,11 @@
 // Levels are also seen paused, won, out of time, crashed, and after a resize while driving.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,7 +15,10 @@
 #include "levelplay/level_texts.h"
 #include "platform/overlay/overlay.h"
 #include "platform/runtime/object.h"
+#include "platform/render/sdl_image_decoder.h"
+#include "tests/look/game_run.h"
 #include "tests/scenario/shipped_game.h"
+#include "tests/support/temp_dir.h"
 
 using namespace zb;
 using namespace zb::test;
@@ -381,5 +388,65 @@ TEST(ScreenLayout, ATapOnEachControlWorksThatControlOnly) {
     s.g.tapImage("UI/Controls/Handbrake");
     EXPECT_EQ(s.g.runtime->scene()->find("UI/Controls/GearUp")->get<OverlayImage>()->tint.a, 0) << "unlit";
     EXPECT_EQ(s.g.runtime->scene()->find("UI/Controls/GearDown")->get<OverlayImage>()->tint.a, 0) << "unlit";
+  }
+}
+
+namespace {
+
+// The share of a rectangle's pixels (screen, origin bottom-left) that differ clearly between two
+// pictures of the same screen.
+double changedShare(const Picture& a, const Picture& b, Rect r) {
+  int x0 = std::max(0, static_cast<int>(r.x)), x1 = std::min(a.width, static_cast<int>(r.x + r.width));
+  int y0 = std::max(0, static_cast<int>(r.y)), y1 = std::min(a.height, static_cast<int>(r.y + r.height));
+  long changed = 0, all = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      size_t i = (static_cast<size_t>(a.height - 1 - y) * a.width + x) * 4;  // rows from the top
+      int d = 0;
+      for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
+      changed += d > 24;
+      ++all;
+    }
+  return all ? static_cast<double>(changed) / static_cast<double>(all) : 0;
+}
+
+}  // namespace
+
+TEST(ScreenLayout, APressChangesAtLeastATenthOfTheControl) {
+  // The same frame of level 1 with and without a finger held on each control since frame 20 (the
+  // stand-in for a player's eye: a tenth of the picture or more must change).
+  TempDir d;
+  auto shot = [&](const std::string& name, const std::string& input) {
+    std::string script = d.write(name + ".txt", input);
+    std::string png = d.path() + "/" + name + ".png";
+    ProgramRun r = runProgram({ZB_GAME_BINARY, "--headless", "--size", "800x480", "--scene", "level_1", "--frames",
+                               "22", "--screenshot", png, "--dump-overlays", "--input", script, "--data-dir",
+                               d.path() + "/" + name});
+    EXPECT_EQ(r.code, 0) << r.err;
+    return std::pair{png, r.out};
+  };
+  auto [idlePng, dump] = shot("idle", "");
+  auto decoder = makeSdlImageDecoder();
+  std::string err;
+  PictureRef idle = decoder->load(idlePng, "idle", &err);
+  ASSERT_TRUE(idle) << err;
+  for (const char* control : {"UI/Controls/Gas", "UI/Controls/Brake", "UI/Controls/Handbrake", "UI/Controls/GearUp"}) {
+    SCOPED_TRACE(control);
+    std::istringstream lines(dump);
+    std::string line;
+    Rect r;
+    while (std::getline(lines, line)) {
+      std::istringstream f(line);
+      std::string path;
+      f >> path;
+      if (path == control) f >> r.x >> r.y >> r.width >> r.height;
+    }
+    ASSERT_GT(r.width, 0);
+    Vec2 c = r.center();
+    auto [png, unused] = shot("press", "20 down 0 " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n");
+    PictureRef pressed = decoder->load(png, "pressed", &err);
+    ASSERT_TRUE(pressed) << err;
+    double share = changedShare(*idle, *pressed, r);
+    EXPECT_GE(share, 0.10) << share * 100 << " % of its pixels change when pressed";
   }
 }

@@ -169,42 +169,53 @@ TEST(ScreenLayout, LevelPausedWonOutOfTimeAndCrashed) {
   }
 }
 
-TEST(ScreenLayout, ResizeWhileDrivingReplacesEverythingOnTheNextFrame) {
-  // From a small phone to a wide one and to a tablet, and back: one frame later the controls, the
-  // wheel and the dashboard stand as they do when the level starts at that size.
+TEST(ScreenLayout, ResizeReplacesEverythingOnTheNextFrame) {
+  // From a small phone to a wide one and to a tablet, and back, while driving and with the result
+  // panel up: one frame later everything stands as it does when the level starts at that size.
   const std::pair<int, int> roads[][2] = {{{800, 480}, {1280, 720}}, {{1280, 720}, {2400, 1080}},
                                           {{2400, 1080}, {1024, 768}}, {{2732, 2048}, {800, 480}}};
-  for (const auto& road : roads) {
-    auto [w0, h0] = road[0];
-    auto [w1, h1] = road[1];
-    SCOPED_TRACE(sizeName(w0, h0) + " to " + sizeName(w1, h1));
-    Screen fresh(w1, h1);
-    ASSERT_TRUE(fresh.g.load("level_1"));
-    fresh.g.frames(3);
-    Screen turned(w0, h0);
-    ASSERT_TRUE(turned.g.load("level_1"));
-    turned.g.frames(3);
-    turned.g.runtime->setScreenSize(w1, h1);
-    turned.W = w1;
-    turned.H = h1;
-    turned.g.frame();
-    auto a = fresh.g.runtime->dumpOverlays(), b = turned.g.runtime->dumpOverlays();
-    std::set<std::string> checked;
-    for (const OverlayDumpLine& want : a) {
-      if (want.what[0] == '"') continue;  // texts change with the clock and the speed
-      for (const OverlayDumpLine& got : b)
-        if (got.path == want.path && checked.insert(want.path).second) {
-          SCOPED_TRACE(want.path);
-          EXPECT_NEAR(got.rect.x, want.rect.x, 0.01);
-          EXPECT_NEAR(got.rect.y, want.rect.y, 0.01);
-          EXPECT_NEAR(got.rect.width, want.rect.width, 0.01);
-          EXPECT_NEAR(got.rect.height, want.rect.height, 0.01);
-        }
+  for (bool won : {false, true}) {
+    for (const auto& road : roads) {
+      auto [w0, h0] = road[0];
+      auto [w1, h1] = road[1];
+      SCOPED_TRACE(sizeName(w0, h0) + " to " + sizeName(w1, h1) + (won ? ", won" : ", driving"));
+      Screen fresh(w1, h1);
+      ASSERT_TRUE(fresh.g.load("level_1"));
+      fresh.g.frames(3);
+      Screen turned(w0, h0);
+      ASSERT_TRUE(turned.g.load("level_1"));
+      turned.g.frames(3);
+      if (won) {
+        fresh.level()->Win();
+        turned.level()->Win();
+        fresh.g.frames(2);
+        turned.g.frames(2);
+      }
+      turned.g.runtime->setScreenSize(w1, h1);
+      turned.W = w1;
+      turned.H = h1;
+      turned.g.frame();
+      fresh.g.frame();
+      auto a = fresh.g.runtime->dumpOverlays(), b = turned.g.runtime->dumpOverlays();
+      std::set<std::string> checked;
+      for (const OverlayDumpLine& want : a) {
+        bool clockOrSpeed = want.what[0] == '"' && want.path.find("Results") == std::string::npos;
+        if (clockOrSpeed) continue;  // these texts change as the level runs
+        for (const OverlayDumpLine& got : b)
+          if (got.path == want.path && checked.insert(want.path).second) {
+            SCOPED_TRACE(want.path);
+            EXPECT_NEAR(got.rect.x, want.rect.x, 0.01);
+            EXPECT_NEAR(got.rect.y, want.rect.y, 0.01);
+            EXPECT_NEAR(got.rect.width, want.rect.width, 0.01);
+            EXPECT_NEAR(got.rect.height, want.rect.height, 0.01);
+          }
+      }
+      std::vector<const char*> must = {"UI/Controls/Gas", "UI/Controls/Handbrake", "UI/Controls/Wheel/wheel",
+                                       "Truck/Body/Dashboard/speedoMeter", "UI/CameraButton"};
+      if (won) must = {"UI/Results/Box", "UI/Results/Menu", "UI/Results/Stars", "UI/Results/Title"};
+      for (const char* p : must) EXPECT_TRUE(checked.count(p)) << p << " was not compared";
+      for (const std::string& f : turned.faults()) ADD_FAILURE() << f;
     }
-    for (const char* p : {"UI/Controls/Gas", "UI/Controls/Handbrake", "UI/Controls/Wheel/wheel",
-                          "Truck/Body/Dashboard/speedoMeter", "UI/CameraButton"})
-      EXPECT_TRUE(checked.count(p)) << p << " was not compared";
-    for (const std::string& f : turned.faults()) ADD_FAILURE() << f;
   }
 }
 

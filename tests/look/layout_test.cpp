@@ -423,7 +423,7 @@ double changedShare(const Picture& a, const Picture& b, Rect r) {
 
 }  // namespace
 
-TEST(ScreenLayout, APressChangesAtLeastATenthOfTheControl) {
+TEST(Screenshots, APressChangesAtLeastATenthOfTheControl) {
   // The same frame of level 1 with and without a finger held on each control since frame 20 (the
   // stand-in for a player's eye: a tenth of the picture or more must change).
   TempDir d;

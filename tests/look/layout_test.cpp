@@ -427,6 +427,9 @@ TEST(Screenshots, APressChangesAtLeastATenthOfTheControl) {
   // The same frame of level 1 with and without a finger held on each control since frame 20 (the
   // stand-in for a player's eye: a tenth of the picture or more must change).
   TempDir d;
+  // Two software-renderer threads per run, as on a weak phone: the suite's other tests keep the
+  // machine's other cores.
+  setenv("LP_NUM_THREADS", "2", 0);
   auto shot = [&](const std::string& name, const std::string& input) {
     std::string script = d.write(name + ".txt", input);
     std::string png = d.path() + "/" + name + ".png";

@@ -1,5 +1,6 @@
 #include "platform/render/picture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/core/log.h"
@@ -21,6 +22,16 @@ PictureRef PictureStore::find(const std::string& name) {
       std::string err;
       PictureRef pic = decoder_->load(p.string(), name, &err);
       if (pic) {
+        // The renderer may free these pixels once they are on the GPU; this reads them again.
+        pic->reload = [decoder = decoder_, path = p.string(), name](Picture& target) {
+          std::string why;
+          PictureRef fresh = decoder->load(path, name, &why);
+          if (!fresh || fresh->width != target.width || fresh->height != target.height) return false;
+          target.rgba = std::move(fresh->rgba);
+          target.mips = std::move(fresh->mips);
+          target.edgesBled = fresh->edgesBled;
+          return true;
+        };
         cache_[name] = pic;
         return pic;
       }
@@ -35,6 +46,74 @@ void PictureStore::add(PictureRef picture) {
   if (!picture) return;
   missing_.erase(picture->name);
   cache_[picture->name] = std::move(picture);
+}
+
+int mipSize(int size, int level) { return std::max(1, size >> std::min(level, 30)); }
+
+std::vector<std::vector<uint8_t>> mipChain(const std::vector<uint8_t>& rgba, int w, int h) {
+  std::vector<std::vector<uint8_t>> mips;
+  if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4) return mips;
+  int levels = 0;
+  for (int n = std::max(w, h); n > 1; n >>= 1) ++levels;
+  mips.reserve(static_cast<size_t>(levels));  // `src` points into it: no reallocation
+  const std::vector<uint8_t>* src = &rgba;
+  while (w > 1 || h > 1) {
+    const int dw = std::max(1, w / 2), dh = std::max(1, h / 2);
+    std::vector<uint8_t> dst(static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4);
+    for (int y = 0; y < dh; ++y) {
+      const size_t r0 = static_cast<size_t>(std::min(2 * y, h - 1)) * static_cast<size_t>(w);
+      const size_t r1 = static_cast<size_t>(std::min(2 * y + 1, h - 1)) * static_cast<size_t>(w);
+      for (int x = 0; x < dw; ++x) {
+        const size_t x0 = static_cast<size_t>(std::min(2 * x, w - 1)), x1 = static_cast<size_t>(std::min(2 * x + 1, w - 1));
+        const uint8_t* a = src->data() + (r0 + x0) * 4;
+        const uint8_t* b = src->data() + (r0 + x1) * 4;
+        const uint8_t* c = src->data() + (r1 + x0) * 4;
+        const uint8_t* d = src->data() + (r1 + x1) * 4;
+        uint8_t* o = dst.data() + (static_cast<size_t>(y) * static_cast<size_t>(dw) + static_cast<size_t>(x)) * 4;
+        for (int k = 0; k < 4; ++k) o[k] = static_cast<uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+      }
+    }
+    mips.push_back(std::move(dst));
+    src = &mips.back();
+    w = dw;
+    h = dh;
+  }
+  return mips;
+}
+
+void buildMips(Picture& picture) {
+  picture.mips = picture.hasPixels() ? mipChain(picture.rgba, picture.width, picture.height)
+                                     : std::vector<std::vector<uint8_t>>{};
+}
+
+void bleedIntoTransparent(std::vector<uint8_t>& px, int w, int h) {
+  const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+  std::vector<uint8_t> known(n);
+  for (size_t i = 0; i < n; ++i) known[i] = px[i * 4 + 3] != 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<uint8_t> next = known;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+        if (known[i]) continue;
+        int r = 0, g = 0, b = 0, count = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            int nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+            size_t j = static_cast<size_t>(ny) * static_cast<size_t>(w) + static_cast<size_t>(nx);
+            if (!known[j]) continue;
+            r += px[j * 4], g += px[j * 4 + 1], b += px[j * 4 + 2], ++count;
+          }
+        if (count == 0) continue;
+        // Alpha stays 0: only the colour that filtering blends in changes.
+        px[i * 4] = static_cast<uint8_t>(r / count);
+        px[i * 4 + 1] = static_cast<uint8_t>(g / count);
+        px[i * 4 + 2] = static_cast<uint8_t>(b / count);
+        next[i] = 1;
+      }
+    known.swap(next);
+  }
 }
 
 bool PictureStore::exists(const std::string& name) { return find(name) != nullptr; }

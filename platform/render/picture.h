@@ -12,14 +12,38 @@ namespace zb {
 
 class Log;
 
+struct Picture;
+using PictureRef = std::shared_ptr<Picture>;
+
 struct Picture {
   std::string name;
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4, top row first
   uint64_t version = 0;       // bumped when the pixels change, so GPU copies refresh
+  // Prepared for drawing by the decoder, off the frame thread where it can be: invisible pixels
+  // take their neighbours' colour (edgesBled), and the smaller mipmap levels, each half the
+  // one before down to 1 x 1 (mips[0] is half of rgba). Empty mips: the renderer makes them.
+  bool edgesBled = false;
+  std::vector<std::vector<uint8_t>> mips;
+  // Reads the pixels again (the picture file, decoded the same way). Set for pictures that
+  // come from files: the renderer then frees the CPU pixels once they are on the GPU, and
+  // fetches them again only if the GPU copy is lost (a phone's lost GL context).
+  std::function<bool(Picture&)> reload;
+  // True while the pixels are in memory (false after the renderer freed a reloadable copy).
+  bool hasPixels() const { return width > 0 && height > 0 && rgba.size() >= static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
 };
-using PictureRef = std::shared_ptr<Picture>;
+
+// Size of mipmap level `level` (0 = the picture itself) of a width x height picture.
+int mipSize(int size, int level);
+// Fills picture.mips from picture.rgba by 2 x 2 averages, as the GPU's own mipmaps are made (the
+// bled edges keep clear pixels from darkening them); an odd last row or column is left out.
+void buildMips(Picture& picture);
+// The same levels for any top-row-first RGBA pixels.
+std::vector<std::vector<uint8_t>> mipChain(const std::vector<uint8_t>& rgba, int width, int height);
+// Gives fully transparent pixels the colour of their visible neighbours (two pixels deep), so
+// filtering a scaled picture does not pull dark fringes in from invisible black.
+void bleedIntoTransparent(std::vector<uint8_t>& rgba, int width, int height);
 
 // Decodes PNG/JPEG bytes. The SDL_image backend fills this in; a picture that does not decode, or
 // that is larger than maxPixels, gives nullptr and an error text.

@@ -202,6 +202,13 @@ class SdlImageDecoder : public ImageDecoder {
     SDL_UnlockSurface(c);
     SDL_FreeSurface(c);
     p->version = 1;
+    // Ready to draw as it comes: done here, on the decoding thread, rather than on the frame
+    // thread at upload.
+    bool anyClear = false;
+    for (size_t i = 3; i < p->rgba.size() && !anyClear; i += 4) anyClear = p->rgba[i] == 0;
+    if (anyClear) bleedIntoTransparent(p->rgba, p->width, p->height);
+    p->edgesBled = true;
+    buildMips(*p);
     return p;
   }
 };

@@ -92,10 +92,10 @@ GLuint GlTextureCache::get(const PictureRef& picture) {
   if (it != entries_.end() && it->second.version == picture->version) {
     Entry& e = it->second;
     if (e.complete) return e.texture;
-    if (!picture->hasPixels() || !continueUpload(e, *picture)) return 0;
+    if (!picture->ensurePixels() || !continueUpload(e, *picture)) return 0;
   } else {
     // New pixels, or pixels again after a lost context: read back what was freed.
-    if (!picture->hasPixels() && !(picture->reload && picture->reload(*picture) && picture->hasPixels())) return 0;
+    if (!picture->ensurePixels()) return 0;
     if (!picture->edgesBled) {
       bleedIntoTransparent(picture->rgba, picture->width, picture->height);
       picture->edgesBled = true;

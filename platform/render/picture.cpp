@@ -1,11 +1,56 @@
 #include "platform/render/picture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/core/log.h"
 
 namespace zb {
+
+bool Picture::ensurePixels() {
+  if (hasPixels()) return true;
+  if (decoding.valid()) {
+    PictureRef done = decoding.get();
+    decoding = {};
+    if (done && done->width == width && done->height == height) {
+      rgba = std::move(done->rgba);
+      mips = std::move(done->mips);
+      edgesBled = done->edgesBled;
+    }
+    if (hasPixels()) return true;
+  }
+  return reload && reload(*this) && hasPixels();
+}
+
+namespace {
+
+bool readFile(const std::filesystem::path& p, std::vector<uint8_t>* out) {
+  std::ifstream f(p, std::ios::binary);
+  if (!f) return false;
+  out->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return true;
+}
+
+}  // namespace
+
+PictureStore::~PictureStore() {
+  for (auto& f : decodings_) f.wait();
+}
+
+PictureStore& PictureStore::operator=(PictureStore&& other) noexcept {
+  if (this == &other) return *this;
+  for (auto& f : decodings_) f.wait();
+  decoder_ = other.decoder_;
+  log_ = other.log_;
+  folders_ = std::move(other.folders_);
+  cache_ = std::move(other.cache_);
+  missing_ = std::move(other.missing_);
+  decodings_ = std::move(other.decodings_);
+  return *this;
+}
 
 PictureRef PictureStore::find(const std::string& name) {
   if (name.empty()) return nullptr;
@@ -20,7 +65,29 @@ PictureRef PictureStore::find(const std::string& name) {
       std::error_code ec;
       if (!std::filesystem::exists(p, ec)) continue;
       std::string err;
-      PictureRef pic = decoder_->load(p.string(), name, &err);
+      PictureRef pic;
+      std::vector<uint8_t> bytes;
+      int w = 0, h = 0;
+      if (readFile(p, &bytes) && decoder_->readSize(bytes, &w, &h, &err)) {
+        // Decoded on a worker while the scene goes on loading; the first draw waits for it.
+        pic = std::make_shared<Picture>();
+        pic->name = name;
+        pic->width = w;
+        pic->height = h;
+        pic->version = 1;
+        ImageDecoder* decoder = decoder_;
+        pic->decoding = std::async(std::launch::async, [decoder, bytes = std::move(bytes), name] {
+                          std::string why;
+                          return decoder->decode(bytes, name, &why);
+                        }).share();
+        // Finished ones are let go as new ones start, so the list stays as long as a scene's.
+        std::erase_if(decodings_, [](const std::shared_future<PictureRef>& f) {
+          return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+        decodings_.push_back(pic->decoding);
+      } else {
+        pic = decoder_->load(p.string(), name, &err);
+      }
       if (pic) {
         // The renderer may free these pixels once they are on the GPU; this reads them again.
         pic->reload = [decoder = decoder_, path = p.string(), name](Picture& target) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,11 @@ struct Picture {
   // come from files: the renderer then frees the CPU pixels once they are on the GPU, and
   // fetches them again only if the GPU copy is lost (a phone's lost GL context).
   std::function<bool(Picture&)> reload;
+  // Pixels still being decoded on a worker: a scene's pictures decode side by side while it
+  // loads, their sizes known from the file's header at once.
+  std::shared_future<PictureRef> decoding;
+  // The pixels in memory, waiting for the decoding or reading them again where need be.
+  bool ensurePixels();
   // True while the pixels are in memory (false after the renderer freed a reloadable copy).
   bool hasPixels() const { return width > 0 && height > 0 && rgba.size() >= static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
 };
@@ -53,6 +59,13 @@ class ImageDecoder {
   virtual PictureRef decode(const std::vector<uint8_t>& bytes, const std::string& name,
                             std::string* error, size_t maxPixels = 4096u * 4096u) = 0;
   virtual PictureRef load(const std::string& path, const std::string& name, std::string* error) = 0;
+  // The size from the bytes' header, for a picture the decoder will read, checked as far as that
+  // goes without decoding; false (with the reason) when it would not decode or cannot say.
+  virtual bool readSize(const std::vector<uint8_t>& bytes, int* width, int* height, std::string* error) {
+    (void)bytes, (void)width, (void)height;
+    if (error) *error = "size unknown before decoding";
+    return false;
+  }
 };
 
 // Named picture resources. Names resolve to files <dir>/<name>.png under the picture folders, loaded
@@ -60,6 +73,11 @@ class ImageDecoder {
 class PictureStore {
  public:
   PictureStore(ImageDecoder* decoder, Log* log) : decoder_(decoder), log_(log) {}
+  // Waits for the decodings it started: they use the decoder, which may go right after.
+  ~PictureStore();
+  PictureStore(const PictureStore&) = delete;
+  PictureStore& operator=(const PictureStore&) = delete;
+  PictureStore& operator=(PictureStore&& other) noexcept;
   void addFolder(const std::string& dir) { folders_.push_back(dir); }
   PictureRef find(const std::string& name);
   void add(PictureRef picture);  // pictures made by code (tests, generated art)
@@ -72,6 +90,7 @@ class PictureStore {
   std::vector<std::string> folders_;
   std::map<std::string, PictureRef, std::less<>> cache_;
   std::map<std::string, bool, std::less<>> missing_;
+  std::vector<std::shared_future<PictureRef>> decodings_;
 };
 
 }  // namespace zb

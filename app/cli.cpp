@@ -44,6 +44,7 @@ std::string usageText() {
          "                      time (median, 99th percentile, longest) and peak memory\n"
          "  --uncapped          run the window with neither pacing nor vsync\n"
          "  --fps               show the frame-rate counter (the F key switches it too)\n"
+         "  --version           print the game's version\n"
          "  --help              this text\n";
 }
 
@@ -75,6 +76,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       break;
     } else if (a == "--help" || a == "-h") {
       c.help = true;
+    } else if (a == "--version") {
+      c.version = true;
     } else if (a == "--headless") {
       c.headless = true;
     } else if (a == "--dump-overlays") {
@@ -88,7 +91,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     } else if (a == "--scene") {
       if (!value(&c.scene) || c.scene.empty()) return fail("--scene needs a scene name");
     } else if (a == "--size") {
-      if (!value(&v) || !parseSize(v, &c.width, &c.height)) return fail("--size wants WIDTHxHEIGHT, e.g. 1280x720");
+      if (!value(&v) || !parseSize(v, &c.width, &c.height)) return fail("--size wants WIDTHxHEIGHT, each from 16 to 16384, e.g. 1280x720");
     } else if (a == "--frames") {
       if (!value(&v) || !toNumber(v, &n) || n < 0) return fail("--frames wants a whole number of frames");
       c.frames = n;

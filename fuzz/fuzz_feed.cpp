@@ -50,15 +50,16 @@ class BytesWeb : public zb::Web {
   void drain(int) override {}
 };
 
+// Keeps every link the screen asks to open, refused or not: the screen itself must never ask
+// for one outside the game's schemes, whatever the feed says.
 class CheckingLinks : public zb::Links {
  public:
   bool open(const std::string& url) override {
-    if (!zb::linkSchemeAllowed(url)) return false;  // refused, as the real opener does
-    opened.push_back(url);
-    return true;
+    asked.push_back(url);
+    return zb::linkSchemeAllowed(url);  // refused as the real opener does
   }
   void quit() override {}
-  std::vector<std::string> opened;
+  std::vector<std::string> asked;
 };
 
 }  // namespace
@@ -117,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const zb::PrefEntry& e : prefs.list())
     if (!zb::looksLikePackageId(e.key)) __builtin_trap();  // a feed chose a record's key
-  for (const std::string& l : links.opened)
-    if (!zb::linkSchemeAllowed(l)) __builtin_trap();
+  for (const std::string& l : links.asked)
+    if (!zb::linkSchemeAllowed(l)) __builtin_trap();  // the screen asked for a link it must not open
   log.clearCaptured();
   return 0;
 }

@@ -160,6 +160,9 @@ class Graphics {
     (void)error;
     return true;
   }
+  // Low memory: frees the GPU copies of pictures that no longer exist, at once rather than at the
+  // next periodic sweep. Returns how many went.
+  virtual size_t releaseUnused() { return 0; }
 };
 
 // Graphics for headless runs without a GPU: it draws nothing, but render images keep their sizes

@@ -48,6 +48,7 @@ PictureStore& PictureStore::operator=(PictureStore&& other) noexcept {
   folders_ = std::move(other.folders_);
   cache_ = std::move(other.cache_);
   missing_ = std::move(other.missing_);
+  fromFile_ = std::move(other.fromFile_);
   decodings_ = std::move(other.decodings_);
   return *this;
 }
@@ -100,6 +101,7 @@ PictureRef PictureStore::find(const std::string& name) {
           return true;
         };
         cache_[name] = pic;
+        fromFile_[name] = true;
         return pic;
       }
       if (log_) log_->line("picture: cannot load " + p.filename().string() + ": " + err);
@@ -112,6 +114,7 @@ PictureRef PictureStore::find(const std::string& name) {
 void PictureStore::add(PictureRef picture) {
   if (!picture) return;
   missing_.erase(picture->name);
+  fromFile_.erase(picture->name);
   cache_[picture->name] = std::move(picture);
 }
 
@@ -181,6 +184,19 @@ void bleedIntoTransparent(std::vector<uint8_t>& px, int w, int h) {
       }
     known.swap(next);
   }
+}
+
+size_t PictureStore::releaseUnused() {
+  size_t released = 0;
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (it->second.use_count() == 1 && fromFile_.erase(it->first)) {
+      it = cache_.erase(it);
+      ++released;
+    } else {
+      ++it;
+    }
+  }
+  return released;
 }
 
 bool PictureStore::exists(const std::string& name) { return find(name) != nullptr; }

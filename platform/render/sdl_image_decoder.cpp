@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
+#include <new>
+
+#include "platform/core/file_read.h"
 
 namespace zb {
 
@@ -155,10 +156,17 @@ class SdlImageDecoder : public ImageDecoder {
   }
 
   PictureRef load(const std::string& path, const std::string& name, std::string* error) override {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return fail(error, "cannot open " + path);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    return decode(bytes, name, error, 4096u * 4096u);
+    // A folder, pipe or device where a picture should be is named, never read or waited on.
+    constexpr size_t kMaxPictureFileBytes = 64u << 20;
+    std::string data, why;
+    if (!readRegularFile(path, kMaxPictureFileBytes, &data, &why)) return fail(error, "cannot read " + path + ": " + why);
+    try {
+      std::vector<uint8_t> bytes(data.begin(), data.end());
+      data = std::string();
+      return decode(bytes, name, error, 4096u * 4096u);
+    } catch (const std::bad_alloc&) {
+      return fail(error, "not enough memory for " + path);
+    }
   }
 
  private:
@@ -204,12 +212,18 @@ class SdlImageDecoder : public ImageDecoder {
     SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);
     if (!c) return fail(error, std::string("cannot convert the picture: ") + SDL_GetError());
-    auto p = std::make_shared<Picture>();
+    std::shared_ptr<Picture> p;
+    const size_t row = static_cast<size_t>(c->w) * 4;
+    try {
+      p = std::make_shared<Picture>();
+      p->rgba.resize(row * static_cast<size_t>(c->h));
+    } catch (const std::bad_alloc&) {
+      SDL_FreeSurface(c);
+      return fail(error, "not enough memory for the picture");
+    }
     p->name = name;
     p->width = c->w;
     p->height = c->h;
-    const size_t row = static_cast<size_t>(c->w) * 4;
-    p->rgba.resize(row * static_cast<size_t>(c->h));
     SDL_LockSurface(c);
     for (int y = 0; y < c->h; ++y)
       std::copy_n(static_cast<const uint8_t*>(c->pixels) + static_cast<size_t>(y) * static_cast<size_t>(c->pitch), row,

@@ -41,6 +41,7 @@ std::string usageText() {
          "  --quality N         graphics quality level 0..5 (default 3)\n"
          "  --assets DIR        the game's assets folder\n"
          "  --stats             at exit, log start-up time, frame rate and peak memory\n"
+         "  --telemetry FILE    write the truck's pose, speed, inputs and camera, one CSV line a frame\n"
          "  --fps               show the frame-rate counter (the F key switches it too)\n"
          "  --help              this text\n";
 }
@@ -104,6 +105,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       if (!value(&c.settingsFile) || c.settingsFile.empty()) return fail("--settings needs a file");
     } else if (a == "--screenshot") {
       if (!value(&c.screenshotFile) || c.screenshotFile.empty()) return fail("--screenshot needs a file");
+    } else if (a == "--telemetry") {
+      if (!value(&c.telemetryFile) || c.telemetryFile.empty()) return fail("--telemetry needs a file");
     } else if (a == "--assets") {
       if (!value(&c.assetDir) || c.assetDir.empty()) return fail("--assets needs a folder");
     } else {

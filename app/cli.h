@@ -23,6 +23,7 @@ struct CommandLine {
   int quality = 3;
   std::string assetDir;
   bool stats = false;
+  std::string telemetryFile;  // --telemetry: one CSV line per frame of the truck
   bool fps = false;  // the frame-rate counter shown from the start
   bool help = false;
   std::vector<std::string> prefsArgs;  // `zembravo prefs ...`

@@ -17,6 +17,7 @@
 #include "platform/runtime/registry.h"
 #include "platform/runtime/runtime.h"
 #include "platform/sceneio/scene_loader.h"
+#include "platform/vehicle/telemetry.h"
 #include "platform/web/curl_web.h"
 #include "platform/window/frontend.h"
 
@@ -140,6 +141,12 @@ int runGame(const CommandLine& cl, Log& log) {
       return 1;
     }
 
+    TelemetryWriter telemetry;
+    if (!cl.telemetryFile.empty() && !telemetry.open(cl.telemetryFile, &err)) {
+      std::fprintf(stderr, "zembravo: %s\n", err.c_str());
+      return 1;
+    }
+
     std::vector<InputEvent> events;
     bool shot = false, dumped = false;
     for (uint64_t frame = 1;; ++frame) {
@@ -154,6 +161,7 @@ int runGame(const CommandLine& cl, Log& log) {
       if (quit) break;
       double dt = frontend->nextFrame();
       rt.runFrame(dt, events);
+      telemetry.frame(rt);
       frontend->setTextInput(rt.keyboardWanted());
       bool atThisFrame = cl.atFrame > 0 && static_cast<long long>(frame) == cl.atFrame;
       bool lastFrame = cl.frames >= 0 && static_cast<long long>(frame) == cl.frames;

@@ -31,6 +31,8 @@ void CameraRig::describe(Fields& f) {
   f.field("topShows", topShows);
   f.field("topMargin", topMargin);
   f.field("topMaxHeight", topMaxHeight);
+  f.field("topClearBottom", topClearBottom);
+  f.field("topClearTop", topClearTop);
   f.field("topHeight", topHeight);
   f.field("topSmoothTime", topSmoothTime);
   f.field("cabEye", cabEye);
@@ -72,15 +74,19 @@ void CameraRig::topFrame(Vec3 at, Vec3* centre, float* height) const {
     hi[0] = std::max(hi[0], p.x);
     hi[1] = std::max(hi[1], p.z);
   }
-  *centre = {(lo[0] + hi[0]) / 2, at.y, (lo[1] + hi[1]) / 2};
   // Half the ground the view must hold, across and up the screen, with the margin round it.
   float halfX = (hi[0] - lo[0]) / 2 + topMargin, halfZ = (hi[1] - lo[1]) / 2 + topMargin;
+  float below = std::clamp(topClearBottom, 0.0f, 0.8f), above = std::clamp(topClearTop, 0.0f, 0.8f - below);
   const Camera* cam = object().get<Camera>();
   float fov = cam ? std::clamp(cam->fov, 5.0f, 170.0f) : 60.0f;
   float tanHalf = std::tan(fov * 0.5f * kDegToRad);
   float aspect = rt().height() > 0 ? static_cast<float>(rt().width()) / static_cast<float>(rt().height()) : 16.0f / 9;
-  float need = std::max(halfZ / tanHalf, halfX / (tanHalf * aspect));
+  // The band between what covers the screen's bottom and top holds 1 - below - above of its
+  // height; the band's middle lies (below - above) half heights up the screen (the level's +z)
+  // from the picture's middle.
+  float need = std::max(halfZ / (tanHalf * (1 - below - above)), halfX / (tanHalf * aspect));
   *height = std::clamp(need, topHeight, std::max(topMaxHeight, topHeight));
+  *centre = {(lo[0] + hi[0]) / 2, at.y, (lo[1] + hi[1]) / 2 - *height * tanHalf * (below - above)};
 }
 
 void CameraRig::nextMode() {

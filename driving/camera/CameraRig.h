@@ -40,7 +40,9 @@ class CameraRig : public Component {
   float topSmoothTime = 0.25f;
   std::vector<std::string> topShows;
   float topMargin = 6;
-  float topMaxHeight = 120;
+  float topMaxHeight = 160;
+  float topClearBottom = 0;       // share of the screen's height at its bottom that the controls cover
+  float topClearTop = 0;          // and at its top (the clock and the task)
 
   // Cab: at the driver's eye height and side, in the target's own frame, just ahead of the
   // windscreen so nothing of the cab stands in front of the eye, looking ahead and a little down.

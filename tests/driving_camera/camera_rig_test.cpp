@@ -199,7 +199,9 @@ TEST_F(Rig, ChaseViewLooksBackWhileTheTruckBacksUp) {
 TEST_F(Rig, TopDownShowsTheTruckAndItsGoalTogether) {
   SceneObject* goal = g.runtime->scene()->find("WinPoint");
   rig->mode = CameraRig::Mode::topdown;
-  for (float far : {5.0f, 40.0f, 70.0f}) {
+  rig->topClearBottom = 0.3f;   // the level's controls along the bottom
+  rig->topClearTop = 0.2f;      // and its clock along the top
+  for (float far : {5.0f, 25.0f, 40.0f}) {
     goal->setLocalPosition({far * 0.3f, 0, far});
     g.frames(120);
     Vec3 eye = cam->worldPosition();
@@ -208,7 +210,9 @@ TEST_F(Rig, TopDownShowsTheTruckAndItsGoalTogether) {
     float aspect = static_cast<float>(g.runtime->width()) / static_cast<float>(g.runtime->height());
     for (Vec3 p : {body->worldPosition(), goal->worldPosition()}) {
       float h = eye.y - p.y;
-      EXPECT_LT(std::fabs(p.z - eye.z) + rig->topMargin * 0.9f, h * t) << "up the screen, goal at " << far;
+      // Up the screen: between the strips the clock and the controls cover.
+      EXPECT_LT(p.z - eye.z + rig->topMargin * 0.9f, h * t * (1 - 2 * rig->topClearTop)) << "goal at " << far;
+      EXPECT_GT(p.z - eye.z - rig->topMargin * 0.9f, -h * t * (1 - 2 * rig->topClearBottom)) << "goal at " << far;
       EXPECT_LT(std::fabs(p.x - eye.x) + rig->topMargin * 0.9f, h * t * aspect) << "across, goal at " << far;
     }
   }

@@ -59,6 +59,25 @@ TEST(Driving, FullThrottleShiftsUpThroughTheGearsToATopSpeed) {
   EXPECT_EQ(d.clutchPosition, 1);
 }
 
+// The shipped truck at full throttle from rest in first on dry asphalt: the driven tyres keep
+// within a few percent of the body's speed, and the engine under its red line.
+TEST(Driving, FullThrottleFromRestBarelySpinsTheDrivenWheels) {
+  VehicleWorld w;
+  ASSERT_TRUE(w.load());
+  Drivetrain& d = w.drivetrain();
+  w.driver().next.throttleInput = 1;
+  float worst = 0, maxRpm = 0;
+  for (int i = 0; i < 60 * 6; ++i) {
+    w.frame();
+    if (d.velo > 0.5f) worst = std::max(worst, (d.wheelTireVelo - d.velo) / d.velo);
+    maxRpm = std::max(maxRpm, d.rpm);
+  }
+  EXPECT_EQ(d.gear, d.firstForwardGear());
+  EXPECT_GT(d.velo, 5);
+  EXPECT_LT(worst, 0.05f) << "the driven tyres ran ahead of the truck";
+  EXPECT_LE(maxRpm, d.maxRPM);
+}
+
 TEST(Driving, BrakingStopsTheTruckAndItStaysStopped) {
   VehicleWorld w;
   WorldOptions o;

@@ -177,12 +177,19 @@ TEST_P(KerbCase, TheBoundaryStaysHarmless) {
   w.driver().next.throttleInput = 1;
   while (w.speed() < kmh / 3.6f && w.position().z < 45) w.frame();
   w.driver().next.throttleInput = 0.2f;  // holds about the speed up to the kerb
-  Recorded r = record(w, 6, [](float, VehicleWorld&) {});
-  float rise = 0, tilt = 0;
+  float staticLoad = 4000 * 9.81f / 4, peakLoad = 0;
+  Recorded r = record(w, 6, [&](float, VehicleWorld& v) {
+    for (const WheelState& wh : v.truck().wheels()) peakLoad = std::max(peakLoad, wh.load);
+  });
+  // A truck's tyre meeting a kerb sees a few times its static load, never a hammer blow.
+  EXPECT_LT(peakLoad, 3 * staticLoad) << kmh << " km/h";
+  float rise = 0, tilt = 0, fastest = 0;
   for (size_t i = 0; i < r.rows.size(); ++i) {
+    fastest = std::max(fastest, r.col(i, "speed_kmh"));
     rise = std::max(rise, r.col(i, "y") - restY);
     tilt = std::max({tilt, std::fabs(r.col(i, "pitch")), std::fabs(r.col(i, "roll"))});
   }
+  EXPECT_GT(fastest, 0.9f * kmh) << "met the kerb at speed";
   EXPECT_LT(rise, 0.3f) << kmh << " km/h";
   EXPECT_LT(tilt, 10) << kmh << " km/h";
   EXPECT_LT(w.position().z + 2.0f, 60) << "the front wheels stopped at the kerb";

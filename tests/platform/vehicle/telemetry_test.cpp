@@ -274,8 +274,9 @@ TEST(TelemetryFile, ASceneWithoutATruckWritesTheHeaderOnly) {
   EXPECT_NE(error.find("no/such/folder"), std::string::npos);
 }
 
-// The game's own flag, headless: a level writes a line per frame, the level select none.
-TEST(TelemetryFile, TheGamesFlagWritesIt) {
+// The game's own flag, headless: a level writes a line per frame, the level select none. (Named
+// with the other runs of the game binary, which the sanitizer pass runs without leak checks.)
+TEST(GameBinary, TelemetryFlagWritesALinePerFrameOfTheTruck) {
   TempDir dir;
   for (auto [scene, lines] : {std::pair<const char*, size_t>{"level_1", 41}, {"main_menu", 1}}) {
     std::string csv = dir.path() + "/" + scene + ".csv";

@@ -143,8 +143,13 @@ TEST_F(TrailerTurnedTest, AnUncoupledTruckMeetsTheAxlesAndStops) {
   EXPECT_GT(body->worldPosition().z, -17) << "a parked trailer is not pushed far";
 }
 
-// Folded to its swing limit and left alone, neither the truck nor the trailer moves.
-TEST_F(TrailerTest, AtRestAtTheSwingLimitNeitherMoves) {
+// Folded to an angle (up to its swing limit) and left alone, neither the truck nor the trailer
+// moves.
+class TrailerRestTest : public TrailerTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(TrailerRestTest, AtRestAtAnySwingAngleNeitherMoves) {
+  // The angle to fold to, degrees short of the swing limit.
+  float wanted = trailer->swingLimit - GetParam();
   ASSERT_TRUE(backUnder());
   w.driver().next.throttleInput = 0.5f;
   w.seconds(3);
@@ -153,8 +158,8 @@ TEST_F(TrailerTest, AtRestAtTheSwingLimitNeitherMoves) {
   w.seconds(3);
   w.driver().next.brakeInput = 0.6f;
   w.driver().next.steerInput = -1;
-  for (int i = 0; i < 60 * 20 && trailer->swingAngle() < trailer->swingLimit - 3; ++i) w.frame();
-  ASSERT_GT(trailer->swingAngle(), trailer->swingLimit - 3) << "folded";
+  for (int i = 0; i < 60 * 20 && trailer->swingAngle() < wanted; ++i) w.frame();
+  ASSERT_GT(trailer->swingAngle(), wanted) << "folded";
   // Stop (the gas pedal brakes while reversing), let go, and let the pair settle.
   w.driver().next = VehicleInputs{};
   w.driver().next.throttleInput = 1;
@@ -163,11 +168,13 @@ TEST_F(TrailerTest, AtRestAtTheSwingLimitNeitherMoves) {
   w.seconds(3);
   Vec3 truckAt = w.position(), trailerAt = body->worldPosition();
   w.seconds(10);
-  EXPECT_LT((w.position() - truckAt).length(), 0.01f);
-  EXPECT_LT((body->worldPosition() - trailerAt).length(), 0.01f);
+  EXPECT_LT((w.position() - truckAt).length(), 0.01f) << "at " << trailer->swingAngle() << " degrees";
+  EXPECT_LT((body->worldPosition() - trailerAt).length(), 0.01f) << "at " << trailer->swingAngle() << " degrees";
   EXPECT_TRUE(trailer->coupled());
   EXPECT_LT(trailer->swingAngle(), trailer->swingLimit + 3) << "never folded past the limit";
 }
+
+INSTANTIATE_TEST_SUITE_P(ShortOfTheLimit, TrailerRestTest, ::testing::Values(35.0f, 15.0f, 3.0f));
 
 }  // namespace
 }  // namespace zb::test

@@ -24,8 +24,10 @@ struct CommandLine {
   std::string assetDir;
   bool stats = false;
   std::string telemetryFile;  // --telemetry: one CSV line per frame of the truck
+  bool uncapped = false;  // window without pacing or vsync, to see what a frame really costs
   bool fps = false;  // the frame-rate counter shown from the start
   bool help = false;
+  bool version = false;
   std::vector<std::string> prefsArgs;  // `zembravo prefs ...`
   bool prefsCommand = false;
 };

@@ -6,15 +6,16 @@
 #   scripts/fuzz.sh --runs N               deterministic: a fixed seed and N inputs per target over
 #                                          the kept corpus, so the same tree always gives the same
 #                                          verdict (what CI runs)
+# ZB_FUZZ_TARGETS="fuzz_scene fuzz_includes" runs only those targets.
 # Exits non-zero when a target finds a crash (kept in <build>/artifacts); add the input to
 # fuzz/corpus/<target>/ once it is fixed so every later run replays it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 limit=(-max_total_time=60)
 what="60s"
+runs=""
 if [ "${1:-}" = "--runs" ]; then
-  limit=(-seed=1 "-runs=${2:?--runs needs a count}")
-  what="$2 runs, seed 1"
+  runs="${2:?--runs needs a count}"
 elif [ -n "${1:-}" ]; then
   limit=("-max_total_time=$1")
   what="${1}s"
@@ -24,7 +25,10 @@ build="${ZB_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DZB_FUZZ=ON -DZB_BENCH=OFF >/dev/null
 fi
-targets=(fuzz_scene fuzz_settings fuzz_input_script fuzz_picture fuzz_feed)
+targets=(fuzz_scene fuzz_settings fuzz_input_script fuzz_picture fuzz_feed fuzz_nesting fuzz_includes)
+if [ -n "${ZB_FUZZ_TARGETS:-}" ]; then
+  read -r -a targets <<<"$ZB_FUZZ_TARGETS"
+fi
 cmake --build "$build" --target "${targets[@]}" zb_pictures
 
 work="$(mktemp -d)"
@@ -36,13 +40,23 @@ declare -A seeds=(
   [fuzz_input_script]=""
   [fuzz_picture]="$build/pictures"
   [fuzz_feed]=""
+  [fuzz_nesting]=""
+  [fuzz_includes]=""
 )
+# Each deep-nesting input builds documents tens of thousands of levels deep, so a run there costs
+# about a hundred ordinary ones: the deterministic count is scaled to keep every target's share of
+# CI's time alike.
+declare -A run_share=([fuzz_nesting]=100)
 # The targets run side by side; each writes its own log, read in a fixed order afterwards.
 pids=()
 for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
   kept=""
   [ -d "$root/fuzz/corpus/$target" ] && kept="$root/fuzz/corpus/$target"
+  if [ -n "$runs" ]; then
+    n=$(( runs / ${run_share[$target]:-1} ))
+    limit=(-seed=1 "-runs=$n")
+  fi
   # shellcheck disable=SC2086
   ( ASAN_OPTIONS=detect_leaks=0 "$build/fuzz/$target" "$work/$target" ${seeds[$target]} $kept \
       "${limit[@]}" -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 \
@@ -53,8 +67,12 @@ status=0
 for i in "${!targets[@]}"; do
   target="${targets[$i]}"
   if wait "${pids[$i]}"; then
-    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$target.log" | grep -o '[0-9]*$' || echo "?")
-    echo "fuzz: $target: $runs runs ($what), no crash"
+    done_runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$target.log" | grep -o '[0-9]*$' || echo "?")
+    if [ -n "$runs" ]; then
+      echo "fuzz: $target: $done_runs runs (seed 1), no crash"
+    else
+      echo "fuzz: $target: $done_runs runs ($what), no crash"
+    fi
   else
     status=1
     echo "fuzz: $target: CRASH (see $build/artifacts/)"

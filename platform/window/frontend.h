@@ -8,6 +8,7 @@
 
 #include "platform/input/input.h"
 #include "platform/render/graphics.h"
+#include "platform/window/asset_folders.h"
 
 namespace zb {
 
@@ -19,8 +20,9 @@ struct FrontendOptions {
   bool graphics = true;       // headless: draw (for screenshots) through an offscreen GL context
   double fixedStep = 1.0 / 60.0;  // headless frame step
   std::string title = "Zembravo";
-  std::string assetDir;       // fonts/ and shaders/ live here; empty: $ZB_ASSET_DIR, else ./assets
+  std::string assetDir;       // fonts/, shaders/ and models/ live here; empty: resolveAssetDir("")
   bool preferGles = false;    // try a GLES 3.0 context first (also with ZB_GL=gles), to check phone shaders
+  bool uncapped = false;      // window: neither pacing nor vsync (benchmarks see a frame's real cost)
   int shadowMapSize = 2048;   // the sun's shadow map, texels a side; lower for low quality, 0 = none
 };
 
@@ -36,6 +38,9 @@ class Frontend {
   virtual double nextFrame() = 0;
   // Shows the finished frame.
   virtual void present() = 0;
+  // While the app is in the background: sleeps until the system has an event for the game (the
+  // window); headless returns at once, its scripted events come frame by frame.
+  virtual void waitForEvents() {}
   // The phone keyboard / SDL text input, on while a text field has the keyboard.
   virtual void setTextInput(bool on) = 0;
   virtual void screenSize(int& width, int& height) = 0;
@@ -43,9 +48,6 @@ class Frontend {
 
 std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log, std::string* error);
 std::unique_ptr<Frontend> makeHeadlessFrontend(const FrontendOptions& o, Log& log, std::string* error);
-
-// The asset folder a front end uses: `configured`, else $ZB_ASSET_DIR, else "assets".
-std::string resolveAssetDir(const std::string& configured);
 
 // Writes RGBA pixels (top row first) as a PNG file.
 bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height,

@@ -246,7 +246,6 @@ bool WheelSet::engageClutch(Driveline* drive, float dt) {
   bool locked = false;
   float p = clutchImpulse(slip, 1 / ie + g * g / wheelSum, drive->clutchCapacity, dt, &locked);
   passThroughClutch(*drive, p);
-  clutchCarried_ = p;
   if (locked) {
     // A closed clutch: the engine turns with the driven wheels through an open differential.
     share_ = closedClutchShare(ie * g * g, wheelSum, static_cast<int>(powered_.size()));
@@ -413,7 +412,6 @@ void WheelSet::step(BodyState& body, WheelCollisionTester& world, const std::vec
       share_ = 0;
       float p = passed > 0 ? drive->clutchCapacity * dt : -drive->clutchCapacity * dt;
       passThroughClutch(*drive, p);
-      clutchCarried_ = p;
       drive->locked = false;
       solve(body, dt);
     }

@@ -122,7 +122,6 @@ class WheelSet {
   mutable std::vector<float> drivenOmegas_;
   std::vector<size_t> powered_;
   float share_ = 0;
-  float clutchCarried_ = 0;
 };
 
 }  // namespace zb

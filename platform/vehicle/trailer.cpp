@@ -45,7 +45,6 @@ void Trailer::describe(Fields& f) {
   f.field("swingLimit", swingLimit);
   f.field("twistLimit", twistLimit);
   f.field("autoCouple", autoCouple);
-  f.field("holdSpeed", holdSpeed);
   f.field("airDrag", airDrag);
 }
 

@@ -36,7 +36,6 @@ class Trailer : public Component {
   float swingLimit = 60;          // degrees the trailer may swing off the truck's line
   float twistLimit = 20;          // degrees it may roll against the truck
   bool autoCouple = true;         // couple when a truck backs its hitch up to the kingpin
-  float holdSpeed = 0.3f;         // m/s: standing alone and slower, its wheels hold it
   float airDrag = 1.5f;           // N per (m/s)^2
 
   void describe(Fields& f) override;

@@ -35,10 +35,16 @@ const char* telemetryHeader() {
 }
 
 std::string telemetryLine(const TelemetryRow& r) {
+  // Rounded to the digits written, so a value a hair below zero reads 0, not -0.000.
+  auto at = [](double v, double scale) {
+    double q = std::round(v * scale) / scale;
+    return q == 0 || !std::isfinite(q) ? 0.0 : q;
+  };
   char buf[512];
   std::snprintf(buf, sizeof buf, "%llu,%.4f,%.4f,%.4f,%.4f,%.3f,%.3f,%.3f,%.3f,%.1f,%d,%.3f,%.3f,%.3f,%d,%.4f,%.4f,%.4f",
-                r.frame, r.time, r.x, r.y, r.z, r.heading, r.pitch, r.roll, r.speedKmh, r.rpm, r.gear, r.throttle,
-                r.brake, r.steer, r.coupled ? 1 : 0, r.camX, r.camY, r.camZ);
+                r.frame, at(r.time, 1e4), at(r.x, 1e4), at(r.y, 1e4), at(r.z, 1e4), at(r.heading, 1e3),
+                at(r.pitch, 1e3), at(r.roll, 1e3), at(r.speedKmh, 1e3), at(r.rpm, 10), r.gear, at(r.throttle, 1e3),
+                at(r.brake, 1e3), at(r.steer, 1e3), r.coupled ? 1 : 0, at(r.camX, 1e4), at(r.camY, 1e4), at(r.camZ, 1e4));
   return buf;
 }
 

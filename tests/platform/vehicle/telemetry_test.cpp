@@ -254,6 +254,25 @@ TEST(TelemetryFile, HeaderThenOneLinePerFrameOfTheTruck) {
   EXPECT_NEAR(r.col(last, "z"), w.position().z, 1e-3f);
 }
 
+TEST(TelemetryFile, ALineHoldsTheColumnsInOrderWithoutNegativeZeros) {
+  TelemetryRow r;
+  r.frame = 12;
+  r.time = 0.2;
+  r.x = 1.5f;
+  r.y = -0.00001f;
+  r.z = -3.25f;
+  r.heading = -90;
+  r.roll = -0.0f;
+  r.speedKmh = -11.5f;
+  r.rpm = 700;
+  r.gear = -1;
+  r.throttle = 0.25f;
+  r.coupled = true;
+  r.camY = 6;
+  EXPECT_EQ(telemetryLine(r),
+            "12,0.2000,1.5000,0.0000,-3.2500,-90.000,0.000,0.000,-11.500,700.0,-1,0.250,0.000,0.000,1,0.0000,6.0000,0.0000");
+}
+
 TEST(TelemetryFile, ASceneWithoutATruckWritesTheHeaderOnly) {
   TestGame g;
   g.writeScene("empty", "[[object]]\nname = \"Nothing\"\n");

@@ -63,7 +63,7 @@ void ResultPanel::frame() {
     }
   }
   if (flashLeft > 0) {
-    flashLeft -= static_cast<float>(rt().deltaTime());
+    flashLeft -= static_cast<float>(rt().unscaledDeltaTime());  // real time: nothing holds the panel back longer
     if (flashLeft <= 0) {
       flashLeft = 0;
       results->setShown(true);

@@ -23,8 +23,8 @@ constexpr double kVsyncFloor = 1.0 / 240.0;
 
 class WindowFrontend : public Frontend {
  public:
-  WindowFrontend(std::unique_ptr<SdlGlWindow> win, std::unique_ptr<Graphics> gfx, double interval)
-      : win_(std::move(win)), gfx_(std::move(gfx)), pacer_(interval) {
+  WindowFrontend(std::unique_ptr<SdlGlWindow> win, std::unique_ptr<Graphics> gfx, double interval, bool vsync)
+      : win_(std::move(win)), gfx_(std::move(gfx)), pacer_(interval), vsync_(vsync) {
     // SDL starts text input with the video; the game asks for it only while a field is focused.
     SDL_StopTextInput();
     refreshSizes();
@@ -78,6 +78,14 @@ class WindowFrontend : public Frontend {
 
   void present() override { SDL_GL_SwapWindow(win_->window()); }
 
+  bool recreateGraphicsContext(std::string* error) override {
+    if (!win_) return true;  // nothing is drawn
+    gfx_->releaseGpuObjects(true);
+    if (!win_->recreateContext(error)) return false;
+    SDL_GL_SetSwapInterval(vsync_ ? 1 : 0);
+    return gfx_->restoreGpuObjects(error);
+  }
+
   void waitForEvents() override { SDL_WaitEvent(nullptr); }
 
   void setTextInput(bool on) override {
@@ -121,6 +129,7 @@ class WindowFrontend : public Frontend {
   FramePacer pacer_;
   int pixelW_ = 1, pixelH_ = 1;
   bool textInput_ = false;
+  bool vsync_ = false;
 };
 
 }  // namespace
@@ -159,7 +168,7 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log,
   go.presentToWindow = true;
   std::unique_ptr<Graphics> gfx = makeGlGraphics(go, log, error);
   if (!gfx) return nullptr;
-  return std::make_unique<WindowFrontend>(std::move(win), std::move(gfx), interval);
+  return std::make_unique<WindowFrontend>(std::move(win), std::move(gfx), interval, vsync);
 }
 
 }  // namespace zb

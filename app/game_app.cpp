@@ -93,6 +93,7 @@ int runGame(const CommandLine& cl, Log& log) {
   fo.height = cl.height;
   fo.assetDir = assets;
   fo.graphics = !cl.headless || !cl.screenshotFile.empty();
+  fo.focusIsLifecycle = cl.frames < 0;
   std::unique_ptr<Frontend> frontend =
       cl.headless ? makeHeadlessFrontend(fo, log, &err) : makeWindowFrontend(fo, log, &err);
   if (!frontend) {

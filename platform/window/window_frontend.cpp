@@ -21,8 +21,9 @@ constexpr double kVsyncFloor = 1.0 / 240.0;
 
 class WindowFrontend : public Frontend {
  public:
-  WindowFrontend(std::unique_ptr<SdlGlWindow> win, std::unique_ptr<Graphics> gfx, bool vsync)
-      : win_(std::move(win)), gfx_(std::move(gfx)), pacer_(vsync ? kVsyncFloor : kFallbackInterval) {
+  WindowFrontend(std::unique_ptr<SdlGlWindow> win, std::unique_ptr<Graphics> gfx, bool vsync, bool focusIsLifecycle)
+      : win_(std::move(win)), gfx_(std::move(gfx)), pacer_(vsync ? kVsyncFloor : kFallbackInterval),
+        focusIsLifecycle_(focusIsLifecycle) {
     // SDL starts text input with the video; the game asks for it only while a field is focused.
     SDL_StopTextInput();
     refreshSizes();
@@ -46,8 +47,22 @@ class WindowFrontend : public Frontend {
         q.type = InputEvent::Quit;
         out.push_back(q);
       } else if (size_t before = out.size(); mapAppEvent(e, ours, out)) {
+        if (out.size() == before) continue;
+        bool focus = e.type == SDL_WINDOWEVENT &&
+                     (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+        if (focus && !focusIsLifecycle_) {
+          out.pop_back();
+          continue;
+        }
+        InputEvent::Type t = out.back().type;
+        // Only changes reach the game: the window's first show and focus are no coming back.
+        if ((t == InputEvent::AppForeground && !away_) || (t == InputEvent::AppBackground && away_)) {
+          out.pop_back();
+          continue;
+        }
+        if (t == InputEvent::AppForeground || t == InputEvent::AppBackground) away_ = t == InputEvent::AppBackground;
         // Fingers on the screen when the app leaves never send their up; the game cancels them.
-        if (out.size() > before && out.back().type == InputEvent::AppBackground) mapper_.forgetFingers();
+        if (t == InputEvent::AppBackground) mapper_.forgetFingers();
       } else if (e.type == SDL_WINDOWEVENT) {
         if (e.window.windowID != ours) continue;
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -76,7 +91,9 @@ class WindowFrontend : public Frontend {
 
   void present() override { SDL_GL_SwapWindow(win_->window()); }
 
-  void waitForEvents() override { SDL_WaitEvent(nullptr); }
+  // Bounded, so a run with --frames still ends while the window is away; a wake a second is
+  // nothing next to drawing.
+  void waitForEvents() override { SDL_WaitEventTimeout(nullptr, 1000); }
 
   void setTextInput(bool on) override {
     if (on == textInput_) return;
@@ -119,6 +136,8 @@ class WindowFrontend : public Frontend {
   FramePacer pacer_;
   int pixelW_ = 1, pixelH_ = 1;
   bool textInput_ = false;
+  bool focusIsLifecycle_;
+  bool away_ = false;  // in the background, as last told to the game
 };
 
 }  // namespace
@@ -143,6 +162,7 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log,
   wo.preferGles = o.preferGles;
   std::unique_ptr<SdlGlWindow> win = SdlGlWindow::open(wo, error);
   if (!win) return nullptr;
+  log.line("render: " + win->contextDescription());
   bool vsync = SDL_GL_SetSwapInterval(1) == 0;
   GlGraphicsOptions go;
   go.assetDir = resolveAssetDir(o.assetDir);
@@ -151,7 +171,7 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log,
   go.presentToWindow = true;
   std::unique_ptr<Graphics> gfx = makeGlGraphics(go, log, error);
   if (!gfx) return nullptr;
-  return std::make_unique<WindowFrontend>(std::move(win), std::move(gfx), vsync);
+  return std::make_unique<WindowFrontend>(std::move(win), std::move(gfx), vsync, o.focusIsLifecycle);
 }
 
 }  // namespace zb

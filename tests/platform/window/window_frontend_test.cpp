@@ -21,6 +21,7 @@ class WindowFrontendTest : public ::testing::Test {
     o.width = 320;
     o.height = 240;
     o.assetDir = ZB_TEST_ASSET_DIR;
+    o.focusIsLifecycle = false;  // the shared test display moves the focus between windows
     std::string err;
     fe = makeWindowFrontend(o, log, &err);
     ASSERT_TRUE(fe) << err;
@@ -118,7 +119,8 @@ TEST_F(WindowFrontendTest, MinimisingSendsTheAppAwayAndForgetsTheFingersItHeld) 
   fe->waitForEvents();  // something is waiting: returns at once
   out.clear();
   fe->pollEvents(out);
-  std::erase_if(out, [](const InputEvent& ev) { return ev.type == InputEvent::MouseMove || ev.type == InputEvent::Resize; });
+  // The window's own focus may come and go meanwhile; the finger is what matters here.
+  std::erase_if(out, [](const InputEvent& ev) { return ev.type != InputEvent::FingerUp && ev.type != InputEvent::FingerMove; });
   EXPECT_TRUE(out.empty()) << "the finger was the system's once the app left; the game cancels it itself";
 }
 

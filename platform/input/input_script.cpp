@@ -2,8 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
+
+#include "platform/core/file_read.h"
 
 namespace zb {
 
@@ -28,14 +29,14 @@ const std::vector<InputEvent>& InputScript::eventsFor(uint64_t frame) const {
 }
 
 bool InputScript::loadFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ":0: cannot read the input script";
+  // Recorded drives are a few hundred kilobytes; the limit keeps a wrong path from filling memory.
+  constexpr size_t kMaxScriptBytes = 64u << 20;
+  std::string text, why;
+  if (!readRegularFile(path, kMaxScriptBytes, &text, &why)) {
+    if (error) *error = path + ":0: cannot read the input script: " + why;
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), path, error);
+  return parse(text, path, error);
 }
 
 bool InputScript::parse(const std::string& text, const std::string& sourceName, std::string* error) {

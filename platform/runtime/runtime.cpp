@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input_feeder.h"
 #include "platform/overlay/overlay.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/graphics.h"
 #include "platform/render/render_components.h"
 #include "platform/runtime/screen_layer.h"
@@ -306,11 +307,24 @@ void Runtime::screenLayerDraws(std::vector<ScreenLayerDraw>& out) {
 
 void Runtime::finishSceneChange() {
   hasPendingScene_ = false;
+  // The old scene's last records (a win, its stars) reach the file before the next scene loads.
+  if (program_.prefs) program_.prefs->flush(kPrefsSceneChangeWaitMs);
   std::string name = pendingScene_;
   std::string err;
-  if (!loadSceneNow(name, &err)) {
-    lastLoadError_ = err;
-    log("scene: cannot load " + name + ": " + err);
+  if (loadSceneNow(name, &err)) return;
+  lastLoadError_ = err;
+  log("scene: cannot load " + name + ": " + err);
+  // A broken scene must not strand the player (on the loading screen, say): on to a screen that
+  // works. Only when none loads does the current scene stay.
+  const std::vector<std::string> fallbacks = program_.sceneFallbacks;
+  for (const std::string& fallback : fallbacks) {
+    if (fallback == name || !sceneExists(program_, fallback)) continue;
+    std::string fallbackErr;
+    if (loadSceneNow(fallback, &fallbackErr)) {
+      log("scene: " + name + " did not load; back to " + fallback);
+      return;
+    }
+    log("scene: cannot fall back to " + fallback + ": " + fallbackErr);
   }
 }
 
@@ -376,6 +390,8 @@ std::vector<OverlayDumpLine> Runtime::dumpOverlays() {
     }
     lines.push_back(l);
   }
+  // The GUI pass draws over the overlay, the screen layers over both.
+  for (const GuiDumpLine& g : gui_.lastDump()) lines.push_back({g.path, g.rect, g.what});
   std::vector<ScreenLayerDraw> top;
   screenLayerDraws(top);
   for (const ScreenLayerDraw& d : top)

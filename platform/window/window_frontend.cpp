@@ -2,6 +2,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/core/log.h"
 #include "platform/render/gl_graphics.h"
@@ -21,9 +23,8 @@ constexpr double kVsyncFloor = 1.0 / 240.0;
 
 class WindowFrontend : public Frontend {
  public:
-  WindowFrontend(std::unique_ptr<SdlGlWindow> win, std::unique_ptr<Graphics> gfx, bool vsync, bool focusIsLifecycle)
-      : win_(std::move(win)), gfx_(std::move(gfx)), pacer_(vsync ? kVsyncFloor : kFallbackInterval),
-        focusIsLifecycle_(focusIsLifecycle) {
+  WindowFrontend(std::unique_ptr<SdlGlWindow> win, std::unique_ptr<Graphics> gfx, double interval, bool focusIsLifecycle)
+      : win_(std::move(win)), gfx_(std::move(gfx)), pacer_(interval), focusIsLifecycle_(focusIsLifecycle) {
     // SDL starts text input with the video; the game asks for it only while a field is focused.
     SDL_StopTextInput();
     refreshSizes();
@@ -163,7 +164,19 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log,
   std::unique_ptr<SdlGlWindow> win = SdlGlWindow::open(wo, error);
   if (!win) return nullptr;
   log.line("render: " + win->contextDescription());
-  bool vsync = SDL_GL_SetSwapInterval(1) == 0;
+  // When the display cannot be reached SDL quietly falls back to a driver with no screen; a window
+  // nobody can see must be an error, not a game running on unseen.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+    if (error)
+      *error = std::string("no usable display (DISPLAY=") + (display ? display : "") + ", video driver '" +
+               (driver ? driver : "none") + "'); use --headless to run without one";
+    return nullptr;
+  }
+  // Uncapped: no swap interval and no pacing interval, so the loop runs as fast as frames cost.
+  bool vsync = !o.uncapped && SDL_GL_SetSwapInterval(1) == 0;
+  if (o.uncapped) SDL_GL_SetSwapInterval(0);
+  double interval = o.uncapped ? 0.0 : vsync ? kVsyncFloor : kFallbackInterval;
   GlGraphicsOptions go;
   go.assetDir = resolveAssetDir(o.assetDir);
   go.gles = win->gles();
@@ -171,7 +184,7 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log,
   go.presentToWindow = true;
   std::unique_ptr<Graphics> gfx = makeGlGraphics(go, log, error);
   if (!gfx) return nullptr;
-  return std::make_unique<WindowFrontend>(std::move(win), std::move(gfx), vsync, o.focusIsLifecycle);
+  return std::make_unique<WindowFrontend>(std::move(win), std::move(gfx), interval, o.focusIsLifecycle);
 }
 
 }  // namespace zb

@@ -2,12 +2,15 @@
 // screenshots with and without a display, and the prefs tool on the game's own store.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -67,6 +70,51 @@ GameRun runGame(const std::vector<std::string>& args, bool withDisplay = false) 
   return r;
 }
 
+// The same with the environment changed (NAME=VALUE replaces NAME, NAME= drops it) and, when
+// `fileSizeLimit` >= 0, the file-size limit that `ulimit -f` sets.
+GameRun runGameWith(const std::vector<std::string>& args, const std::vector<std::string>& env, long fileSizeLimit) {
+  TempDir io;
+  std::string outPath = io.path() + "/out", errPath = io.path() + "/err";
+  std::vector<std::string> all = {ZB_GAME_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envStore;
+  for (char** e = environ; *e; ++e) {
+    std::string v = *e;
+    bool replaced = false;
+    for (const std::string& x : env) replaced |= v.rfind(x.substr(0, x.find('=') + 1), 0) == 0;
+    if (!replaced) envStore.push_back(v);
+  }
+  for (const std::string& x : env)
+    if (x.back() != '=') envStore.push_back(x);
+  std::vector<char*> envp;
+  for (auto& v : envStore) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  GameRun r;
+  pid_t pid = fork();
+  if (pid < 0) return r;
+  if (pid == 0) {
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (fileSizeLimit >= 0) {
+      struct rlimit limit {static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    execve(ZB_GAME_BINARY, argv.data(), envp.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = slurp(outPath);
+  r.err = slurp(errPath);
+  return r;
+}
+
 }  // namespace
 
 TEST(GameBinary, HelpListsTheOptions) {
@@ -91,6 +139,58 @@ TEST(GameBinary, UnknownFlagsAndBadValuesExitWithCodeTwo) {
   }
 }
 
+TEST(GameBinary, SizeErrorSaysTheAcceptedRange) {
+  GameRun r = runGame({"--size", "8x20000"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("each from 16 to 16384"), std::string::npos) << r.err;
+}
+
+TEST(GameBinary, APathThatIsNotARegularFileIsRefusedWithCodeTwo) {
+  TempDir d;
+  std::filesystem::create_directories(d.path() + "/folder");
+  std::filesystem::create_directories(d.path() + "/assets/scenes/start.toml");
+  std::string pipe = d.path() + "/pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--settings", d.path() + "/folder"}, "cannot read the settings file: is a folder, not a file"},
+      {{"--settings", pipe}, "cannot read the settings file: is a pipe, not a file"},
+      {{"--input", d.path() + "/folder"}, "cannot read the input script: is a folder, not a file"},
+      {{"--input", pipe}, "cannot read the input script: is a pipe, not a file"},
+      {{"--assets", d.path() + "/assets", "--scene", "start"}, "start.toml:0: cannot read the scene: is a folder, not a file"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--headless", "--frames", "3", "--data-dir", d.path()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    GameRun r = runGame(args);
+    EXPECT_EQ(r.code, 2) << c.args[0] << ": " << r.err;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+  }
+}
+
+TEST(GameBinary, AWindowGameWithoutAUsableDisplaySaysSoAndFails) {
+  TempDir d;
+  // A display number no X server answers on: SDL would fall back to drawing nowhere.
+  GameRun r = runGameWith({"--scene", "sandbox", "--frames", "30", "--data-dir", d.path()},
+                          {"DISPLAY=:4711", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, -1);
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.err.find("no usable display"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("scene: sandbox"), std::string::npos) << "no scene ran unseen";
+}
+
+TEST(GameBinary, AFileSizeLimitNeverKillsTheGame) {
+  TempDir d;
+  // Every write to a file fails: the store's and the screenshot's alike.
+  GameRun r = runGameWith({"--headless", "--scene", "sandbox", "--frames", "5", "--data-dir", d.path()}, {}, 0);
+  EXPECT_LT(r.code, 128) << "killed by signal " << r.code - 128;
+  GameRun prefs = runGameWith({"prefs", "set", "carpmak", "4", "--data-dir", d.path() + "/other"}, {}, 0);
+  EXPECT_LT(prefs.code, 128) << "killed by signal " << prefs.code - 128;
+  EXPECT_NE(prefs.code, 0) << "a write that could not be made is not a success";
+}
+
 TEST(GameBinary, MalformedInputScriptIsRefusedWithItsLineBeforeAnyFrame) {
   TempDir d;
   std::string script = d.write("drive.txt", "# drive\n10 down 0 5 5\n12 key down Warp\n");
@@ -105,7 +205,7 @@ TEST(GameBinary, BrokenSceneNamesFileAndLineAndTheGameDoesNotStart) {
   assets.write("scenes/start.toml", "[[object]]\nname = \"A\"\n[[object.component]]\ntype = \"Nope\"\n");
   GameRun r = runGame({"--headless", "--frames", "5", "--assets", assets.path(), "--scene", "start", "--data-dir",
                    assets.path()});
-  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("start.toml:4: unknown component 'Nope'"), std::string::npos) << r.err;
 }
 
@@ -174,14 +274,21 @@ TEST(GameBinary, OverlayDumpShowsRectanglesPlacedByRoleOnAnOddScreen) {
   GameRun r = runGame({"--headless", "--scene", "level_1", "--size", "1917x1079", "--frames", "2", "--dump-overlays",
                        "--data-dir", d.path()});
   ASSERT_EQ(r.code, 0) << r.err;
-  // The handbrake's x is W - W/4.5 and y H - H/1.65 in single precision: 1491 and 425.061.
-  EXPECT_NE(r.out.find("UI/Controls/Handbrake 1491 425.061 426 383.4 handbrake_off"), std::string::npos) << r.out;
+  // The gear panel's x is W - W/6.7 and y H - H/1.7 in single precision: 1630.88 and 444.294.
+  EXPECT_NE(r.out.find("UI/Controls/Gear 1630.88 444.294 286.119 273.857 gear_button"), std::string::npos) << r.out;
+  // What the GUI pass draws is listed too, under the drawing object's path and the element's name.
+  EXPECT_NE(r.out.find("UI/Controls/Wheel/wheel 8 8 539.5 539.5 steering_wheel"), std::string::npos) << r.out;
   // The level select's promotion hides the grid until its feed ends: a local address that refuses
-  // at once ends it within a few frames.
+  // at once ends it, but the download runs on its own thread while headless frames take
+  // microseconds, so a loaded machine may need more frames before the refusal arrives.
   std::string settings = d.write("local.toml", "[promo]\nfeed_url = \"http://127.0.0.1:9/feed.txt\"\n");
-  GameRun menu = runGame({"--headless", "--scene", "main_menu", "--frames", "600", "--dump-overlays", "--settings",
-                          settings, "--data-dir", d.path()});
-  ASSERT_EQ(menu.code, 0) << menu.err;
+  GameRun menu;
+  for (const char* frames : {"600", "6000", "60000"}) {
+    menu = runGame({"--headless", "--scene", "main_menu", "--frames", frames, "--dump-overlays", "--settings", settings,
+                    "--data-dir", d.path()});
+    ASSERT_EQ(menu.code, 0) << menu.err;
+    if (menu.out.find("Page1/Level1 ") != std::string::npos) break;
+  }
   EXPECT_NE(menu.out.find("Page1/Level1 127.289 580.547 98.4615 98.4615 BotonLevel1"), std::string::npos) << menu.out;
   EXPECT_NE(menu.out.find("Page1/Level2 286.676 580.547 98.4615 98.4615 BotonLevelCandado"), std::string::npos);
 }

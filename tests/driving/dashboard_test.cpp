@@ -108,6 +108,18 @@ TEST_F(Dashboard, LabelsShowGearAndUnsignedSpeed) {
   EXPECT_EQ(labels(pass()), (std::vector<std::string>{"H", "0"}));
 }
 
+TEST_F(Dashboard, NonFiniteOrHugeSpeedsShowZeroOrTheWidestNumber) {
+  ASSERT_TRUE(load("digitalSpeedoUnit = \"Kmh\"\n"));
+  const struct {
+    float velo;
+    const char* shown;
+  } cases[] = {{std::nanf(""), "0"}, {INFINITY, "0"}, {2e31f, "999999"}, {-2e31f, "999999"}, {277.5f, "999"}};
+  for (const auto& c : cases) {
+    drivetrain->velo = c.velo;
+    EXPECT_EQ(labels(pass()).at(1), c.shown) << c.velo;
+  }
+}
+
 TEST_F(Dashboard, MphLabelWhileTheNeedleWorksInKmh) {
   ASSERT_TRUE(load(R"(
 digitalSpeedoUnit = "Mph"
@@ -342,7 +354,8 @@ parent = "Truck/Body"
   d->gui(gui);
   auto draws = gui.takeDraws();
   // Two dials, two needles, three lights, three bars and two labels, all on a 1280 x 720 screen
-  // and clear of the wheel (x below 368) and the brake pedal (x from 880).
+  // and clear of the wheel (x below 368) and the brake pedal (x from 880); the bars stand right
+  // of the speedometer (x to 790).
   ASSERT_EQ(draws.size(), 12u);
   for (const GuiDraw& dr : draws) {
     SCOPED_TRACE(dr.picture ? dr.picture->name : dr.text);
@@ -352,8 +365,8 @@ parent = "Truck/Body"
     EXPECT_LE(y1, 720);
     bool bar = dr.picture && dr.picture->name == "bar_fill";
     if (bar) {
-      EXPECT_GE(x0, 1240) << "bars stand right of the gas pedal";
-      EXPECT_LE(x1, 1280);
+      EXPECT_GE(x0, 790) << "bars stand right of the speedometer";
+      EXPECT_LE(x1, 880);
     } else {
       EXPECT_GE(x0, 368);
       EXPECT_LE(x1, 880);

@@ -6,6 +6,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/input/app_state.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/graphics.h"
 #include "platform/render/picture.h"
 #include "platform/runtime/component.h"
@@ -60,6 +61,10 @@ void AppLifecycle::enterBackground() {
   }
   Program& p = rt_.program();
   if (p.audio) p.audio->setSuspended(true);
+  // A phone may end an app in the background without another word: nothing may still wait to be
+  // saved (the records of a level just won, the advert counter).
+  if (p.prefs && !p.prefs->flush(kPrefsExitWaitMs))
+    rt_.log("app: changes to the preference store could not be saved before leaving the screen");
 }
 
 void AppLifecycle::enterForeground() {

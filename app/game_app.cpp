@@ -158,7 +158,8 @@ int runGame(const CommandLine& cl, Log& log) {
         if (e.type == InputEvent::Quit) quit = true;
       if (quit) break;
       if (lifecycle.inBackground()) {  // away from the screen: no frame, only the wait for events
-        frontend->waitForEvents();
+        // A script still to play brings the app back by frame number, not by an event.
+        if (script.lastFrame() <= frame) frontend->waitForEvents();
         continue;
       }
       const Clock::time_point waitStart = Clock::now();

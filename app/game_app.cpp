@@ -143,6 +143,7 @@ int runGame(const CommandLine& cl, Log& log) {
 
     std::vector<InputEvent> events;
     AppLifecycle lifecycle(rt);
+    frontend->setUrgentAppEvents([&lifecycle](std::vector<InputEvent>& e) { lifecycle.handle(e); });
     bool shot = false, dumped = false;
     auto msSince = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
     for (uint64_t frame = 1;; ++frame) {
@@ -189,6 +190,7 @@ int runGame(const CommandLine& cl, Log& log) {
       stats.addFrame(msSince(frameStart) - waitMs, true);
       if (rt.quitRequested() || quitAsked) break;
     }
+    frontend->setUrgentAppEvents(nullptr);  // the lifecycle ends with this block
     if (cl.dumpOverlays && !dumped) printOverlays(rt);
     if (!cl.screenshotFile.empty() && !shot) {
       std::fprintf(stderr, "zembravo: the screenshot frame was never reached\n");

@@ -2,6 +2,7 @@
 // screenshot is wanted). Both feed the same Runtime; only the window differs.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ class Frontend {
   // While the app is in the background: sleeps until the system has an event for the game (the
   // window); headless returns at once, its scripted events come frame by frame.
   virtual void waitForEvents() {}
+  // Where the system may end the app right after saying it leaves (iOS), the loop's lifecycle
+  // handler gets those events at once, while SDL raises them; headless has none.
+  virtual void setUrgentAppEvents(std::function<void(std::vector<InputEvent>&)> handler) { (void)handler; }
   // The phone keyboard / SDL text input, on while a text field has the keyboard.
   virtual void setTextInput(bool on) = 0;
   virtual void screenSize(int& width, int& height) = 0;

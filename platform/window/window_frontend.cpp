@@ -94,6 +94,19 @@ class WindowFrontend : public Frontend {
 
   // Bounded, so a run with --frames still ends while the window is away; a wake a second is
   // nothing next to drawing.
+  void setUrgentAppEvents(std::function<void(std::vector<InputEvent>&)> handler) override {
+    if (!handler) {
+      urgent_.setHandler({});
+      return;
+    }
+    urgent_.setHandler([this, handler](std::vector<InputEvent>& events) {
+      // The queued copy that follows changes nothing more.
+      away_ = true;
+      mapper_.forgetFingers();
+      handler(events);
+    });
+  }
+
   void waitForEvents() override { SDL_WaitEventTimeout(nullptr, 1000); }
 
   void setTextInput(bool on) override {
@@ -138,6 +151,7 @@ class WindowFrontend : public Frontend {
   int pixelW_ = 1, pixelH_ = 1;
   bool textInput_ = false;
   bool focusIsLifecycle_;
+  UrgentAppEvents urgent_;
   bool away_ = false;  // in the background, as last told to the game
 };
 

@@ -67,6 +67,10 @@ int SDLCALL UrgentAppEvents::watch(void* self, SDL_Event* e) {
 void setPhoneHints() {
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
+  // The layout is made for landscape; either way up, as the phone is held.
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+  // iOS: mix with the player's own music and keep quiet with the silent switch.
+  SDL_SetHint(SDL_HINT_AUDIO_CATEGORY, "ambient");
 }
 
 }  // namespace zb

@@ -40,8 +40,8 @@ class UrgentAppEvents {
 };
 
 // The hints a phone build needs before SDL starts: the back key comes to the game instead of
-// closing it, and the app's thread keeps running in the background so it can wait for events
-// itself (it runs no frames there).
+// closing it, the app's thread keeps running in the background so it can wait for events itself
+// (it runs no frames there), landscape only, and sound that mixes with the player's music.
 void setPhoneHints();
 
 }  // namespace zb

@@ -54,9 +54,10 @@ TEST_F(WindowFrontendTest, OpensAtItsSizeInPixels) {
   EXPECT_EQ(h, 240);
 }
 
-TEST_F(WindowFrontendTest, ThePhonesBackKeyComesToTheGameAndItsThreadRunsOnInTheBackground) {
+TEST_F(WindowFrontendTest, ThePhonesBackKeyComesToTheGameItsThreadRunsOnInTheBackgroundAndItStaysLandscape) {
   EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, SDL_FALSE));
   EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, SDL_TRUE));
+  EXPECT_STREQ(SDL_GetHint(SDL_HINT_ORIENTATIONS), "LandscapeLeft LandscapeRight");
 }
 
 TEST_F(WindowFrontendTest, PushedMouseButtonArrivesWithTheOriginBottomLeft) {

@@ -126,3 +126,47 @@ TEST(Gles, TheGameShowsTheSameLevelOnGles3AsOnGl33) {
   EXPECT_LT(total / static_cast<double>(gl->rgba.size()), 1.0) << "mean difference per channel";
   EXPECT_LT(far, gl->rgba.size() / 1000) << "channels far apart";
 }
+
+TEST(LowMemoryGl, TheRendererFreesTheTexturesOfPicturesThatAreGone) {
+  Log glLog;
+  glLog.capture(true);
+  FrontendOptions o;
+  o.width = 64;
+  o.height = 64;
+  o.assetDir = ZB_TEST_ASSET_DIR;
+  std::string err;
+  std::unique_ptr<Frontend> frontend = makeHeadlessFrontend(o, glLog, &err);
+  ASSERT_TRUE(frontend) << err;
+  Graphics* g = frontend->graphics();
+  auto picture = [](const std::string& name) {
+    auto p = std::make_shared<Picture>();
+    p->name = name;
+    p->width = p->height = 4;
+    p->rgba.assign(64, 200);
+    p->version = 1;
+    return p;
+  };
+  PictureRef kept = picture("kept"), dropped = picture("dropped");
+  g->beginFrame(64, 64);
+  std::vector<OverlayDraw> draws(2);
+  draws[0].rect = {0, 0, 32, 32};
+  draws[0].picture = kept;
+  draws[1].rect = {32, 32, 32, 32};
+  draws[1].picture = dropped;
+  g->drawOverlay(draws);
+  g->endFrame();
+  draws.clear();
+  dropped.reset();
+  EXPECT_EQ(g->releaseUnused(), 1u) << "the texture of the picture nothing holds";
+  EXPECT_EQ(g->releaseUnused(), 0u);
+  g->beginFrame(64, 64);
+  std::vector<OverlayDraw> again(1);
+  again[0].rect = {0, 0, 64, 64};
+  again[0].picture = kept;
+  g->drawOverlay(again);
+  g->endFrame();
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(g->readPixels(px, w, h));
+  EXPECT_GT(px[(32 * 64 + 32) * 4], 150) << "the kept picture still draws";
+}

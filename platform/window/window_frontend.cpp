@@ -47,23 +47,8 @@ class WindowFrontend : public Frontend {
         InputEvent q;
         q.type = InputEvent::Quit;
         out.push_back(q);
-      } else if (size_t before = out.size(); mapAppEvent(e, ours, out)) {
-        if (out.size() == before) continue;
-        bool focus = e.type == SDL_WINDOWEVENT &&
-                     (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
-        if (focus && !focusIsLifecycle_) {
-          out.pop_back();
-          continue;
-        }
-        InputEvent::Type t = out.back().type;
-        // Only changes reach the game: the window's first show and focus are no coming back.
-        if ((t == InputEvent::AppForeground && !away_) || (t == InputEvent::AppBackground && away_)) {
-          out.pop_back();
-          continue;
-        }
-        if (t == InputEvent::AppForeground || t == InputEvent::AppBackground) away_ = t == InputEvent::AppBackground;
-        // Fingers on the screen when the app leaves never send their up; the game cancels them.
-        if (t == InputEvent::AppBackground) mapper_.forgetFingers();
+      } else if (appEvent(e, ours, out)) {
+        // the phone's lifecycle (or the window's minimise and focus), already appended
       } else if (e.type == SDL_WINDOWEVENT) {
         if (e.window.windowID != ours) continue;
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -92,8 +77,6 @@ class WindowFrontend : public Frontend {
 
   void present() override { SDL_GL_SwapWindow(win_->window()); }
 
-  // Bounded, so a run with --frames still ends while the window is away; a wake a second is
-  // nothing next to drawing.
   void setUrgentAppEvents(std::function<void(std::vector<InputEvent>&)> handler) override {
     if (!handler) {
       urgent_.setHandler({});
@@ -107,6 +90,8 @@ class WindowFrontend : public Frontend {
     });
   }
 
+  // Bounded, so a run with --frames still ends while the window is away; a wake a second is
+  // nothing next to drawing.
   void waitForEvents() override { SDL_WaitEventTimeout(nullptr, 1000); }
 
   void setTextInput(bool on) override {
@@ -135,6 +120,26 @@ class WindowFrontend : public Frontend {
       case SDL_FINGERMOTION: return e.tfinger.windowID;
       default: return 0;
     }
+  }
+
+  // A lifecycle event (the app's, or the window's minimise, restore and focus): appended when it
+  // changes whether the game is away. True when the SDL event was one.
+  bool appEvent(const SDL_Event& e, Uint32 ours, std::vector<InputEvent>& out) {
+    std::vector<InputEvent> mapped;
+    if (!mapAppEvent(e, ours, mapped)) return false;
+    bool focus = e.type == SDL_WINDOWEVENT &&
+                 (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+    for (const InputEvent& m : mapped) {
+      bool leaving = m.type == InputEvent::AppBackground, returning = m.type == InputEvent::AppForeground;
+      if (focus && !focusIsLifecycle_) continue;
+      // Only changes reach the game: the window's first show and focus are no return from away.
+      if ((returning && !away_) || (leaving && away_)) continue;
+      if (leaving || returning) away_ = leaving;
+      // Fingers on the screen when the app leaves never send their up; the game cancels them.
+      if (leaving) mapper_.forgetFingers();
+      out.push_back(m);
+    }
+    return true;
   }
 
   void refreshSizes() {

@@ -1,5 +1,7 @@
 #include "levelplay/BotonesResultado.h"
 
+#include <limits>
+
 #include "layout/hud_layout.h"
 #include "levelplay/LevelManager.h"
 #include "levelplay/progress.h"
@@ -76,7 +78,11 @@ void BotonesResultado::act(bool countAds) {
     case Boton::repetir:
       if (reklamgosterr) reklamgosterr->setShown(true);
       run.gameEnded = false;
-      if (countAds && prefs) prefs->setInt("carpmak", prefs->getInt("carpmak", 1) + 1);
+      if (countAds && prefs) {
+        // The count comes from the store, which anything may have written: the highest stays.
+        int count = prefs->getInt("carpmak", 1);
+        prefs->setInt("carpmak", count < std::numeric_limits<int>::max() ? count + 1 : count);
+      }
       rt().loadScene(rt().sceneName());
       break;
     case Boton::siguiente:

@@ -61,8 +61,9 @@ void AppLifecycle::enterBackground() {
   }
   Program& p = rt_.program();
   if (p.audio) p.audio->setSuspended(true);
-  // A phone may end an app in the background without another word: nothing may still wait to be
-  // saved (the records of a level just won, the advert counter).
+  // A phone may end an app in the background without a word: nothing may still wait to be saved
+  // (changes another process kept from the store, the listeners' own included). The app is off
+  // the screen, so it can wait longer for the file than a scene change.
   if (p.prefs && !p.prefs->flush(kPrefsExitWaitMs))
     rt_.log("app: changes to the preference store could not be saved before leaving the screen");
 }

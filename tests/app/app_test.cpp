@@ -36,15 +36,18 @@ std::string slurp(const std::string& path) {
   return ss.str();
 }
 
-// Starts the game with `args` (no shell), waits for it, and returns its exit code and output.
-GameRun runGame(const std::vector<std::string>& args, bool withDisplay = false) {
+// Starts `binary` with `args` (no shell) in the folder `cwd` (empty: this one), waits for it, and
+// returns its exit code and output. The asset folder variable is never passed on.
+GameRun runBinary(const std::string& binary, const std::vector<std::string>& args, bool withDisplay,
+                  const std::string& cwd) {
   TempDir io;
   std::string outPath = io.path() + "/out", errPath = io.path() + "/err";
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> all = {ZB_GAME_BINARY};
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
+  std::vector<std::string> all = {binary};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
@@ -53,6 +56,7 @@ GameRun runGame(const std::vector<std::string>& args, bool withDisplay = false) 
   for (char** e = environ; *e; ++e) {
     std::string v = *e;
     if (!withDisplay && v.rfind("DISPLAY=", 0) == 0) continue;
+    if (v.rfind("ZB_ASSET_DIR=", 0) == 0) continue;
     envStore.push_back(v);
   }
   std::vector<char*> envp;
@@ -60,7 +64,7 @@ GameRun runGame(const std::vector<std::string>& args, bool withDisplay = false) 
   envp.push_back(nullptr);
   pid_t pid = 0;
   GameRun r;
-  if (posix_spawn(&pid, ZB_GAME_BINARY, &fa, nullptr, argv.data(), envp.data()) != 0) return r;
+  if (posix_spawn(&pid, binary.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) return r;
   posix_spawn_file_actions_destroy(&fa);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -68,6 +72,10 @@ GameRun runGame(const std::vector<std::string>& args, bool withDisplay = false) 
   r.out = slurp(outPath);
   r.err = slurp(errPath);
   return r;
+}
+
+GameRun runGame(const std::vector<std::string>& args, bool withDisplay = false) {
+  return runBinary(ZB_GAME_BINARY, args, withDisplay, "");
 }
 
 // The same with the environment changed (NAME=VALUE replaces NAME, NAME= drops it) and, when
@@ -121,8 +129,42 @@ TEST(GameBinary, HelpListsTheOptions) {
   GameRun r = runGame({"--help"});
   EXPECT_EQ(r.code, 0);
   for (const char* flag : {"--scene", "--headless", "--size", "--frames", "--input", "--data-dir", "--platform",
-                           "--settings", "--screenshot", "--at-frame", "--dump-overlays", "--quality"})
+                           "--settings", "--screenshot", "--at-frame", "--dump-overlays", "--quality", "--version"})
     EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+}
+
+TEST(GameBinary, VersionPrintsTheProjectsVersion) {
+  GameRun r = runGame({"--version"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "zembravo " ZB_EXPECTED_VERSION "\n");
+}
+
+// A copy of the binary carries no way back to the build: it finds the assets installed beside it
+// (share/zembravo next to its bin/), from whatever folder it starts in, or says where it looked.
+TEST(GameBinary, ACopyFindsOnlyTheAssetsInstalledBesideIt) {
+  namespace fs = std::filesystem;
+  TempDir tree, elsewhere;
+  fs::create_directories(tree.path() + "/bin");
+  const std::string copy = tree.path() + "/bin/zembravo";
+  fs::copy_file(ZB_GAME_BINARY, copy);
+
+  GameRun lost = runBinary(copy, {"--headless", "--frames", "1", "--data-dir", elsewhere.path()}, false,
+                           elsewhere.path());
+  EXPECT_EQ(lost.code, 2);
+  EXPECT_NE(lost.err.find("cannot find the game's assets"), std::string::npos) << lost.err;
+  EXPECT_NE(lost.err.find(tree.path() + "/share/zembravo"), std::string::npos) << lost.err;
+
+  const std::string share = tree.path() + "/share/zembravo";
+  fs::create_directories(share);
+  for (const char* part : {"scenes", "settings", "shaders", "models"})
+    fs::create_directory_symlink(std::string(ZB_TEST_ASSET_DIR) + "/" + part, share + "/" + part);
+  fs::create_directory_symlink(ZB_TEST_PICTURE_DIR, share + "/pictures");
+  GameRun found = runBinary(copy, {"--headless", "--scene", "level_1", "--frames", "3", "--dump-overlays",
+                                   "--data-dir", elsewhere.path()},
+                            false, elsewhere.path());
+  ASSERT_EQ(found.code, 0) << found.err;
+  EXPECT_NE(found.err.find("scene: level_1"), std::string::npos) << found.err;
+  EXPECT_NE(found.out.find("UI/Controls/Handbrake"), std::string::npos) << found.out;
 }
 
 TEST(GameBinary, UnknownFlagsAndBadValuesExitWithCodeTwo) {

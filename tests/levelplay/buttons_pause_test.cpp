@@ -56,7 +56,7 @@ TEST(ResultButtons, RetryCountsUpAndReloadsTheSameLevel) {
     bool set;
     int before;
     int after;
-  } cases[] = {{false, 0, 2}, {true, 5, 6}};
+  } cases[] = {{false, 0, 2}, {true, 5, 6}, {true, 2147483647, 2147483647}};  // the highest count stays
   for (auto c : cases) {
     LevelGame g;
     if (c.set) g.memoryPrefs.setInt("carpmak", c.before);

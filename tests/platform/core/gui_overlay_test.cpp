@@ -120,19 +120,20 @@ TEST_F(GuiAndOverlay, RotatedButtonIsHitWhereItIsDrawn) {
 }
 
 TEST_F(GuiAndOverlay, TextFieldTakesTypedKeysOnceTouchedAndKeepsItsLimitInLetters) {
-  InputEvent typed;
-  typed.type = InputEvent::Text;
-  typed.text = "xy";
-  g.frame({typed});
+  auto typed = [](std::string text) {
+    InputEvent e;
+    e.type = InputEvent::Text;
+    e.text = std::move(text);
+    return e;
+  };
+  g.frame({typed("xy")});
   EXPECT_EQ(button->field, "Ali") << "no keyboard before the field is touched";
   g.frame({mouseDown(screen(150, 320).x, screen(150, 320).y)});
   g.frame({mouseUp(screen(150, 320).x, screen(150, 320).y)});
-  typed.text = "şğ";
-  g.frame({typed});
+  g.frame({typed("şğ")});
   EXPECT_EQ(button->field, "Alişğ");
   EXPECT_TRUE(g.runtime->keyboardWanted());
-  typed.text = "z";
-  g.frame({typed});
+  g.frame({typed("z")});
   EXPECT_EQ(button->field, "Alişğ") << "five letters at most";
   InputEvent back;
   back.type = InputEvent::KeyDown;

@@ -24,6 +24,8 @@ class GlEffects {
   // The program for a shader and keyword set; null (logged once) when it does not compile.
   const GlProgram* variant(const std::string& shader, const std::set<std::string>& keywords);
   void setGlobal(const std::string& name, Vec4 value) { globals_[name] = value; }
+  // Gives up every compiled program (a lost context); they compile again as they are used.
+  void releaseAll() { variants_.clear(); }
 
   // A texture the effect reads: its GL name and size in pixels.
   struct Input {

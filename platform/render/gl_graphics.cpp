@@ -81,38 +81,30 @@ class GlGraphics : public Graphics {
   GlGraphics(const GlGraphicsOptions& o, Log& log)
       : options_(o),
         log_(log),
-        alive_(std::make_shared<bool>(true)),
+        images_(std::make_shared<GlRenderImages>()),
         meshes_((fs::path(o.assetDir) / "models").string(), log),
         text_({(fs::path(o.assetDir) / "fonts").string(), "/usr/share/fonts/truetype/dejavu"}, log),
         effects_((fs::path(o.assetDir) / "shaders").string(), o.gles, log) {}
 
   ~GlGraphics() override {
-    scratch_.reset();
-    frame_.reset();
-    canvas_.reset();
-    scene_.reset();
-    if (panelTex_) gl::DeleteTextures(1, &panelTex_);
-    if (emptyVao_) gl::DeleteVertexArrays(1, &emptyVao_);
-    *alive_ = false;
+    if (!lost_) releaseObjects(true);
+    images_->alive = false;
   }
 
+  // What every frame needs; the 3D pass's programs wait for the first scene that has something
+  // to draw (a menu never compiles them).
   bool init(std::string* error) {
     std::string shaderDir = (fs::path(options_.assetDir) / "shaders").string();
-    lit_ = loadProgram(shaderDir, "lit.vert", "lit.frag", options_.gles, error);
-    if (!lit_) return false;
-    litShadowed_ = loadProgram(shaderDir, "lit.vert", "lit.frag", options_.gles, error, {"ZB_SHADOWS"});
-    if (!litShadowed_) return false;
-    unlit_ = loadProgram(shaderDir, "lit.vert", "lit.frag", options_.gles, error, {"ZB_UNLIT"});
-    if (!unlit_) return false;
-    shadow_ = loadProgram(shaderDir, "shadow.vert", "shadow.frag", options_.gles, error);
-    if (!shadow_) return false;
+    // A broken install is said at start, not at the first level.
+    for (const char* name : {"lit.vert", "lit.frag", "shadow.vert", "shadow.frag"}) {
+      std::error_code ec;
+      if (!fs::is_regular_file(fs::path(shaderDir) / name, ec)) {
+        *error = std::string("missing shaders/") + name + " (asset folder: " + shaderDir + ")";
+        return false;
+      }
+    }
     canvasProgram_ = loadProgram(shaderDir, "canvas.vert", "canvas.frag", options_.gles, error);
     if (!canvasProgram_) return false;
-    GlSceneSettings s;
-    s.shadowMapSize = std::clamp(options_.shadowMapSize, 0, 8192);
-    s.shadowDistance = options_.shadowDistance;
-    scene_ = std::make_unique<GlSceneRenderer>(GlLitPrograms{lit_.get(), litShadowed_.get(), unlit_.get()}, shadow_.get(),
-                                               meshes_, textures_, text_, s);
     canvas_ = std::make_unique<GlCanvas>(canvasProgram_.get());
     std::vector<uint8_t> panel = panelPixels();
     panelTex_ = uploadRgbaTexture(panel.data(), kPanelTexSize, kPanelTexSize, true, false);
@@ -124,14 +116,44 @@ class GlGraphics : public Graphics {
     return true;
   }
 
+  void releaseGpuObjects(bool contextAlive) override {
+    if (lost_) return;
+    releaseObjects(contextAlive);
+    lost_ = true;
+  }
+
+  bool restoreGpuObjects(std::string* error) override {
+    if (!lost_) return true;
+    std::string err;
+    if (!SDL_GL_GetCurrentContext()) err = "no current GL context";
+    else if (gl::loadFunctions(SDL_GL_GetProcAddress, &err)) {
+      while (gl::GetError() != GL_NO_ERROR) {
+      }
+      if (init(&err)) {
+        for (GlRenderImage* img : images_->live)
+          if (!img->recreateGl() && err.empty()) err = "a render image does not come back";
+      }
+    }
+    if (!err.empty()) {
+      if (error) *error = "renderer: " + err;
+      return false;
+    }
+    lost_ = false;
+    sceneTried_ = false;
+    return true;
+  }
+
   void beginFrame(int width, int height) override {
+    if (lost_) return;
     width = std::max(width, 1);
     height = std::max(height, 1);
     if (!frame_ || frame_->width() != width || frame_->height() != height) {
-      frame_ = GlRenderImage::create(width, height, true, alive_);
+      // Depth only once a scene is drawn straight into it: behind effects it never is.
+      frame_ = GlRenderImage::create(width, height, false, images_);
       if (!frame_) log_.line("render: cannot make a " + std::to_string(width) + " x " + std::to_string(height) + " frame");
     }
     if (!frame_) return;
+    textures_.beginFrame();
     if (++framesSincePrune_ >= 60) {
       framesSincePrune_ = 0;
       textures_.prune();
@@ -141,27 +163,42 @@ class GlGraphics : public Graphics {
   }
 
   void renderScene(const RenderScene& scene, RenderImage* target) override {
+    if (lost_) return;
     GlRenderImage* t = target ? dynamic_cast<GlRenderImage*>(target) : frame_.get();
     if (!t) return;
     if (t == frame_.get()) frameNeedsClear_ = false;  // the 3D pass clears the whole frame
+    GlSceneRenderer* renderer = scene.hasCamera && !scene.items.empty() ? sceneRenderer() : nullptr;
+    if (!renderer) {
+      // Nothing to draw: the camera's clear colour, black without a camera.
+      Color c = scene.hasCamera ? scene.camera.clear : Color{0, 0, 0, 1};
+      gl::BindFramebuffer(GL_FRAMEBUFFER, t->framebuffer());
+      gl::Viewport(0, 0, t->width(), t->height());
+      gl::DepthMask(GL_TRUE);
+      gl::ClearColor(c.r, c.g, c.b, c.a);
+      gl::Clear(GL_COLOR_BUFFER_BIT | (t->hasDepth() ? GL_DEPTH_BUFFER_BIT : 0));
+      return;
+    }
     t->ensureDepth();
-    scene_->render(scene, t->framebuffer(), t->width(), t->height());
+    renderer->render(scene, t->framebuffer(), t->width(), t->height());
   }
 
   std::unique_ptr<RenderImage> createRenderImage(int width, int height, bool depth) override {
-    auto img = GlRenderImage::create(std::clamp(width, 1, 8192), std::clamp(height, 1, 8192), depth, alive_);
+    if (lost_) return nullptr;
+    auto img = GlRenderImage::create(std::clamp(width, 1, 8192), std::clamp(height, 1, 8192), depth, images_);
     if (!img) log_.line("render: cannot make a render image of " + std::to_string(width) + " x " + std::to_string(height));
     return img;
   }
 
   std::unique_ptr<Material> createMaterial(const std::string& shader) override {
-    if (!effects_.load(shader)) return nullptr;
+    // Without a context the shader is checked once the context is back, when it is first used.
+    if (!lost_ && !effects_.load(shader)) return nullptr;
     return std::make_unique<Material>(shader);
   }
 
   bool supportsImageEffects() const override { return true; }
 
   void blit(RenderImage* srcImage, RenderImage* dstImage, Material* material) override {
+    if (lost_) return;
     GlRenderImage* src = srcImage ? dynamic_cast<GlRenderImage*>(srcImage) : nullptr;
     GlRenderImage* dst = dstImage ? dynamic_cast<GlRenderImage*>(dstImage) : frame_.get();
     if (!dst) return;
@@ -180,21 +217,21 @@ class GlGraphics : public Graphics {
       bound.emplace("_MainTex", src);
       bound["_SourceTex"] = src;
     }
-    // An image cannot be read while it is written: effects that read their target read a copy.
+    // An image cannot be read while it is written. The pass covers every pixel of its target,
+    // so an effect that reads its target (an accumulating blur) draws into a spare image, which
+    // then trades contents with the target: no copy of the old picture.
     bool readsTarget = false;
     for (auto& [name, img] : bound) readsTarget = readsTarget || img == dst;
+    GlRenderImage* out = dst;
     if (readsTarget) {
-      GlRenderImage* copy = scratchFor(dst->width(), dst->height());
-      if (!copy) return;
-      copyImage(dst, copy);
-      for (auto& [name, img] : bound)
-        if (img == dst) img = copy;
+      out = scratchFor(dst->width(), dst->height());
+      if (!out) return;
     }
     std::map<std::string, GlEffects::Input> inputs;
     for (const auto& [name, img] : bound) inputs[name] = {img->texture(), img->width(), img->height()};
 
-    gl::BindFramebuffer(GL_FRAMEBUFFER, dst->framebuffer());
-    gl::Viewport(0, 0, dst->width(), dst->height());
+    gl::BindFramebuffer(GL_FRAMEBUFFER, out->framebuffer());
+    gl::Viewport(0, 0, out->width(), out->height());
     gl::Disable(GL_BLEND);
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_CULL_FACE);
@@ -209,6 +246,7 @@ class GlGraphics : public Graphics {
       gl::BindTexture(GL_TEXTURE_2D, 0);
     }
     gl::ActiveTexture(GL_TEXTURE0);
+    if (out != dst) dst->swapContents(*out);
   }
 
   void setGlobalVector(const std::string& name, Vec4 value) override { effects_.setGlobal(name, value); }
@@ -299,6 +337,52 @@ class GlGraphics : public Graphics {
   }
 
  private:
+  // Every GL object goes: deleted while the context lives, else only forgotten. Pictures,
+  // meshes, texts and compiled shaders come back as they are next used; render images keep
+  // their sizes and get new objects in restoreGpuObjects().
+  void releaseObjects(bool contextAlive) {
+    gl::forgetDeletes(!contextAlive);
+    scratch_.reset();
+    frame_.reset();
+    canvas_.reset();
+    scene_.reset();
+    lit_.reset();
+    litShadowed_.reset();
+    unlit_.reset();
+    shadow_.reset();
+    canvasProgram_.reset();
+    effects_.releaseAll();
+    textures_.releaseAll();
+    meshes_.releaseAll();
+    text_.releaseAll();
+    if (panelTex_) gl::DeleteTextures(1, &panelTex_);
+    if (emptyVao_) gl::DeleteVertexArrays(1, &emptyVao_);
+    panelTex_ = emptyVao_ = 0;
+    for (GlRenderImage* img : images_->live) img->releaseGl(contextAlive);
+    gl::forgetDeletes(false);
+  }
+
+  // The 3D pass, its programs compiled on first use; null (logged once) when they do not build.
+  GlSceneRenderer* sceneRenderer() {
+    if (scene_ || sceneTried_) return scene_.get();
+    sceneTried_ = true;
+    std::string shaderDir = (fs::path(options_.assetDir) / "shaders").string(), error;
+    lit_ = loadProgram(shaderDir, "lit.vert", "lit.frag", options_.gles, &error);
+    if (lit_) litShadowed_ = loadProgram(shaderDir, "lit.vert", "lit.frag", options_.gles, &error, {"ZB_SHADOWS"});
+    if (litShadowed_) unlit_ = loadProgram(shaderDir, "lit.vert", "lit.frag", options_.gles, &error, {"ZB_UNLIT"});
+    if (unlit_) shadow_ = loadProgram(shaderDir, "shadow.vert", "shadow.frag", options_.gles, &error);
+    if (!shadow_) {
+      log_.line("render: the 3D view is not drawn: " + error);
+      return nullptr;
+    }
+    GlSceneSettings s;
+    s.shadowMapSize = std::clamp(options_.shadowMapSize, 0, 8192);
+    s.shadowDistance = options_.shadowDistance;
+    scene_ = std::make_unique<GlSceneRenderer>(GlLitPrograms{lit_.get(), litShadowed_.get(), unlit_.get()}, shadow_.get(),
+                                               meshes_, textures_, text_, s);
+    return scene_.get();
+  }
+
   // A frame nothing has drawn into yet shows black.
   void clearFrameIfNeeded() {
     if (!frameNeedsClear_ || !frame_) return;
@@ -320,7 +404,7 @@ class GlGraphics : public Graphics {
   }
 
   GlRenderImage* scratchFor(int w, int h) {
-    if (!scratch_ || scratch_->width() != w || scratch_->height() != h) scratch_ = GlRenderImage::create(w, h, false, alive_);
+    if (!scratch_ || scratch_->width() != w || scratch_->height() != h) scratch_ = GlRenderImage::create(w, h, false, images_);
     return scratch_.get();
   }
 
@@ -422,7 +506,7 @@ class GlGraphics : public Graphics {
 
   GlGraphicsOptions options_;
   Log& log_;
-  std::shared_ptr<bool> alive_;
+  std::shared_ptr<GlRenderImages> images_;
   std::unique_ptr<GlProgram> lit_, litShadowed_, unlit_, shadow_, canvasProgram_;
   GlTextureCache textures_;
   GlMeshCache meshes_;
@@ -435,6 +519,8 @@ class GlGraphics : public Graphics {
   int framesSincePrune_ = 0;
   bool glErrorLogged_ = false;
   bool frameNeedsClear_ = false;
+  bool lost_ = false;        // GL objects given up, until restoreGpuObjects()
+  bool sceneTried_ = false;  // the 3D programs were built (or failed) already
 };
 
 }  // namespace

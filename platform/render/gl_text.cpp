@@ -31,6 +31,13 @@ void GlTextRenderer::releaseEvicted() {
   evicted_.clear();
 }
 
+void GlTextRenderer::releaseAll() {
+  for (Entry& e : lru_) gl::DeleteTextures(1, &e.image.texture);
+  lru_.clear();
+  index_.clear();
+  releaseEvicted();
+}
+
 bool GlTextRenderer::hasFont() { return font(14, false) != nullptr; }
 
 TTF_Font* GlTextRenderer::font(int px, bool bold) {

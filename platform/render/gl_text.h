@@ -39,6 +39,8 @@ class GlTextRenderer {
   // Frees the textures of evicted texts; called between frames, since a drawing queued earlier
   // in the frame may still use one.
   void releaseEvicted();
+  // Gives up every text's texture (a lost context); texts are drawn again as they are asked for.
+  void releaseAll();
 
  private:
   TTF_Font* font(int px, bool bold);

@@ -51,6 +51,13 @@ class Frontend {
   // The phone keyboard / SDL text input, on while a text field has the keyboard.
   virtual void setTextInput(bool on) = 0;
   virtual void screenSize(int& width, int& height) = 0;
+  // What a phone does with a lost GL context: the renderer gives up its GL objects, the context
+  // is replaced by a new one, and the renderer makes everything again in it. False, with the
+  // reason, when the new context or the renderer's objects cannot be made.
+  virtual bool recreateGraphicsContext(std::string* error) {
+    (void)error;
+    return true;
+  }
 };
 
 std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log, std::string* error);

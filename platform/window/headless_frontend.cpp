@@ -27,6 +27,13 @@ class HeadlessFrontend : public Frontend {
   void pollEvents(std::vector<InputEvent>&) override {}
   double nextFrame() override { return step_; }
   void present() override {}
+  bool recreateGraphicsContext(std::string* error) override {
+    if (!win_) return true;  // nothing is drawn
+    gfx_->releaseGpuObjects(true);
+    if (!win_->recreateContext(error)) return false;
+    return gfx_->restoreGpuObjects(error);
+  }
+
   void setTextInput(bool) override {}
   void screenSize(int& width, int& height) override {
     width = width_;

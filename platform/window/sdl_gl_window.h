@@ -31,10 +31,14 @@ class SdlGlWindow {
   void windowSize(int& w, int& h) const;    // screen points
   void drawableSize(int& w, int& h) const;  // pixels
   void makeCurrent() const;
+  // Deletes the GL context and makes a new one of the same kind on the same window, current: what
+  // a phone's lost context comes back as. The caller gives up its GL objects first.
+  bool recreateContext(std::string* error);
 
  private:
   SdlGlWindow() = default;
   bool tryContext(const SdlGlWindowOptions& o, bool gles, std::string* error);
+  static void setAttributes(bool gles);
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool gles_ = false;

@@ -23,8 +23,9 @@ constexpr double kVsyncFloor = 1.0 / 240.0;
 
 class WindowFrontend : public Frontend {
  public:
-  WindowFrontend(std::unique_ptr<SdlGlWindow> win, std::unique_ptr<Graphics> gfx, double interval, bool focusIsLifecycle)
-      : win_(std::move(win)), gfx_(std::move(gfx)), pacer_(interval), focusIsLifecycle_(focusIsLifecycle) {
+  WindowFrontend(std::unique_ptr<SdlGlWindow> win, std::unique_ptr<Graphics> gfx, double interval, bool vsync,
+                 bool focusIsLifecycle)
+      : win_(std::move(win)), gfx_(std::move(gfx)), pacer_(interval), vsync_(vsync), focusIsLifecycle_(focusIsLifecycle) {
     // SDL starts text input with the video; the game asks for it only while a field is focused.
     SDL_StopTextInput();
     refreshSizes();
@@ -88,6 +89,14 @@ class WindowFrontend : public Frontend {
       mapper_.forgetFingers();
       handler(events);
     });
+  }
+
+  bool recreateGraphicsContext(std::string* error) override {
+    if (!win_) return true;  // nothing is drawn
+    gfx_->releaseGpuObjects(true);
+    if (!win_->recreateContext(error)) return false;
+    SDL_GL_SetSwapInterval(vsync_ ? 1 : 0);
+    return gfx_->restoreGpuObjects(error);
   }
 
   // Bounded, so a run with --frames still ends while the window is away; a wake a second is
@@ -155,6 +164,7 @@ class WindowFrontend : public Frontend {
   FramePacer pacer_;
   int pixelW_ = 1, pixelH_ = 1;
   bool textInput_ = false;
+  bool vsync_ = false;
   bool focusIsLifecycle_;
   UrgentAppEvents urgent_;
   bool away_ = false;  // in the background, as last told to the game
@@ -197,7 +207,7 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log,
   go.presentToWindow = true;
   std::unique_ptr<Graphics> gfx = makeGlGraphics(go, log, error);
   if (!gfx) return nullptr;
-  return std::make_unique<WindowFrontend>(std::move(win), std::move(gfx), interval, o.focusIsLifecycle);
+  return std::make_unique<WindowFrontend>(std::move(win), std::move(gfx), interval, vsync, o.focusIsLifecycle);
 }
 
 }  // namespace zb

@@ -1,6 +1,7 @@
 // The GL renderer through the headless front end: what reaches the finished frame.
 #include <gtest/gtest.h>
 
+#include "platform/render/gl_texture_cache.h"
 #include "tests/platform/render/gl_fixture.h"
 
 namespace zb::test {
@@ -330,6 +331,68 @@ TEST_F(GlRender, ScreenshotSurvivesPresent) {
   frontend->present();
   ASSERT_TRUE(g->readPixels(pixels, width, height));
   EXPECT_TRUE(near(at(3, 3), 255, 0, 0, 0));
+}
+
+}  // namespace
+}  // namespace zb::test
+
+namespace zb::test {
+namespace {
+
+// A large picture goes up over several frames instead of stalling one; it draws once complete.
+TEST_F(GlRender, ALargePictureUploadsInSlicesAndDrawsWhenComplete) {
+  PictureRef big = solidPicture(1600, 1200, 0, 255, 0);
+  ASSERT_GT(static_cast<size_t>(big->width) * static_cast<size_t>(big->height), GlTextureCache::kSliceAbovePixels);
+  OverlayDraw d;
+  d.rect = {0, 0, kW, kH};
+  d.picture = big;
+  int frames = 0;
+  for (; frames < 20; ++frames) {
+    if (frames > 0) g->beginFrame(kW, kH);
+    g->drawOverlay({d});
+    finish();
+    if (at(kW / 2, kH / 2).g > 200) break;
+    EXPECT_TRUE(near(at(kW / 2, kH / 2), 0, 0, 0, 0)) << "nothing half-uploaded shows, frame " << frames;
+  }
+  // 1600 x 1200 with its mipmaps is about 10 MB: three frames of slices.
+  EXPECT_GE(frames, 2);
+  EXPECT_LT(frames, 20);
+  EXPECT_TRUE(near(at(3, 3), 0, 255, 0, 0));
+}
+
+// Pixels that can be read again leave memory once on the GPU; others stay.
+TEST_F(GlRender, OnlyReloadablePicturesGiveUpTheirPixelsAfterUpload) {
+  PictureRef kept = solidPicture(8, 8, 255, 0, 0);
+  PictureRef fromFile = solidPicture(8, 8, 0, 0, 255);
+  int reloads = 0;
+  fromFile->reload = [&reloads](Picture& p) {
+    p.rgba.assign(8 * 8 * 4, 255);
+    ++reloads;
+    return true;
+  };
+  OverlayDraw a, b;
+  a.rect = {0, 0, 80, kH};
+  a.picture = kept;
+  b.rect = {80, 0, 80, kH};
+  b.picture = fromFile;
+  g->drawOverlay({a, b});
+  finish();
+  EXPECT_TRUE(near(at(40, 60), 255, 0, 0, 0));
+  EXPECT_TRUE(near(at(120, 60), 0, 0, 255, 0)) << "uploaded from the pixels it had";
+  EXPECT_TRUE(kept->hasPixels());
+  EXPECT_FALSE(fromFile->hasPixels());
+  EXPECT_TRUE(fromFile->mips.empty());
+  EXPECT_EQ(reloads, 0);
+  // A lost context: the freed picture is read again (here: white) the next time it is drawn.
+  g->releaseGpuObjects(true);
+  std::string err;
+  ASSERT_TRUE(g->restoreGpuObjects(&err)) << err;
+  g->beginFrame(kW, kH);
+  g->drawOverlay({a, b});
+  finish();
+  EXPECT_EQ(reloads, 1);
+  EXPECT_TRUE(near(at(40, 60), 255, 0, 0, 0));
+  EXPECT_TRUE(near(at(120, 60), 255, 255, 255, 0));
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 // binary plays `app` lines from its input script.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "levelplay/LevelManager.h"
 #include "levelplay/pausemenu.h"
 #include "platform/overlay/overlay.h"

@@ -100,6 +100,7 @@ int runGame(const CommandLine& cl, Log& log) {
   fo.height = cl.height;
   fo.assetDir = assets;
   fo.graphics = !cl.headless || !cl.screenshotFile.empty();
+  fo.focusIsLifecycle = cl.frames < 0;
   fo.uncapped = cl.uncapped;
   std::unique_ptr<Frontend> frontend =
       cl.headless ? makeHeadlessFrontend(fo, log, &err) : makeWindowFrontend(fo, log, &err);
@@ -156,6 +157,7 @@ int runGame(const CommandLine& cl, Log& log) {
 
     std::vector<InputEvent> events;
     AppLifecycle lifecycle(rt);
+    frontend->setUrgentAppEvents([&lifecycle](std::vector<InputEvent>& e) { lifecycle.handle(e); });
     bool shot = false, dumped = false;
     auto msSince = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
     for (uint64_t frame = 1;; ++frame) {
@@ -171,7 +173,8 @@ int runGame(const CommandLine& cl, Log& log) {
         if (e.type == InputEvent::Quit) quit = true;
       if (quit) break;
       if (lifecycle.inBackground()) {  // away from the screen: no frame, only the wait for events
-        frontend->waitForEvents();
+        // A script still to play brings the app back by frame number, not by an event.
+        if (script.lastFrame() <= frame) frontend->waitForEvents();
         continue;
       }
       const Clock::time_point waitStart = Clock::now();
@@ -202,6 +205,7 @@ int runGame(const CommandLine& cl, Log& log) {
       stats.addFrame(msSince(frameStart) - waitMs, true);
       if (rt.quitRequested() || quitAsked) break;
     }
+    frontend->setUrgentAppEvents(nullptr);  // the lifecycle ends with this block
     if (cl.dumpOverlays && !dumped) printOverlays(rt);
     if (!cl.screenshotFile.empty() && !shot) {
       std::fprintf(stderr, "zembravo: the screenshot frame was never reached\n");

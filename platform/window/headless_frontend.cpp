@@ -63,6 +63,7 @@ std::unique_ptr<Frontend> makeHeadlessFrontend(const FrontendOptions& o, Log& lo
   wo.preferGles = o.preferGles;
   std::unique_ptr<SdlGlWindow> win = SdlGlWindow::open(wo, error);
   if (!win) return nullptr;
+  log.line("render: " + win->contextDescription());
   GlGraphicsOptions go;
   go.assetDir = resolveAssetDir(o.assetDir);
   go.gles = win->gles();

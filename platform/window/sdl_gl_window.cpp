@@ -18,9 +18,21 @@ std::unique_ptr<SdlGlWindow> SdlGlWindow::open(const SdlGlWindowOptions& o, std:
     return nullptr;
   }
   w->videoStarted_ = true;
+  // ZB_GL=gles (or gl) asks for that context and no other: a run that proves the phones' GLES
+  // 3.0 path must fail rather than quietly draw on desktop GL.
   const char* want = std::getenv("ZB_GL");
-  bool glesFirst = o.preferGles || (want && std::strcmp(want, "gles") == 0);
+  bool onlyGles = want && std::strcmp(want, "gles") == 0;
+  bool onlyGl = want && std::strcmp(want, "gl") == 0;
   std::string firstError, secondError;
+  if (onlyGles || onlyGl) {
+    if (w->tryContext(o, onlyGles, &firstError)) {
+      SDL_GL_MakeCurrent(w->window_, w->context_);
+      return w;
+    }
+    if (error) *error = std::string("no ") + (onlyGles ? "GLES 3.0" : "GL 3.3") + " context (ZB_GL=" + want + "): " + firstError;
+    return nullptr;
+  }
+  bool glesFirst = o.preferGles;
   if (w->tryContext(o, glesFirst, &firstError) || w->tryContext(o, !glesFirst, &secondError)) {
     SDL_GL_MakeCurrent(w->window_, w->context_);
     return w;

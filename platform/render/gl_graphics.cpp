@@ -148,8 +148,10 @@ class GlGraphics : public Graphics {
     width = std::max(width, 1);
     height = std::max(height, 1);
     if (!frame_ || frame_->width() != width || frame_->height() != height) {
-      // Depth only once a scene is drawn straight into it: behind effects it never is.
-      frame_ = GlRenderImage::create(width, height, false, images_);
+      // In a window the frame is the window's own framebuffer; offscreen it is an image, with
+      // depth only once a scene is drawn straight into it (behind effects it never is).
+      frame_ = options_.presentToWindow ? GlRenderImage::windowFramebuffer(width, height)
+                                        : GlRenderImage::create(width, height, false, images_);
       if (!frame_) log_.line("render: cannot make a " + std::to_string(width) + " x " + std::to_string(height) + " frame");
     }
     if (!frame_) return;
@@ -295,13 +297,6 @@ class GlGraphics : public Graphics {
     text_.releaseEvicted();
     if (!frame_) return;
     clearFrameIfNeeded();
-    if (options_.presentToWindow) {
-      gl::BindFramebuffer(GL_READ_FRAMEBUFFER, frame_->framebuffer());
-      gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      gl::BlitFramebuffer(0, 0, frame_->width(), frame_->height(), 0, 0, frame_->width(), frame_->height(),
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
-      gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
     if (GLenum e = gl::GetError(); e != GL_NO_ERROR && !glErrorLogged_) {
       glErrorLogged_ = true;
       log_.line("render: GL error " + std::to_string(e) + " during a frame");

@@ -212,13 +212,22 @@ class GlGraphics : public Graphics {
     }
     // The source is "_MainTex" unless the material names its own, and always "_SourceTex", so an
     // accumulating effect can read both its history and the new frame.
-    std::map<std::string, GlRenderImage*> bound;
+    // Kept in reused lists, sorted by name as the units are given out: no allocation a frame.
+    auto& bound = bound_;
+    bound.clear();
     for (const auto& [name, img] : material->textures)
-      if (auto* g = img ? dynamic_cast<GlRenderImage*>(img) : nullptr) bound[name] = g;
+      if (auto* g = img ? dynamic_cast<GlRenderImage*>(img) : nullptr) bound.emplace_back(name, g);
+    auto named = [&bound](const char* name) {
+      for (auto& b : bound)
+        if (b.first == name) return &b;
+      return static_cast<std::pair<std::string, GlRenderImage*>*>(nullptr);
+    };
     if (src) {
-      bound.emplace("_MainTex", src);
-      bound["_SourceTex"] = src;
+      if (!named("_MainTex")) bound.emplace_back("_MainTex", src);
+      if (auto* b = named("_SourceTex")) b->second = src;
+      else bound.emplace_back("_SourceTex", src);
     }
+    std::sort(bound.begin(), bound.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     // An image cannot be read while it is written. The pass covers every pixel of its target,
     // so an effect that reads its target (an accumulating blur) draws into a spare image, which
     // then trades contents with the target: no copy of the old picture.
@@ -229,8 +238,9 @@ class GlGraphics : public Graphics {
       out = scratchFor(dst->width(), dst->height());
       if (!out) return;
     }
-    std::map<std::string, GlEffects::Input> inputs;
-    for (const auto& [name, img] : bound) inputs[name] = {img->texture(), img->width(), img->height()};
+    auto& inputs = inputs_;
+    inputs.clear();
+    for (const auto& [name, img] : bound) inputs.emplace_back(name, GlEffects::Input{img->texture(), img->width(), img->height()});
 
     gl::BindFramebuffer(GL_FRAMEBUFFER, out->framebuffer());
     gl::Viewport(0, 0, out->width(), out->height());
@@ -510,6 +520,8 @@ class GlGraphics : public Graphics {
   std::unique_ptr<GlSceneRenderer> scene_;
   std::unique_ptr<GlCanvas> canvas_;
   std::unique_ptr<GlRenderImage> frame_, scratch_;
+  std::vector<std::pair<std::string, GlRenderImage*>> bound_;  // a pass's inputs, reused
+  GlEffects::Inputs inputs_;
   GLuint panelTex_ = 0, emptyVao_ = 0;
   int framesSincePrune_ = 0;
   bool glErrorLogged_ = false;

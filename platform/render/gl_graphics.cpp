@@ -88,12 +88,14 @@ class GlGraphics : public Graphics {
 
   ~GlGraphics() override {
     if (!lost_) releaseObjects(true);
+    images_->going = nullptr;
     images_->alive = false;
   }
 
   // What every frame needs; the 3D pass's programs wait for the first scene that has something
   // to draw (a menu never compiles them).
   bool init(std::string* error) {
+    images_->going = [this](GlRenderImage* img) { imageGoing(img); };
     std::string shaderDir = (fs::path(options_.assetDir) / "shaders").string();
     // A broken install is said at start, not at the first level.
     for (const char* name : {"lit.vert", "lit.frag", "shadow.vert", "shadow.frag"}) {
@@ -169,6 +171,7 @@ class GlGraphics : public Graphics {
     GlRenderImage* t = target ? dynamic_cast<GlRenderImage*>(target) : frame_.get();
     if (!t) return;
     if (t == frame_.get()) frameNeedsClear_ = false;  // the 3D pass clears the whole frame
+    else beforeWrite(t);
     GlSceneRenderer* renderer = scene.hasCamera && !scene.items.empty() ? sceneRenderer() : nullptr;
     if (!renderer) {
       // Nothing to draw: the camera's clear colour, black without a camera.
@@ -207,9 +210,17 @@ class GlGraphics : public Graphics {
     if (dst == frame_.get()) clearFrameIfNeeded();
     const GlProgram* program = material ? effects_.variant(material->shader(), material->keywords) : nullptr;
     if (!program) {
-      if (src && src != dst) copyImage(src, dst);
+      if (!src || src == dst) return;
+      // Nothing outside draws into dst before it is written again: the copy waits (see deferCopy).
+      if (canDefer(src, dst)) deferCopy(src, dst);
+      else {
+        beforeWrite(dst);
+        copyImage(resolve(src), dst);
+      }
       return;
     }
+    // Images that read as dst get their copy before dst changes.
+    if (dst != frame_.get()) materializeCopiesOf(dst);
     // The source is "_MainTex" unless the material names its own, and always "_SourceTex", so an
     // accumulating effect can read both its history and the new frame.
     // Kept in reused lists, sorted by name as the units are given out: no allocation a frame.
@@ -231,6 +242,7 @@ class GlGraphics : public Graphics {
     // An image cannot be read while it is written. The pass covers every pixel of its target,
     // so an effect that reads its target (an accumulating blur) draws into a spare image, which
     // then trades contents with the target: no copy of the old picture.
+    for (auto& b : bound) b.second = resolve(b.second);
     bool readsTarget = false;
     for (auto& [name, img] : bound) readsTarget = readsTarget || img == dst;
     GlRenderImage* out = dst;
@@ -259,6 +271,7 @@ class GlGraphics : public Graphics {
     }
     gl::ActiveTexture(GL_TEXTURE0);
     if (out != dst) dst->swapContents(*out);
+    dropCopyInto(dst);  // it holds its own picture now
   }
 
   void setGlobalVector(const std::string& name, Vec4 value) override { effects_.setGlobal(name, value); }
@@ -305,6 +318,8 @@ class GlGraphics : public Graphics {
 
   void endFrame() override {
     text_.releaseEvicted();
+    // No copy waits past its frame: images keep their own pictures between frames.
+    while (!copies_.empty()) materialize(copies_.size() - 1);
     if (!frame_) return;
     clearFrameIfNeeded();
     if (GLenum e = gl::GetError(); e != GL_NO_ERROR && !glErrorLogged_) {
@@ -347,6 +362,7 @@ class GlGraphics : public Graphics {
   // their sizes and get new objects in restoreGpuObjects().
   void releaseObjects(bool contextAlive) {
     gl::forgetDeletes(!contextAlive);
+    copies_.clear();  // the pictures go with the context
     scratch_.reset();
     frame_.reset();
     canvas_.reset();
@@ -386,6 +402,69 @@ class GlGraphics : public Graphics {
     scene_ = std::make_unique<GlSceneRenderer>(GlLitPrograms{lit_.get(), litShadowed_.get(), unlit_.get()}, shadow_.get(),
                                                meshes_, textures_, text_, s);
     return scene_.get();
+  }
+
+  // Copies between render images of one size are put off: the copy reads as its source until
+  // either is written. The effect chain copies a picture that the next effect only reads and the
+  // one after draws over (the blur's history handed on), so most copies never happen at all.
+  struct PendingCopy {
+    GlRenderImage* copy;
+    GlRenderImage* source;
+  };
+
+  bool canDefer(GlRenderImage* src, GlRenderImage* dst) const {
+    return src != frame_.get() && dst != frame_.get() && !src->isWindow() && !dst->isWindow() &&
+           src->width() == dst->width() && src->height() == dst->height();
+  }
+
+  // The image whose texture holds what `img` shows.
+  GlRenderImage* resolve(GlRenderImage* img) const {
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (const PendingCopy& c : copies_)
+        if (c.copy == img) {
+          img = c.source;
+          moved = true;
+          break;
+        }
+    }
+    return img;
+  }
+
+  void materialize(size_t i) {
+    PendingCopy c = copies_[i];
+    copies_.erase(copies_.begin() + static_cast<long>(i));
+    copyImage(resolve(c.source), c.copy);
+  }
+
+  // Before `img` changes, what reads as it gets its copy.
+  void materializeCopiesOf(GlRenderImage* img) {
+    for (size_t i = 0; i < copies_.size();) {
+      if (copies_[i].source == img) materialize(i);
+      else ++i;
+    }
+  }
+
+  void dropCopyInto(GlRenderImage* img) {
+    std::erase_if(copies_, [img](const PendingCopy& c) { return c.copy == img; });
+  }
+
+  // `img` is about to be drawn over entirely: its own pending copy is no longer needed.
+  void beforeWrite(GlRenderImage* img) {
+    materializeCopiesOf(img);
+    dropCopyInto(img);
+  }
+
+  void deferCopy(GlRenderImage* src, GlRenderImage* dst) {
+    beforeWrite(dst);
+    copies_.push_back({dst, src});
+  }
+
+  // An image that goes takes its place in pending copies with it.
+  void imageGoing(GlRenderImage* img) {
+    if (lost_) return;
+    materializeCopiesOf(img);
+    dropCopyInto(img);
   }
 
   // A frame nothing has drawn into yet shows black.
@@ -521,6 +600,7 @@ class GlGraphics : public Graphics {
   std::unique_ptr<GlCanvas> canvas_;
   std::unique_ptr<GlRenderImage> frame_, scratch_;
   std::vector<std::pair<std::string, GlRenderImage*>> bound_;  // a pass's inputs, reused
+  std::vector<PendingCopy> copies_;
   GlEffects::Inputs inputs_;
   GLuint panelTex_ = 0, emptyVao_ = 0;
   int framesSincePrune_ = 0;

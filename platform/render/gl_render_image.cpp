@@ -89,6 +89,7 @@ void GlRenderImage::swapContents(GlRenderImage& other) {
 GlRenderImage::~GlRenderImage() {
   if (images_) images_->live.erase(this);
   if (images_ && !images_->alive) return;
+  if (images_ && images_->going) images_->going(this);
   releaseGl(true);
 }
 

@@ -3,6 +3,7 @@
 // lost GL context can take their GL objects and a new one give them back at the same size.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -18,6 +19,7 @@ class GlRenderImage;
 struct GlRenderImages {
   bool alive = true;
   std::set<GlRenderImage*> live;
+  std::function<void(GlRenderImage*)> going;  // told before an image's objects go
 };
 
 class GlRenderImage : public RenderImage {

@@ -66,6 +66,10 @@ void BannerAdScript::HandleAdClosed(Log* log) { write(log, "HandleAdClosed event
 
 void BannerAdScript::HandleAdLeftApplication(Log* log) { write(log, "HandleAdLeftApplication event received"); }
 
+void BannerHiddenHere::start() { adSdk(program()).hideBanners(); }
+
+void BannerHiddenHere::frame() { adSdk(program()).hideBanners(); }
+
 void banergizle::describe(Fields& f) { f.field("reklam", reklam); }
 
 void banergizle::start() {

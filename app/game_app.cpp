@@ -15,6 +15,7 @@
 #include "platform/runtime/registry.h"
 #include "platform/runtime/runtime.h"
 #include "platform/sceneio/scene_loader.h"
+#include "platform/vehicle/telemetry.h"
 #include "platform/web/curl_web.h"
 #include "platform/window/frame_stats.h"
 #include "platform/window/app_lifecycle.h"
@@ -147,6 +148,12 @@ int runGame(const CommandLine& cl, Log& log) {
       return 2;
     }
 
+    TelemetryWriter telemetry;
+    if (!cl.telemetryFile.empty() && !telemetry.open(cl.telemetryFile, &err)) {
+      std::fprintf(stderr, "zembravo: %s\n", err.c_str());
+      return 1;
+    }
+
     std::vector<InputEvent> events;
     AppLifecycle lifecycle(rt);
     bool shot = false, dumped = false;
@@ -171,6 +178,7 @@ int runGame(const CommandLine& cl, Log& log) {
       double dt = frontend->nextFrame();
       const double waitMs = msSince(waitStart);
       rt.runFrame(dt, events);
+      telemetry.frame(rt);
       frontend->setTextInput(rt.keyboardWanted());
       bool atThisFrame = cl.atFrame > 0 && static_cast<long long>(frame) == cl.atFrame;
       bool lastFrame = cl.frames >= 0 && static_cast<long long>(frame) == cl.frames;

@@ -207,6 +207,11 @@ void AdSdk::takeOffScreen(InterstitialAd& ad) {
   onScreen_.reset();
 }
 
+void AdSdk::hideBanners() {
+  std::vector<std::shared_ptr<BannerView>> kept = kept_;  // hide() edits kept_
+  for (const auto& b : kept) b->hide();
+}
+
 void AdSdk::keepBanner(BannerView& banner, bool on) {
   std::erase_if(kept_, [&](const auto& b) { return b.get() == &banner; });
   if (on) kept_.push_back(banner.shared_from_this());

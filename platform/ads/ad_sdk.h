@@ -183,6 +183,10 @@ class AdSdk : public ScreenLayer {
   // does not stack banners.
   std::shared_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size, AdPosition position);
 
+  // Hides every banner that is up, whichever screen asked for it (screens with touch controls
+  // along the bottom edge keep the banner off them).
+  void hideBanners();
+
   // The interstitial on screen, if any.
   std::shared_ptr<InterstitialAd> interstitialOnScreen() const { return onScreen_; }
   // Counts, for tests and tools.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <new>
@@ -261,13 +263,16 @@ TEST(FileObjects, ALimitStopsAFileThatIsTooLarge) {
   EXPECT_EQ(text, std::string(5000, 'x'));
 }
 
-TEST(FileObjects, AnUnreadableFileIsNamed) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+TEST(FileObjects, AFileThatCannotBeReadIsNamed) {
+  // A regular file whose every read fails, whoever reads it.
+  Settings s;
+  std::string error;
+  EXPECT_FALSE(s.loadFile("/proc/self/mem", &error));
+  EXPECT_EQ(error, "/proc/self/mem:0: cannot read the settings file: " + std::string(std::strerror(EIO)));
+  if (geteuid() == 0) return;  // root reads a file without read permission too
   TempDir d;
   std::string path = d.write("locked.toml", "a = 1\n");
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
-  Settings s;
-  std::string error;
   EXPECT_FALSE(s.loadFile(path, &error));
   EXPECT_EQ(error, path + ":0: cannot read the settings file: not allowed to read it");
 }

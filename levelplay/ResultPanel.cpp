@@ -28,6 +28,7 @@ void ResultPanel::describe(Fields& f) {
   f.field("results", results);
   f.field("title", title);
   f.field("message", message);
+  f.field("flashPicture", flashPicture);
 }
 
 void ResultPanel::place() {
@@ -42,9 +43,12 @@ void ResultPanel::place() {
     t->position = {0.5f, y / static_cast<float>(H)};
     t->alignment = 1;
   };
-  if (title) resultTitle(kLevelRunLanguage, outcomeOf(message ? message->text : std::string()), &title->text);
+  LevelOutcome outcome = outcomeOf(message ? message->text : std::string());
+  if (title) resultTitle(kLevelRunLanguage, outcome, &title->text);
   fit(title, l.titleY, l.titleFont);
-  fit(message, l.messageY, l.messageFont);
+  // A loss shows no stars: its message moves up into the middle of the room they leave, larger.
+  float y = outcome == LevelOutcome::won ? l.messageY : (l.messageY + l.stars.y + l.stars.height) * 0.5f;
+  fit(message, y, outcome == LevelOutcome::won ? l.messageFont : static_cast<int>(l.messageFont * 1.4f));
 }
 
 void ResultPanel::frame() {
@@ -59,7 +63,7 @@ void ResultPanel::frame() {
     }
   }
   if (flashLeft > 0) {
-    flashLeft -= static_cast<float>(rt().deltaTime());
+    flashLeft -= static_cast<float>(rt().unscaledDeltaTime());  // real time: nothing holds the panel back longer
     if (flashLeft <= 0) {
       flashLeft = 0;
       results->setShown(true);
@@ -70,18 +74,13 @@ void ResultPanel::frame() {
 }
 
 void ResultPanel::gui(Gui& g) {
-  if (flashLeft <= 0) return;
-  // A red frame round the screen, fading as the panel nears.
+  if (flashLeft <= 0 || !flashPicture) return;
+  // Red round the edges of the screen, fading as the panel nears.
   float W = static_cast<float>(rt().width()), H = static_cast<float>(rt().height());
-  float t = std::min(W, H) * 0.07f;
-  g.backgroundColor = {0.88f, 0.16f, 0.12f, 0.75f * flashLeft / kFlashSeconds};
+  g.color = {1, 1, 1, flashLeft / kFlashSeconds};
   g.depth = -10;
-  const char* names[4] = {"flashTop", "flashBottom", "flashLeft", "flashRight"};
-  Rect edges[4] = {{0, 0, W, t}, {0, H - t, W, t}, {0, t, t, H - 2 * t}, {W - t, t, t, H - 2 * t}};
-  for (int i = 0; i < 4; ++i) {
-    g.name(names[i]);
-    g.box(edges[i]);
-  }
+  g.name("flash");
+  g.drawTexture({0, 0, W, H}, flashPicture);
 }
 
 }  // namespace zb

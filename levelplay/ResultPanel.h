@@ -6,6 +6,7 @@
 #include <string>
 
 #include "levelplay/level_texts.h"
+#include "platform/render/picture.h"
 #include "platform/runtime/component.h"
 
 namespace zb {
@@ -20,6 +21,7 @@ class ResultPanel : public Component {
   SceneObject* results = nullptr;    // the result group the level shows when it ends
   OverlayText* title = nullptr;      // in the panel's header
   OverlayText* message = nullptr;    // the level's result message
+  PictureRef flashPicture;           // stretched over the screen during the crash flash
   float flashLeft = 0;               // seconds of crash flash still to show
 
   void describe(Fields& f) override;

@@ -2,9 +2,9 @@
 
 #include "levelplay/level_texts.h"
 #include "platform/gui/gui.h"
-#include "platform/runtime/object.h"
 #include "platform/overlay/overlay.h"
 #include "platform/prefs/prefs.h"
+#include "platform/runtime/object.h"
 #include "platform/runtime/runtime.h"
 
 namespace zb {

@@ -88,12 +88,14 @@ class GlGraphics : public Graphics {
 
   ~GlGraphics() override {
     if (!lost_) releaseObjects(true);
+    images_->going = nullptr;
     images_->alive = false;
   }
 
   // What every frame needs; the 3D pass's programs wait for the first scene that has something
   // to draw (a menu never compiles them).
   bool init(std::string* error) {
+    images_->going = [this](GlRenderImage* img) { imageGoing(img); };
     std::string shaderDir = (fs::path(options_.assetDir) / "shaders").string();
     // A broken install is said at start, not at the first level.
     for (const char* name : {"lit.vert", "lit.frag", "shadow.vert", "shadow.frag"}) {
@@ -148,8 +150,10 @@ class GlGraphics : public Graphics {
     width = std::max(width, 1);
     height = std::max(height, 1);
     if (!frame_ || frame_->width() != width || frame_->height() != height) {
-      // Depth only once a scene is drawn straight into it: behind effects it never is.
-      frame_ = GlRenderImage::create(width, height, false, images_);
+      // In a window the frame is the window's own framebuffer; offscreen it is an image, with
+      // depth only once a scene is drawn straight into it (behind effects it never is).
+      frame_ = options_.presentToWindow ? GlRenderImage::windowFramebuffer(width, height)
+                                        : GlRenderImage::create(width, height, false, images_);
       if (!frame_) log_.line("render: cannot make a " + std::to_string(width) + " x " + std::to_string(height) + " frame");
     }
     if (!frame_) return;
@@ -167,6 +171,7 @@ class GlGraphics : public Graphics {
     GlRenderImage* t = target ? dynamic_cast<GlRenderImage*>(target) : frame_.get();
     if (!t) return;
     if (t == frame_.get()) frameNeedsClear_ = false;  // the 3D pass clears the whole frame
+    else beforeWrite(t);
     GlSceneRenderer* renderer = scene.hasCamera && !scene.items.empty() ? sceneRenderer() : nullptr;
     if (!renderer) {
       // Nothing to draw: the camera's clear colour, black without a camera.
@@ -205,21 +210,39 @@ class GlGraphics : public Graphics {
     if (dst == frame_.get()) clearFrameIfNeeded();
     const GlProgram* program = material ? effects_.variant(material->shader(), material->keywords) : nullptr;
     if (!program) {
-      if (src && src != dst) copyImage(src, dst);
+      if (!src || src == dst) return;
+      // Nothing outside draws into dst before it is written again: the copy waits (see deferCopy).
+      if (canDefer(src, dst)) deferCopy(src, dst);
+      else {
+        beforeWrite(dst);
+        copyImage(resolve(src), dst);
+      }
       return;
     }
+    // Images that read as dst get their copy before dst changes.
+    if (dst != frame_.get()) materializeCopiesOf(dst);
     // The source is "_MainTex" unless the material names its own, and always "_SourceTex", so an
     // accumulating effect can read both its history and the new frame.
-    std::map<std::string, GlRenderImage*> bound;
+    // Kept in reused lists, sorted by name as the units are given out: no allocation a frame.
+    auto& bound = bound_;
+    bound.clear();
     for (const auto& [name, img] : material->textures)
-      if (auto* g = img ? dynamic_cast<GlRenderImage*>(img) : nullptr) bound[name] = g;
+      if (auto* g = img ? dynamic_cast<GlRenderImage*>(img) : nullptr) bound.emplace_back(name, g);
+    auto named = [&bound](const char* name) {
+      for (auto& b : bound)
+        if (b.first == name) return &b;
+      return static_cast<std::pair<std::string, GlRenderImage*>*>(nullptr);
+    };
     if (src) {
-      bound.emplace("_MainTex", src);
-      bound["_SourceTex"] = src;
+      if (!named("_MainTex")) bound.emplace_back("_MainTex", src);
+      if (auto* b = named("_SourceTex")) b->second = src;
+      else bound.emplace_back("_SourceTex", src);
     }
+    std::sort(bound.begin(), bound.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     // An image cannot be read while it is written. The pass covers every pixel of its target,
     // so an effect that reads its target (an accumulating blur) draws into a spare image, which
     // then trades contents with the target: no copy of the old picture.
+    for (auto& b : bound) b.second = resolve(b.second);
     bool readsTarget = false;
     for (auto& [name, img] : bound) readsTarget = readsTarget || img == dst;
     GlRenderImage* out = dst;
@@ -227,8 +250,9 @@ class GlGraphics : public Graphics {
       out = scratchFor(dst->width(), dst->height());
       if (!out) return;
     }
-    std::map<std::string, GlEffects::Input> inputs;
-    for (const auto& [name, img] : bound) inputs[name] = {img->texture(), img->width(), img->height()};
+    auto& inputs = inputs_;
+    inputs.clear();
+    for (const auto& [name, img] : bound) inputs.emplace_back(name, GlEffects::Input{img->texture(), img->width(), img->height()});
 
     gl::BindFramebuffer(GL_FRAMEBUFFER, out->framebuffer());
     gl::Viewport(0, 0, out->width(), out->height());
@@ -247,6 +271,7 @@ class GlGraphics : public Graphics {
     }
     gl::ActiveTexture(GL_TEXTURE0);
     if (out != dst) dst->swapContents(*out);
+    dropCopyInto(dst);  // it holds its own picture now
   }
 
   void setGlobalVector(const std::string& name, Vec4 value) override { effects_.setGlobal(name, value); }
@@ -293,15 +318,10 @@ class GlGraphics : public Graphics {
 
   void endFrame() override {
     text_.releaseEvicted();
+    // No copy waits past its frame: images keep their own pictures between frames.
+    while (!copies_.empty()) materialize(copies_.size() - 1);
     if (!frame_) return;
     clearFrameIfNeeded();
-    if (options_.presentToWindow) {
-      gl::BindFramebuffer(GL_READ_FRAMEBUFFER, frame_->framebuffer());
-      gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      gl::BlitFramebuffer(0, 0, frame_->width(), frame_->height(), 0, 0, frame_->width(), frame_->height(),
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
-      gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
     if (GLenum e = gl::GetError(); e != GL_NO_ERROR && !glErrorLogged_) {
       glErrorLogged_ = true;
       log_.line("render: GL error " + std::to_string(e) + " during a frame");
@@ -342,6 +362,7 @@ class GlGraphics : public Graphics {
   // their sizes and get new objects in restoreGpuObjects().
   void releaseObjects(bool contextAlive) {
     gl::forgetDeletes(!contextAlive);
+    copies_.clear();  // the pictures go with the context
     scratch_.reset();
     frame_.reset();
     canvas_.reset();
@@ -381,6 +402,69 @@ class GlGraphics : public Graphics {
     scene_ = std::make_unique<GlSceneRenderer>(GlLitPrograms{lit_.get(), litShadowed_.get(), unlit_.get()}, shadow_.get(),
                                                meshes_, textures_, text_, s);
     return scene_.get();
+  }
+
+  // Copies between render images of one size are put off: the copy reads as its source until
+  // either is written. The effect chain copies a picture that the next effect only reads and the
+  // one after draws over (the blur's history handed on), so most copies never happen at all.
+  struct PendingCopy {
+    GlRenderImage* copy;
+    GlRenderImage* source;
+  };
+
+  bool canDefer(GlRenderImage* src, GlRenderImage* dst) const {
+    return src != frame_.get() && dst != frame_.get() && !src->isWindow() && !dst->isWindow() &&
+           src->width() == dst->width() && src->height() == dst->height();
+  }
+
+  // The image whose texture holds what `img` shows.
+  GlRenderImage* resolve(GlRenderImage* img) const {
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (const PendingCopy& c : copies_)
+        if (c.copy == img) {
+          img = c.source;
+          moved = true;
+          break;
+        }
+    }
+    return img;
+  }
+
+  void materialize(size_t i) {
+    PendingCopy c = copies_[i];
+    copies_.erase(copies_.begin() + static_cast<long>(i));
+    copyImage(resolve(c.source), c.copy);
+  }
+
+  // Before `img` changes, what reads as it gets its copy.
+  void materializeCopiesOf(GlRenderImage* img) {
+    for (size_t i = 0; i < copies_.size();) {
+      if (copies_[i].source == img) materialize(i);
+      else ++i;
+    }
+  }
+
+  void dropCopyInto(GlRenderImage* img) {
+    std::erase_if(copies_, [img](const PendingCopy& c) { return c.copy == img; });
+  }
+
+  // `img` is about to be drawn over entirely: its own pending copy is no longer needed.
+  void beforeWrite(GlRenderImage* img) {
+    materializeCopiesOf(img);
+    dropCopyInto(img);
+  }
+
+  void deferCopy(GlRenderImage* src, GlRenderImage* dst) {
+    beforeWrite(dst);
+    copies_.push_back({dst, src});
+  }
+
+  // An image that goes takes its place in pending copies with it.
+  void imageGoing(GlRenderImage* img) {
+    if (lost_) return;
+    materializeCopiesOf(img);
+    dropCopyInto(img);
   }
 
   // A frame nothing has drawn into yet shows black.
@@ -515,6 +599,9 @@ class GlGraphics : public Graphics {
   std::unique_ptr<GlSceneRenderer> scene_;
   std::unique_ptr<GlCanvas> canvas_;
   std::unique_ptr<GlRenderImage> frame_, scratch_;
+  std::vector<std::pair<std::string, GlRenderImage*>> bound_;  // a pass's inputs, reused
+  std::vector<PendingCopy> copies_;
+  GlEffects::Inputs inputs_;
   GLuint panelTex_ = 0, emptyVao_ = 0;
   int framesSincePrune_ = 0;
   bool glErrorLogged_ = false;

@@ -16,6 +16,14 @@ std::unique_ptr<GlRenderImage> GlRenderImage::create(int width, int height, bool
   return img;
 }
 
+std::unique_ptr<GlRenderImage> GlRenderImage::windowFramebuffer(int width, int height) {
+  std::unique_ptr<GlRenderImage> img(new GlRenderImage());
+  img->width_ = std::max(width, 1);
+  img->height_ = std::max(height, 1);
+  img->window_ = true;
+  return img;
+}
+
 bool GlRenderImage::makeObjects(bool depth) {
   gl::GenTextures(1, &texture_);
   gl::BindTexture(GL_TEXTURE_2D, texture_);
@@ -38,7 +46,7 @@ bool GlRenderImage::makeObjects(bool depth) {
 }
 
 void GlRenderImage::ensureDepth() {
-  if (depth_) return;
+  if (depth_ || window_) return;
   hadDepth_ = true;
   GLint bound = 0;
   gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
@@ -51,6 +59,7 @@ void GlRenderImage::ensureDepth() {
 }
 
 void GlRenderImage::releaseGl(bool contextAlive) {
+  if (window_) return;
   if (contextAlive) {
     if (depth_) gl::DeleteRenderbuffers(1, &depth_);
     if (fbo_) gl::DeleteFramebuffers(1, &fbo_);
@@ -60,11 +69,12 @@ void GlRenderImage::releaseGl(bool contextAlive) {
 }
 
 bool GlRenderImage::recreateGl() {
-  if (fbo_) return true;
+  if (fbo_ || window_) return true;
   return makeObjects(hadDepth_);
 }
 
 void GlRenderImage::swapContents(GlRenderImage& other) {
+  if (window_ || other.window_) return;  // never an effect's input: nothing to trade
   // The colour textures change hands; each image keeps its framebuffer and depth buffer.
   std::swap(texture_, other.texture_);
   GLint bound = 0;
@@ -79,6 +89,7 @@ void GlRenderImage::swapContents(GlRenderImage& other) {
 GlRenderImage::~GlRenderImage() {
   if (images_) images_->live.erase(this);
   if (images_ && !images_->alive) return;
+  if (images_ && images_->going) images_->going(this);
   releaseGl(true);
 }
 

@@ -3,6 +3,7 @@
 // lost GL context can take their GL objects and a new one give them back at the same size.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -18,12 +19,16 @@ class GlRenderImage;
 struct GlRenderImages {
   bool alive = true;
   std::set<GlRenderImage*> live;
+  std::function<void(GlRenderImage*)> going;  // told before an image's objects go
 };
 
 class GlRenderImage : public RenderImage {
  public:
   static std::unique_ptr<GlRenderImage> create(int width, int height, bool depth,
                                                std::shared_ptr<GlRenderImages> images);
+  // The window's own framebuffer (0), with its depth buffer: the frame drawn straight where it is
+  // shown, without a copy at the end. It has no texture, so nothing reads it as an input.
+  static std::unique_ptr<GlRenderImage> windowFramebuffer(int width, int height);
   ~GlRenderImage() override;
   GlRenderImage(const GlRenderImage&) = delete;
   GlRenderImage& operator=(const GlRenderImage&) = delete;
@@ -32,7 +37,8 @@ class GlRenderImage : public RenderImage {
   int height() const override { return height_; }
   GLuint framebuffer() const { return fbo_; }
   GLuint texture() const { return texture_; }
-  bool hasDepth() const { return depth_ != 0; }
+  bool hasDepth() const { return depth_ != 0 || window_; }
+  bool isWindow() const { return window_; }
   void ensureDepth();
   // Gives up the GL objects (deleting them while the context lives); the image keeps its size.
   void releaseGl(bool contextAlive);
@@ -49,6 +55,7 @@ class GlRenderImage : public RenderImage {
   int width_ = 0, height_ = 0;
   GLuint fbo_ = 0, texture_ = 0, depth_ = 0;
   bool hadDepth_ = false;
+  bool window_ = false;
   std::shared_ptr<GlRenderImages> images_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/render/gl_text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/core/log.h"
@@ -93,8 +94,12 @@ const GlTextImage* GlTextRenderer::get(const std::string& text, int px, bool bol
   px = std::clamp(px, kMinPx, kMaxPx);
   wrapWidth = std::max(wrapWidth, 0);
   align = std::clamp(align, 0, 2);
-  std::string key = std::to_string(px) + (bold ? "b" : "r") + std::to_string(wrapWidth) + ":" +
-                    std::to_string(align) + ":" + text;
+  // Built in a reused buffer: a text drawn again, frame after frame, allocates nothing.
+  std::string& key = key_;
+  char head[48];
+  std::snprintf(head, sizeof head, "%d%c%d:%d:", px, bold ? 'b' : 'r', wrapWidth, align);
+  key.assign(head);
+  key += text;
   if (auto it = index_.find(key); it != index_.end()) {
     lru_.splice(lru_.begin(), lru_, it->second);
     return &lru_.front().image;

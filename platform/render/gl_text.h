@@ -58,6 +58,7 @@ class GlTextRenderer {
   bool searched_ = false;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::vector<GLuint> evicted_;
+  std::string key_;
   std::list<Entry> lru_;  // most recent first
   std::unordered_map<std::string, std::list<Entry>::iterator> index_;
 };

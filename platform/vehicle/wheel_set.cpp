@@ -92,6 +92,9 @@ void WheelSet::findGround(BodyState& body, WheelCollisionTester& world, const st
     // Trailer legs are feet, not tyres: only the centre.
     const size_t looks = ax.landingGear ? 1 : std::size(kProfileOffsets);
     for (size_t look = 0; look < looks; ++look) {
+      // Ahead of the way the wheel rolls (both sides when it stands): it only ever rolls onto a
+      // step from that side.
+      if (kProfileOffsets[look] * wh.longSpeed < -0.05f) continue;
       float dx = kProfileOffsets[look] * r;
       float half = std::sqrt(std::max(r * r - dx * dx, 0.0f));
       float length = travel + half;

@@ -41,7 +41,7 @@ std::unique_ptr<SdlGlWindow> SdlGlWindow::open(const SdlGlWindowOptions& o, std:
   return nullptr;
 }
 
-void SdlGlWindow::setAttributes(bool gles) {
+void SdlGlWindow::setAttributes(bool gles, bool depth) {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -50,15 +50,15 @@ void SdlGlWindow::setAttributes(bool gles) {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  // The renderer draws into its own framebuffer with depth; the window's needs none.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  // A window the renderer draws in needs depth; one that only receives copies needs none.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth ? 24 : 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
 bool SdlGlWindow::recreateContext(std::string* error) {
   if (context_) SDL_GL_DeleteContext(context_);
   context_ = nullptr;
-  setAttributes(gles_);
+  setAttributes(gles_, depth_);
   context_ = SDL_GL_CreateContext(window_);
   if (!context_ || SDL_GL_MakeCurrent(window_, context_) != 0) {
     if (error) *error = std::string("no new GL context: ") + SDL_GetError();
@@ -68,7 +68,8 @@ bool SdlGlWindow::recreateContext(std::string* error) {
 }
 
 bool SdlGlWindow::tryContext(const SdlGlWindowOptions& o, bool gles, std::string* error) {
-  setAttributes(gles);
+  depth_ = o.depth;
+  setAttributes(gles, o.depth);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;

@@ -15,6 +15,7 @@ struct SdlGlWindowOptions {
   bool hidden = false;
   bool resizable = true;
   bool preferGles = false;
+  bool depth = false;  // a depth buffer for the window's framebuffer (the renderer draws in it)
 };
 
 class SdlGlWindow {
@@ -38,10 +39,11 @@ class SdlGlWindow {
  private:
   SdlGlWindow() = default;
   bool tryContext(const SdlGlWindowOptions& o, bool gles, std::string* error);
-  static void setAttributes(bool gles);
+  static void setAttributes(bool gles, bool depth);
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool gles_ = false;
+  bool depth_ = false;
   bool videoStarted_ = false;
   std::string description_;
 };

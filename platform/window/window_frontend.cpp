@@ -184,6 +184,7 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log,
   wo.width = o.width;
   wo.height = o.height;
   wo.preferGles = o.preferGles;
+  wo.depth = true;  // the renderer draws the frame in the window itself
   std::unique_ptr<SdlGlWindow> win = SdlGlWindow::open(wo, error);
   if (!win) return nullptr;
   log.line("render: " + win->contextDescription());

@@ -62,7 +62,9 @@ std::vector<Item> classify(const std::vector<OverlayDumpLine>& lines, const Scen
       it.object = "(ads)";
       it.control = true;  // a tap on an advert opens it
     } else {
-      it.control = !text && !kShowOnly.count(l.what);
+      // The result's star row only shows, with a picture or (after a loss) without one.
+      bool stars = l.path.size() >= 6 && l.path.compare(l.path.size() - 6, 6, "/Stars") == 0;
+      it.control = !text && !stars && !kShowOnly.count(l.what);
     }
     items.push_back(it);
   }
@@ -341,7 +343,7 @@ TEST(ScreenLayout, CrashFlashesBrieflyBeforeThePanel) {
   s.level()->GameOver("Crashed !!");
   s.g.frame();
   EXPECT_FALSE(listed(s.g, "UI/Results/Box")) << "the flash comes first";
-  EXPECT_TRUE(listed(s.g, "UI/ResultWords/flashTop"));
+  EXPECT_TRUE(listed(s.g, "UI/ResultWords/flash"));
   int frames = 1;
   while (!listed(s.g, "UI/Results/Box") && frames < 120) {
     s.g.frame();
@@ -349,7 +351,7 @@ TEST(ScreenLayout, CrashFlashesBrieflyBeforeThePanel) {
   }
   EXPECT_LE(frames, 30) << "never more than half a second before the panel";
   EXPECT_GE(frames, 10);
-  EXPECT_FALSE(listed(s.g, "UI/ResultWords/flashTop"));
+  EXPECT_FALSE(listed(s.g, "UI/ResultWords/flash"));
   // Out of time: no flash, the panel at once.
   Screen t(1280, 720);
   ASSERT_TRUE(t.g.load("level_1"));

@@ -397,3 +397,52 @@ TEST_F(GlRender, OnlyReloadablePicturesGiveUpTheirPixelsAfterUpload) {
 
 }  // namespace
 }  // namespace zb::test
+
+namespace zb::test {
+namespace {
+
+// Copies between render images wait until one of the two changes; whatever happens first, a copy
+// shows what its source showed when it was made.
+TEST_F(GlRender, ACopyKeepsWhatItsSourceShowedWhenMade) {
+  struct Case {
+    const char* what;
+    int after;  // 0: source drawn over, 1: source gone, 2: copy drawn on through an effect, 3: a frame ends
+  } cases[] = {{"source drawn over", 0}, {"source gone", 1}, {"copy read by an effect", 2}, {"frame ended", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g->beginFrame(kW, kH);
+    auto a = g->createRenderImage(kW, kH, true);
+    auto b = g->createRenderImage(kW, kH, false);
+    ASSERT_TRUE(a && b);
+    g->renderScene(sceneWithCamera({0, 1, 0, 1}), a.get());  // green
+    g->blit(a.get(), b.get(), nullptr);                        // b: green, copied at some point
+    if (c.after == 0) g->renderScene(sceneWithCamera({1, 0, 0, 1}), a.get());
+    if (c.after == 1) a.reset();
+    if (c.after == 2) {
+      auto m = g->createMaterial("color_correction");
+      ASSERT_TRUE(m);
+      m->setFloat("_Contrast", 1);
+      m->setFloat("_Gamma", 1);
+      m->setFloat("_Saturation", 1);
+      m->setVector("_Tint", {1, 1, 1, 1});
+      auto out = g->createRenderImage(kW, kH, false);
+      g->blit(b.get(), out.get(), m.get());  // reads b
+      g->renderScene(sceneWithCamera({0, 0, 1, 1}), a.get());
+      g->blit(out.get(), nullptr, nullptr);
+      finish();
+      EXPECT_TRUE(near(at(kW / 2, kH / 2), 0, 255, 0, 2));
+      continue;
+    }
+    if (c.after == 3) {
+      g->endFrame();
+      g->beginFrame(kW, kH);
+      g->renderScene(sceneWithCamera({1, 1, 1, 1}), a.get());
+    }
+    g->blit(b.get(), nullptr, nullptr);
+    finish();
+    EXPECT_TRUE(near(at(kW / 2, kH / 2), 0, 255, 0, 2));
+  }
+}
+
+}  // namespace
+}  // namespace zb::test

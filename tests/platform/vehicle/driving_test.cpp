@@ -1,6 +1,7 @@
 // The shipped truck on flat test ground, driven by a scripted controller: engine and gears,
-// brakes, auto-reverse, steering, the shift-request rules, the input poll, standing still,
-// walls, repeatability, surfaces, the driving assists and the controller set-up.
+// wheelspin at full throttle, brakes, auto-reverse, steering, the shift-request rules, the input
+// poll, standing still, walls, repeatability, surfaces, the driving assists, the controller
+// set-up and scene values out of range.
 #include <algorithm>
 #include <cmath>
 

@@ -1,5 +1,6 @@
 // The trailer: coupling when the truck backs under it, following, the swing limit, uncoupling
-// from code, and no crash reports between a truck and its trailer.
+// from code, no contact between a truck and the trailer it pulls, an uncoupled truck meeting
+// the trailer's axles, and a folded pair at rest.
 #include <algorithm>
 #include <cmath>
 

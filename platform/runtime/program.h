@@ -21,6 +21,7 @@ class PictureStore;
 class Graphics;
 class Registry;
 class Audio;
+class AdSdk;
 class ScreenLayer;
 
 // Everything a component may reach outside its scene. Whoever starts the game (main, a test, a
@@ -34,6 +35,7 @@ class Program {
   PictureStore* pictures = nullptr;
   Graphics* graphics = nullptr;
   Audio* audio = nullptr;  // may be null: no sound
+  AdSdk* ads = nullptr;    // may be null: no adverts
   Registry* registry = nullptr;
   PhysicsFactory physicsFactory;  // may be empty: scenes without physics
   Settings settings;

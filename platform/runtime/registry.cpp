@@ -2,7 +2,6 @@
 
 #include "platform/overlay/overlay.h"
 #include "platform/render/render_components.h"
-#include "platform/sandbox/sandbox_components.h"
 
 namespace zb {
 
@@ -18,6 +17,15 @@ std::vector<std::string> Registry::names() const {
   return out;
 }
 
+bool Registry::check(std::string* error) const {
+  if (duplicates_.empty()) return true;
+  if (error) {
+    *error = "component '" + duplicates_.front() + "' is registered twice";
+    for (size_t i = 1; i < duplicates_.size(); ++i) *error += ", and '" + duplicates_[i] + "'";
+  }
+  return false;
+}
+
 void registerPlatformComponents(Registry& r) {
   r.add<OverlayImage>();
   r.add<OverlayText>();
@@ -25,9 +33,6 @@ void registerPlatformComponents(Registry& r) {
   r.add<TextMesh>();
   r.add<Camera>();
   r.add<Light>();
-  r.add<ShowOnTouch>();
-  r.add<GuiSceneButton>();
-  r.add<TriggerCounter>();
 }
 
 }  // namespace zb

@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input_feeder.h"
 #include "platform/overlay/overlay.h"
+#include "platform/runtime/registry.h"
 #include "platform/render/graphics.h"
 #include "platform/render/render_components.h"
 #include "platform/runtime/screen_layer.h"
@@ -42,6 +43,7 @@ void Runtime::log(const std::string& line) {
 }
 
 bool Runtime::loadSceneNow(const std::string& name, std::string* error) {
+  if (program_.registry && !program_.registry->check(error)) return false;
   auto next = std::make_unique<Scene>(name, this);
   std::string err;
   if (!loadSceneFile(program_, name, *next, &err)) {

@@ -33,15 +33,16 @@ std::string slurp(const std::string& path) {
   return ss.str();
 }
 
-// Starts the game with `args` (no shell), waits for it, and returns its exit code and output.
-GameRun runGame(const std::vector<std::string>& args, bool withDisplay = false) {
+// Starts `binary` (the game, or the sandbox example on the same runner) with `args` (no shell),
+// waits for it, and returns its exit code and output.
+GameRun runBinary(const char* binary, const std::vector<std::string>& args, bool withDisplay) {
   TempDir io;
   std::string outPath = io.path() + "/out", errPath = io.path() + "/err";
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> all = {ZB_GAME_BINARY};
+  std::vector<std::string> all = {binary};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
@@ -57,7 +58,7 @@ GameRun runGame(const std::vector<std::string>& args, bool withDisplay = false) 
   envp.push_back(nullptr);
   pid_t pid = 0;
   GameRun r;
-  if (posix_spawn(&pid, ZB_GAME_BINARY, &fa, nullptr, argv.data(), envp.data()) != 0) return r;
+  if (posix_spawn(&pid, binary, &fa, nullptr, argv.data(), envp.data()) != 0) return r;
   posix_spawn_file_actions_destroy(&fa);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -65,6 +66,13 @@ GameRun runGame(const std::vector<std::string>& args, bool withDisplay = false) 
   r.out = slurp(outPath);
   r.err = slurp(errPath);
   return r;
+}
+
+GameRun runGame(const std::vector<std::string>& args, bool withDisplay = false) {
+  return runBinary(ZB_GAME_BINARY, args, withDisplay);
+}
+GameRun runSandbox(const std::vector<std::string>& args, bool withDisplay = false) {
+  return runBinary(ZB_SANDBOX_BINARY, args, withDisplay);
 }
 
 }  // namespace
@@ -112,7 +120,7 @@ TEST(GameBinary, BrokenSceneNamesFileAndLineAndTheGameDoesNotStart) {
 TEST(GameBinary, ScriptedSandboxRunDumpsThePlacedOverlays) {
   TempDir d;
   std::string script = d.write("tap.txt", "30 down 0 1160 60\n31 up 0 1160 60\n");
-  GameRun r = runGame({"--headless", "--scene", "sandbox", "--frames", "120", "--input", script, "--dump-overlays",
+  GameRun r = runSandbox({"--headless", "--frames", "120", "--input", script, "--dump-overlays",
                    "--at-frame", "100", "--data-dir", d.path()});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("scene: sandbox"), std::string::npos);
@@ -121,10 +129,18 @@ TEST(GameBinary, ScriptedSandboxRunDumpsThePlacedOverlays) {
   EXPECT_NE(r.out.find("\"inside: Crate"), std::string::npos) << r.out;
 }
 
+TEST(GameBinary, TheSandboxDoesNotShipInTheGame) {
+  TempDir d;
+  GameRun r = runGame({"--headless", "--scene", "sandbox", "--frames", "5", "--data-dir", d.path()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("sandbox"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("scene: sandbox"), std::string::npos) << "it did not load";
+}
+
 TEST(GameBinary, HeadlessScreenshotWithoutADisplay) {
   TempDir d;
   std::string png = d.path() + "/shot.png";
-  GameRun r = runGame({"--headless", "--scene", "sandbox", "--size", "640x360", "--frames", "20", "--screenshot", png,
+  GameRun r = runSandbox({"--headless", "--size", "640x360", "--frames", "20", "--screenshot", png,
                    "--at-frame", "15", "--data-dir", d.path()});
   ASSERT_EQ(r.code, 0) << r.err;
   std::string error;
@@ -143,7 +159,7 @@ TEST(GameBinary, WindowScreenshotUnderADisplay) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (CI starts one)";
   TempDir d;
   std::string png = d.path() + "/window.png";
-  GameRun r = runGame({"--scene", "sandbox", "--size", "800x480", "--frames", "30", "--screenshot", png, "--data-dir",
+  GameRun r = runSandbox({"--size", "800x480", "--frames", "30", "--screenshot", png, "--data-dir",
                    d.path()},
                   true);
   ASSERT_EQ(r.code, 0) << r.err;

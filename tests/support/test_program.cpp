@@ -16,6 +16,7 @@ TestGame::TestGame() : graphics(makeNullGraphics()) {
   program.graphics = graphics.get();
   program.pictures = &pictures;
   program.registry = &registry;
+  program.ads = &ads;
   program.sceneFolder = scenes.path();
   runtime = std::make_unique<Runtime>(program);
 }

@@ -1,5 +1,6 @@
-// Small components for the runtime's sandbox scene: a picture button that shows an object, a GUI
-// button that opens a scene, and a trigger that counts what stays inside it.
+// The sandbox example's components: a picture button that shows an object, a GUI button that opens
+// a scene, and a trigger that counts what stays inside it. The example program and the tests that
+// play the sandbox register them; the game does not.
 #pragma once
 
 #include "platform/runtime/component.h"
@@ -7,6 +8,10 @@
 namespace zb {
 
 class OverlayText;
+class Registry;
+
+// ShowOnTouch, GuiSceneButton and TriggerCounter.
+void registerSandboxComponents(Registry& r);
 
 // A touch that begins on this object's overlay image shows `target`.
 class ShowOnTouch : public Component {

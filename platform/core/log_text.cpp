@@ -1,4 +1,4 @@
-#include "platform/web/log_text.h"
+#include "platform/core/log_text.h"
 
 namespace zb {
 
@@ -13,12 +13,12 @@ std::string logSafe(std::string_view text, size_t maxChars) {
       break;
     }
     auto ch = static_cast<unsigned char>(c);
-    if (ch < 0x20 || ch == 0x7f) {
+    if (ch < 0x20 || ch > 0x7e) {
       out += "\\x";
       out += kHex[ch >> 4];
       out += kHex[ch & 0xf];
     } else if (ch == '\\') {
-      out += "\\\\";  // keeps an escaped control character apart from a literal "\x0a"
+      out += "\\\\";  // keeps an escaped byte apart from a literal "\x0a"
     } else {
       out += c;
     }

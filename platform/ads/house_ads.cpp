@@ -1,4 +1,4 @@
-#include "platform/ads/ad_sdk.h"
+#include "platform/ads/house_ads.h"
 
 #include <algorithm>
 
@@ -33,10 +33,6 @@ bool parseHexColor(const std::string& s, Color* out) {
   return true;
 }
 
-struct AdSdkSlot {
-  std::unique_ptr<AdSdk> sdk;
-};
-
 // A picture drawn as large as fits inside `box`, centred, its own shape kept.
 Rect fitInside(Rect box, const PictureRef& pic) {
   if (!pic || pic->width <= 0 || pic->height <= 0) return box;
@@ -48,43 +44,9 @@ Rect fitInside(Rect box, const PictureRef& pic) {
 
 }  // namespace
 
-// --- requests ---
-
-AdRequest::Builder& AdRequest::Builder::addTestDevice(std::string id) {
-  request_.testDevices_.push_back(std::move(id));
-  return *this;
-}
-AdRequest::Builder& AdRequest::Builder::addKeyword(std::string keyword) {
-  request_.keywords_.push_back(std::move(keyword));
-  return *this;
-}
-AdRequest::Builder& AdRequest::Builder::setGender(AdGender g) {
-  request_.gender_ = g;
-  return *this;
-}
-AdRequest::Builder& AdRequest::Builder::setBirthday(AdDate d) {
-  request_.birthday_ = d;
-  request_.hasBirthday_ = true;
-  return *this;
-}
-AdRequest::Builder& AdRequest::Builder::tagForChildDirectedTreatment(bool on) {
-  request_.childDirectedSet_ = true;
-  request_.childDirected_ = on;
-  return *this;
-}
-AdRequest::Builder& AdRequest::Builder::addExtra(std::string key, std::string value) {
-  request_.extras_[std::move(key)] = std::move(value);
-  return *this;
-}
-
-std::string AdRequest::extra(const std::string& key) const {
-  auto it = extras_.find(key);
-  return it == extras_.end() ? std::string() : it->second;
-}
-
 // --- interstitials ---
 
-void InterstitialAd::loadAd(const AdRequest&) {
+void HouseInterstitial::loadAd(const AdRequest&) {
   if (state_ == AdLoadState::loading || showing_) return;
   state_ = AdLoadState::loading;
   spent_ = false;
@@ -92,12 +54,12 @@ void InterstitialAd::loadAd(const AdRequest&) {
                   "ads.interstitial_load_fails");
 }
 
-void InterstitialAd::show() {
+void HouseInterstitial::show() {
   if (!isLoaded() || sdk_->onScreen_) return;
   sdk_->putOnScreen(*this);
 }
 
-void InterstitialAd::destroy() {
+void HouseInterstitial::destroy() {
   if (showing_) sdk_->takeOffScreen(*this);
   state_ = AdLoadState::idle;
   spent_ = true;
@@ -105,7 +67,7 @@ void InterstitialAd::destroy() {
 
 // --- banners ---
 
-void BannerView::loadAd(const AdRequest& request) {
+void HouseBanner::loadAd(const AdRequest& request) {
   if (destroyed_ || state_ == AdLoadState::loading) return;
   state_ = AdLoadState::loading;
   Color c;
@@ -113,23 +75,23 @@ void BannerView::loadAd(const AdRequest& request) {
   sdk_->startLoad(&loadLeft_, &willFail_, "ads.banner_load_ms", kBannerLoadMs, "ads.banner_load_fails");
 }
 
-void BannerView::show() {
+void HouseBanner::show() {
   if (destroyed_) return;
   shown_ = true;
   sdk_->keepBanner(*this, true);
 }
 
-void BannerView::hide() {
+void HouseBanner::hide() {
   shown_ = false;
   sdk_->keepBanner(*this, false);
 }
 
-void BannerView::destroy() {
+void HouseBanner::destroy() {
   hide();
   destroyed_ = true;
 }
 
-Rect BannerView::rect(int width, int height) const {
+Rect HouseBanner::rect(int width, int height) const {
   (void)size_;
   (void)position_;  // one size and one edge: the smart banner at the bottom
   return {0, 0, static_cast<float>(width), static_cast<float>(smartBannerHeight(height))};
@@ -154,8 +116,7 @@ InterstitialLayout interstitialLayout(int width, int height, const PictureRef& p
 
 // --- the SDK ---
 
-AdSdk::AdSdk(Program& program) : program_(program) {
-  program_.screenLayers.push_back(this);
+HouseAds::HouseAds(Program& program) : program_(program) {
   backdrop_ = std::make_shared<Picture>();
   backdrop_->name = "ad_backdrop";
   backdrop_->width = 1;
@@ -163,64 +124,69 @@ AdSdk::AdSdk(Program& program) : program_(program) {
   backdrop_->rgba = {255, 255, 255, 255};
 }
 
-AdSdk::~AdSdk() { std::erase(program_.screenLayers, static_cast<ScreenLayer*>(this)); }
-
-AdSdk& adSdk(Program& program) {
-  AdSdkSlot& slot = program.global<AdSdkSlot>();
-  if (!slot.sdk) slot.sdk = std::make_unique<AdSdk>(program);
-  return *slot.sdk;
+HouseAds::~HouseAds() {
+  if (layered_) std::erase(program_.screenLayers, static_cast<ScreenLayer*>(this));
 }
 
-std::shared_ptr<InterstitialAd> AdSdk::createInterstitial(const std::string& adUnitId) {
-  auto ad = std::make_shared<InterstitialAd>(*this, adUnitId);
+void HouseAds::joinScreenLayers() {
+  // Only once there is an advert: until then the scene has the screen and the input to itself.
+  if (layered_) return;
+  layered_ = true;
+  program_.screenLayers.push_back(this);
+}
+
+std::shared_ptr<InterstitialAd> HouseAds::createInterstitial(const std::string& adUnitId) {
+  joinScreenLayers();
+  auto ad = std::make_shared<HouseInterstitial>(*this, adUnitId);
   std::erase_if(interstitials_, [](const auto& w) { return w.expired(); });
   interstitials_.push_back(ad);
   return ad;
 }
 
-std::shared_ptr<BannerView> AdSdk::createBanner(const std::string& adUnitId, AdSize size, AdPosition position) {
+std::shared_ptr<BannerView> HouseAds::createBanner(const std::string& adUnitId, AdSize size, AdPosition position) {
+  joinScreenLayers();
   std::erase_if(banners_, [](const auto& w) { return w.expired(); });
   for (auto& w : banners_)
     if (auto old = w.lock(); old && old->adUnitId() == adUnitId) old->destroy();
-  auto banner = std::make_shared<BannerView>(*this, adUnitId, size, position);
+  auto banner = std::make_shared<HouseBanner>(*this, adUnitId, size, position);
   banners_.push_back(banner);
   return banner;
 }
 
-void AdSdk::startLoad(double* loadLeft, bool* willFail, const char* timeKey, int defaultMs, const char* failKey) {
+void HouseAds::startLoad(double* loadLeft, bool* willFail, const char* timeKey, int defaultMs, const char* failKey) {
   int ms = program_.settings.getInt(timeKey, defaultMs);
   *loadLeft = std::max(ms, 0) / 1000.0;
   *willFail = program_.settings.get(failKey) == "true";
 }
 
-void AdSdk::putOnScreen(InterstitialAd& ad) {
+void HouseAds::putOnScreen(HouseInterstitial& ad) {
   onScreen_ = ad.shared_from_this();
   ad.showing_ = true;
   ad.spent_ = true;
   ++shownCount_;
 }
 
-void AdSdk::takeOffScreen(InterstitialAd& ad) {
+void HouseAds::takeOffScreen(HouseInterstitial& ad) {
   if (onScreen_.get() != &ad) return;
   ad.showing_ = false;
   ++closedCount_;
   onScreen_.reset();
 }
 
-void AdSdk::keepBanner(BannerView& banner, bool on) {
+void HouseAds::keepBanner(HouseBanner& banner, bool on) {
   std::erase_if(kept_, [&](const auto& b) { return b.get() == &banner; });
   if (on) kept_.push_back(banner.shared_from_this());
 }
 
-bool AdSdk::openHouseLink() {
+bool HouseAds::openHouseLink() {
   if (!program_.links) return false;
   const std::string& configured = program_.settings.get("ads.house_ad_link");
   return program_.links->open(configured.empty() ? kDefaultHouseLink : configured);
 }
 
-PictureRef AdSdk::picture(const char* name) { return program_.pictures ? program_.pictures->find(name) : nullptr; }
+PictureRef HouseAds::picture(const char* name) { return program_.pictures ? program_.pictures->find(name) : nullptr; }
 
-void AdSdk::frame(const InputState& input, int width, int height, double realDt, ScreenLayerTake& take) {
+void HouseAds::frame(const InputState& input, int width, int height, double realDt, ScreenLayerTake& take) {
   // Loads end after their time has passed, in the frame loop, as the SDK's callbacks would.
   for (auto& w : interstitials_) {
     auto ad = w.lock();
@@ -230,7 +196,7 @@ void AdSdk::frame(const InputState& input, int width, int height, double realDt,
   }
   std::erase_if(interstitials_, [](const auto& w) { return w.expired(); });
 
-  std::vector<std::shared_ptr<BannerView>> banners;
+  std::vector<std::shared_ptr<HouseBanner>> banners;
   for (auto& w : banners_)
     if (auto b = w.lock()) banners.push_back(std::move(b));
   for (auto& b : banners) {
@@ -277,10 +243,10 @@ void AdSdk::frame(const InputState& input, int width, int height, double realDt,
   }
 
   // Banners: the last kept one is on top.
-  std::vector<std::shared_ptr<BannerView>> kept = kept_;
+  std::vector<std::shared_ptr<HouseBanner>> kept = kept_;
   for (size_t i = 0; i < taps.size(); ++i) {
     for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
-      BannerView& b = **it;
+      HouseBanner& b = **it;
       if (!b.visible() || !b.rect(width, height).contains(taps[i])) continue;
       if (tapFingers[i] >= 0) take.fingers.push_back(tapFingers[i]);
       else take.mouse = true;
@@ -294,7 +260,7 @@ void AdSdk::frame(const InputState& input, int width, int height, double realDt,
   }
 }
 
-void AdSdk::draw(int width, int height, std::vector<ScreenLayerDraw>& out) {
+void HouseAds::draw(int width, int height, std::vector<ScreenLayerDraw>& out) {
   for (const auto& b : kept_) {
     if (!b->visible()) continue;
     Rect bar = b->rect(width, height);

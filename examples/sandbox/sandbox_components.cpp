@@ -1,8 +1,9 @@
-#include "platform/sandbox/sandbox_components.h"
+#include "examples/sandbox/sandbox_components.h"
 
 #include "platform/gui/gui.h"
 #include "platform/overlay/overlay.h"
 #include "platform/runtime/object.h"
+#include "platform/runtime/registry.h"
 #include "platform/runtime/runtime.h"
 
 namespace zb {
@@ -24,6 +25,12 @@ void TriggerCounter::triggerStay(const Contact& c) {
   ++steps;
   lastName = c.otherObject ? c.otherObject->name() : "";
   if (label) label->text = "inside: " + lastName + " (" + std::to_string(steps) + ")";
+}
+
+void registerSandboxComponents(Registry& r) {
+  r.add<ShowOnTouch>();
+  r.add<GuiSceneButton>();
+  r.add<TriggerCounter>();
 }
 
 }  // namespace zb

@@ -1,8 +1,5 @@
 #include "platform/runtime/registry.h"
 
-#include "platform/overlay/overlay.h"
-#include "platform/render/render_components.h"
-
 namespace zb {
 
 std::unique_ptr<Component> Registry::make(const std::string& type) const {
@@ -24,15 +21,6 @@ bool Registry::check(std::string* error) const {
     for (size_t i = 1; i < duplicates_.size(); ++i) *error += ", and '" + duplicates_[i] + "'";
   }
   return false;
-}
-
-void registerPlatformComponents(Registry& r) {
-  r.add<OverlayImage>();
-  r.add<OverlayText>();
-  r.add<MeshRenderer>();
-  r.add<TextMesh>();
-  r.add<Camera>();
-  r.add<Light>();
 }
 
 }  // namespace zb

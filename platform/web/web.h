@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/task.h"
+
 namespace zb {
 
 struct RequestOptions {
@@ -39,6 +41,11 @@ class Download {
   long status_ = 0;
   bool done_ = false;
 };
+
+// Resumes a waiting task in the frame in which the download has ended (body or error).
+inline detail::WaitAwaiter WaitFor(std::shared_ptr<Download> d) {
+  return WaitUntil([d = std::move(d)] { return !d || d->done(); });
+}
 
 class Web {
  public:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/engine.h"
 #include "platform/overlay/overlay.h"
 #include "platform/runtime/object.h"
 

@@ -189,17 +189,22 @@ Task debe::FeedTask() {
   if (!isWebAddress(url)) {
     rt().log("debe: picture address not fetched: \"" + logSafe(url, kLogMaxChars) + "\"");
   } else {
-    std::shared_ptr<Download> got = web->get(url, options(settings, kPictureMaxBytesKey, kDefaultPictureMaxBytes));
-    co_await WaitFor(got);
-    if (goster != 1) co_return;
-    std::string why = got->error();
-    ImageDecoder* decoder = program().pictures ? program().pictures->decoder() : nullptr;
-    if (why.empty() && !decoder) why = "no picture decoder";
-    if (why.empty()) {
-      int maxPixels = settings.getInt(kPictureMaxPixelsKey, kDefaultPictureMaxPixels);
-      std::vector<uint8_t> bytes(got->text().begin(), got->text().end());
-      picture = decoder->decode(bytes, "promotion", &why, maxPixels > 0 ? static_cast<size_t>(maxPixels) : 1);
-      if (!picture && why.empty()) why = "does not decode";
+    RequestOptions opts = options(settings, kPictureMaxBytesKey, kDefaultPictureMaxBytes);
+    // Decoded by the web backend off the frame thread: a picture built to be slow to decode
+    // must not stall the screen.
+    opts.decodePicture = program().pictures ? program().pictures->decoder() : nullptr;
+    int maxPixels = settings.getInt(kPictureMaxPixelsKey, kDefaultPictureMaxPixels);
+    opts.maxPixels = maxPixels > 0 ? static_cast<size_t>(maxPixels) : 1;
+    std::string why;
+    if (!opts.decodePicture) why = "no picture decoder";
+    else {
+      std::shared_ptr<Download> got = web->get(url, opts);
+      co_await WaitFor(got);
+      if (goster != 1) co_return;
+      why = got->error();
+      picture = got->picture();
+      if (picture) picture->name = "promotion";
+      else if (why.empty()) why = "does not decode";
     }
     if (!picture) rt().log("debe: promotion picture not shown: " + logSafe(why, kLogMaxChars));
   }

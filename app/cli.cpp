@@ -40,7 +40,9 @@ std::string usageText() {
          "  --dump-overlays     print every shown overlay image and text\n"
          "  --quality N         graphics quality level 0..5 (default 3)\n"
          "  --assets DIR        the game's assets folder\n"
-         "  --stats             at exit, log start-up time, frame rate and peak memory\n"
+         "  --stats             at exit, log start-up, frames drawn and skipped, frame work\n"
+         "                      time (median, 99th percentile, longest) and peak memory\n"
+         "  --uncapped          run the window with neither pacing nor vsync\n"
          "  --fps               show the frame-rate counter (the F key switches it too)\n"
          "  --help              this text\n";
 }
@@ -79,12 +81,14 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       c.dumpOverlays = true;
     } else if (a == "--stats") {
       c.stats = true;
+    } else if (a == "--uncapped") {
+      c.uncapped = true;
     } else if (a == "--fps") {
       c.fps = true;
     } else if (a == "--scene") {
       if (!value(&c.scene) || c.scene.empty()) return fail("--scene needs a scene name");
     } else if (a == "--size") {
-      if (!value(&v) || !parseSize(v, &c.width, &c.height)) return fail("--size wants WIDTHxHEIGHT, e.g. 1280x720");
+      if (!value(&v) || !parseSize(v, &c.width, &c.height)) return fail("--size wants WIDTHxHEIGHT, each from 16 to 16384, e.g. 1280x720");
     } else if (a == "--frames") {
       if (!value(&v) || !toNumber(v, &n) || n < 0) return fail("--frames wants a whole number of frames");
       c.frames = n;

@@ -1,7 +1,5 @@
 #include "app/game_app.h"
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +17,8 @@
 #include "platform/runtime/runtime.h"
 #include "platform/sceneio/scene_loader.h"
 #include "platform/web/curl_web.h"
+#include "platform/window/frame_stats.h"
+#include "platform/window/app_lifecycle.h"
 #include "platform/window/frontend.h"
 
 #ifndef ZB_DEFAULT_ASSET_DIR
@@ -51,9 +51,7 @@ std::chrono::steady_clock::time_point processStart() {
 int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point started = processStart();
-  double firstFrameMs = -1;
-  uint64_t framesRun = 0;
-  Clock::time_point loopStart = Clock::now();
+  FrameStats stats;
   std::string assets = findAssetDir(cl);
   std::error_code ec;
   if (!std::filesystem::is_directory(std::filesystem::path(assets) / "scenes", ec)) {
@@ -99,6 +97,7 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   fo.height = cl.height;
   fo.assetDir = assets;
   fo.graphics = !cl.headless || !cl.screenshotFile.empty();
+  fo.uncapped = cl.uncapped;
   std::unique_ptr<Frontend> frontend =
       cl.headless ? makeHeadlessFrontend(fo, log, &err) : makeWindowFrontend(fo, log, &err);
   if (!frontend) {
@@ -148,23 +147,34 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
     rt.setScreenSize(w, h);
     rt.setRendering(!cl.headless || !cl.screenshotFile.empty());
     if (!rt.loadSceneNow(scene, &err)) {
+      // A broken first scene is bad input, like a broken settings file or input script.
       std::fprintf(stderr, "zembravo: %s\n", err.c_str());
-      return 1;
+      return 2;
     }
 
     std::vector<InputEvent> events;
+    AppLifecycle lifecycle(rt);
     bool shot = false, dumped = false;
+    auto msSince = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
     for (uint64_t frame = 1;; ++frame) {
       if (cl.frames >= 0 && static_cast<long long>(frame) > cl.frames) break;
+      const Clock::time_point frameStart = Clock::now();
       events.clear();
       frontend->pollEvents(events);
       const auto& scripted = script.eventsFor(frame);
       events.insert(events.end(), scripted.begin(), scripted.end());
+      lifecycle.handle(events);
       bool quit = false;
       for (const InputEvent& e : events)
         if (e.type == InputEvent::Quit) quit = true;
       if (quit) break;
+      if (lifecycle.inBackground()) {  // away from the screen: no frame, only the wait for events
+        frontend->waitForEvents();
+        continue;
+      }
+      const Clock::time_point waitStart = Clock::now();
       double dt = frontend->nextFrame();
+      const double waitMs = msSince(waitStart);
       rt.runFrame(dt, events);
       frontend->setTextInput(rt.keyboardWanted());
       bool atThisFrame = cl.atFrame > 0 && static_cast<long long>(frame) == cl.atFrame;
@@ -185,11 +195,8 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
         printOverlays(rt);
       }
       frontend->present();
-      ++framesRun;
-      if (firstFrameMs < 0) {
-        firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-        loopStart = Clock::now();
-      }
+      if (stats.startupMs() < 0) stats.setStartupMs(msSince(started));
+      stats.addFrame(msSince(frameStart) - waitMs, true);
       if (rt.quitRequested() || quitAsked) break;
     }
     if (cl.dumpOverlays && !dumped) printOverlays(rt);
@@ -199,17 +206,13 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
     }
   }
   web->drain(2000);
-  if (cl.stats) {
-    double loopS = std::chrono::duration<double>(Clock::now() - loopStart).count();
-    struct rusage ru {};
-    getrusage(RUSAGE_SELF, &ru);
-    char line[256];
-    std::snprintf(line, sizeof line,
-                  "stats: first frame presented %.1f ms after start; %llu frames, %.1f frames/s after it; peak memory %.1f MB",
-                  firstFrameMs, static_cast<unsigned long long>(framesRun),
-                  framesRun > 1 && loopS > 0 ? static_cast<double>(framesRun - 1) / loopS : 0.0, ru.ru_maxrss / 1024.0);
-    log.line(line);
+  // The last commit point for changes another process kept from the file: the game never ends as
+  // if they were saved when they were not.
+  if (!prefs->flush(kPrefsExitWaitMs)) {
+    log.line("zembravo: changes to the preference store could not be saved and are lost");
+    if (exitCode == 0) exitCode = 1;
   }
+  if (cl.stats) log.line(stats.line(peakResidentMiB()));
   return exitCode;
 }
 

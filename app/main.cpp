@@ -1,4 +1,5 @@
 // Zembravo: command line, then the game in a window or headless.
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -11,6 +12,9 @@
 
 int main(int argc, char** argv) {
   zb::processStart();
+  // Past a file-size limit a write must fail (the store counts it as a full disk), not kill the
+  // game and the player's run with it.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   zb::CommandLine cl;
   std::string err;

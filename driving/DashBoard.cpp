@@ -1,5 +1,6 @@
 #include "driving/DashBoard.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/render_components.h"
@@ -107,7 +108,11 @@ void DashBoard::gui(Gui& g) {
   if (speedoMeterFactor < 0.5f) speedoMeterFactor = 0.5f;
   actualspeedoMeterNeedleAngle = speedoMeterVelo * speedoMeterFactor + speedoMeterNeedleAngle;
 
-  std::string speedText = std::to_string(static_cast<long long>(roundHalfEven(digitalSpeedoVelo)));
+  // A broken truck can report NaN or absurd speeds: the display shows 0 or its widest number
+  // rather than casting a value no integer holds.
+  double shownSpeed = roundHalfEven(digitalSpeedoVelo);
+  shownSpeed = std::isfinite(shownSpeed) ? std::clamp(shownSpeed, -999999.0, 999999.0) : 0.0;
+  std::string speedText = std::to_string(static_cast<long long>(shownSpeed));
   std::string gearText = gearLabelText(drivetrain->gear, drivetrain->neutral);
 
   if (showGUIDashboard) drawInstruments(g, W, H, speedText, gearText);

@@ -16,13 +16,15 @@ void elfreni::frame() {
   auto* img = object().get<OverlayImage>();
   if (!img) return;
   // Touches that miss change nothing; when several qualify, the last one decides. A touch that
-  // begins here and ends elsewhere leaves the handbrake on.
+  // begins here and ends elsewhere leaves the handbrake lamp on.
   for (const Touch& t : rt().input().touches) {
     if (!img->hitTest(t.position)) continue;
     if (t.phase == TouchPhase::Began) {
       if (elfrenion) img->picture = elfrenion;
       if (far) far->setShown(true);
-    } else if (t.phase == TouchPhase::Ended) {
+    } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+      // A finger the system took (a gesture, the app leaving) lets go as one that lifted: the
+      // handbrake is released then, and the lamp must not say otherwise.
       if (elfrenioff) img->picture = elfrenioff;
       if (far) far->setShown(false);
     }

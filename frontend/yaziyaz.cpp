@@ -48,6 +48,10 @@ void yaziyaz::start() {
   login = yazi;
 }
 
+void yaziyaz::frame() {
+  if (rt().input().backPressed()) rt().loadScene(entryScene(storedLanguage(program().prefs)));
+}
+
 bool yaziyaz::save() {
   if (utf16Length(login) > kNameLimit) {
     rt().log("en fazla 14 karekter");

@@ -32,6 +32,8 @@ class yaziyaz : public Component {
 
   void describe(Fields& f) override;
   void start() override;
+  // The back key leaves for the entry screen the save button would open, keeping the stored name.
+  void frame() override;
   void gui(Gui& g) override;
   // The save button: false (and only a log line) for a name past the limit.
   bool save();

@@ -27,29 +27,40 @@ namespace {
 class BytesWeb : public zb::Web {
  public:
   std::string body;
-  std::vector<std::shared_ptr<zb::Download>> pending;
-  std::shared_ptr<zb::Download> get(const std::string& url, const zb::RequestOptions&) override {
+  std::vector<std::pair<std::shared_ptr<zb::Download>, zb::RequestOptions>> pending;
+  std::shared_ptr<zb::Download> get(const std::string& url, const zb::RequestOptions& opts) override {
     auto d = std::make_shared<zb::Download>(url);
-    pending.push_back(d);
+    pending.emplace_back(d, opts);
     return d;
   }
+  // Picture downloads are decoded as the real backend does, only here on this thread.
   void poll() override {
-    for (auto& d : pending) d->finish(body, "", 200);
+    for (auto& [d, opts] : pending) {
+      if (!opts.decodePicture) {
+        d->finish(body, "", 200);
+        continue;
+      }
+      zb::PictureRef picture;
+      std::string error;
+      zb::decodeDownloadedPicture(body, opts, &picture, &error);
+      d->finish({}, error, 200, picture);
+    }
     pending.clear();
   }
   bool reachable(const std::string&, int) override { return false; }
   void drain(int) override {}
 };
 
+// Keeps every link the screen asks to open, refused or not: the screen itself must never ask
+// for one outside the game's schemes, whatever the feed says.
 class CheckingLinks : public zb::Links {
  public:
   bool open(const std::string& url) override {
-    if (!zb::linkSchemeAllowed(url)) return false;  // refused, as the real opener does
-    opened.push_back(url);
-    return true;
+    asked.push_back(url);
+    return zb::linkSchemeAllowed(url);  // refused as the real opener does
   }
   void quit() override {}
-  std::vector<std::string> opened;
+  std::vector<std::string> asked;
 };
 
 }  // namespace
@@ -108,8 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const zb::PrefEntry& e : prefs.list())
     if (!zb::looksLikePackageId(e.key)) __builtin_trap();  // a feed chose a record's key
-  for (const std::string& l : links.opened)
-    if (!zb::linkSchemeAllowed(l)) __builtin_trap();
+  for (const std::string& l : links.asked)
+    if (!zb::linkSchemeAllowed(l)) __builtin_trap();  // the screen asked for a link it must not open
   log.clearCaptured();
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "levelplay/LevelManager.h"
 
+#include <limits>
+
 #include "levelplay/level_texts.h"
 #include "levelplay/progress.h"
 #include "platform/overlay/overlay.h"
@@ -54,7 +56,9 @@ void LevelManager::StopClock() {
 }
 
 void LevelManager::Clock() {
-  time = time - 1;
+  // A scene may set any 32-bit time; the lowest one stays put instead of wrapping to the highest,
+  // so it still times out at this tick.
+  if (time > std::numeric_limits<int>::min()) time = time - 1;
   show(GUIGameControls, true);
   if (TimerLabel) TimerLabel->text = std::to_string(time);
   if (time <= 0) {
@@ -84,7 +88,8 @@ void LevelManager::Win() {
   // A scene whose name carries no number plays as a level outside 1..17.
   int level = levelNumber(rt().sceneName());
   LevelRunState& s = levelRunState(program());
-  s.nextLevel = level + 1;
+  // The last 32-bit level has no next one to name: the next-level button asks for it again.
+  s.nextLevel = level < std::numeric_limits<int>::max() ? level + 1 : level;
   s.gameEnded = true;
 
   int stars = starRating(time, timeFor3Stars, timeFor2Stars);
@@ -103,7 +108,7 @@ void LevelManager::Win() {
   if (level == progressTables(program()).totalLevels) {
     if (resultLabel && allLevelsMessage(kLevelRunLanguage, &msg)) resultLabel->text = msg;
     show(GUIButtonNextLevel, false);
-  } else if (prefs && level + 1 >= 2 && level + 1 <= kProgressLevels) {
+  } else if (prefs && level >= 1 && level < kProgressLevels) {
     prefs->setString(unlockKey(level + 1), "unlocked");
   }
 }

@@ -137,6 +137,19 @@ void PageButton::frame() {
   if (show) show->setShown(true);
 }
 
+void BackKey::describe(Fields& f) {
+  f.field("scene", scene);
+  f.field("banergizle", banergizle);
+}
+
+void BackKey::frame() {
+  if (!rt().input().backPressed() || scene.empty()) return;
+  if (banergizle) banergizle->setShown(true);
+  // Free drive may be paused: the time scale would otherwise stay 0 on the next screen.
+  rt().setTimeScale(1);
+  rt().loadScene(scene);
+}
+
 void ShowWith::describe(Fields& f) {
   f.field("source", source);
   f.field("target", target);

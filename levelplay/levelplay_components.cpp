@@ -23,6 +23,7 @@ void registerLevelplayComponents(Registry& r) {
   r.add<LoadLevel>();
   r.add<PageButton>();
   r.add<ShowWith>();
+  r.add<BackKey>();
 }
 
 }  // namespace zb

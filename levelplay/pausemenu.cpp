@@ -35,6 +35,14 @@ void pausemenu::frame() {
     }
 }
 
+void pausemenu::enteringBackground() {
+  // Only while the pause button is there to touch: after the level's end it is hidden and the
+  // result screen needs no pause.
+  if (!guitexture_pause || !guitexture_pause->drawn()) return;
+  pausemi = true;
+  rt().setTimeScale(0);
+}
+
 void pausemenu::gui(Gui& g) {
   if (pausemi) {
     int W = rt().width(), H = rt().height();

@@ -2,13 +2,14 @@
 // leaves for the home screen.
 #pragma once
 
+#include "platform/input/app_state.h"
 #include "platform/runtime/component.h"
 
 namespace zb {
 
 class OverlayImage;
 
-class pausemenu : public Component {
+class pausemenu : public Component, public AppStateListener {
   ZB_COMPONENT(pausemenu)
  public:
   OverlayImage* guitexture_pause = nullptr;
@@ -17,6 +18,8 @@ class pausemenu : public Component {
   void describe(Fields& f) override;
   void frame() override;
   void gui(Gui& g) override;
+  // The app leaves the screen during a run: the menu opens as if the pause button was touched.
+  void enteringBackground() override;
 };
 
 // Where the three menu buttons stand on a W x H screen (GUI pixels, origin top-left).

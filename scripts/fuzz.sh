@@ -6,6 +6,7 @@
 #   scripts/fuzz.sh --runs N               deterministic: a fixed seed and N inputs per target over
 #                                          the kept corpus, so the same tree always gives the same
 #                                          verdict (what CI runs)
+# ZB_FUZZ_TARGETS="fuzz_scene fuzz_includes" runs only those targets.
 # Exits non-zero when a target finds a crash (kept in <build>/artifacts); add the input to
 # fuzz/corpus/<target>/ once it is fixed so every later run replays it.
 set -euo pipefail
@@ -24,7 +25,10 @@ build="${ZB_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DZB_FUZZ=ON -DZB_BENCH=OFF >/dev/null
 fi
-targets=(fuzz_scene fuzz_settings fuzz_input_script fuzz_picture fuzz_feed)
+targets=(fuzz_scene fuzz_settings fuzz_input_script fuzz_picture fuzz_feed fuzz_nesting fuzz_includes)
+if [ -n "${ZB_FUZZ_TARGETS:-}" ]; then
+  read -r -a targets <<<"$ZB_FUZZ_TARGETS"
+fi
 cmake --build "$build" --target "${targets[@]}" zb_pictures
 
 work="$(mktemp -d)"
@@ -36,6 +40,8 @@ declare -A seeds=(
   [fuzz_input_script]=""
   [fuzz_picture]="$build/pictures"
   [fuzz_feed]=""
+  [fuzz_nesting]=""
+  [fuzz_includes]=""
 )
 # The targets run side by side; each writes its own log, read in a fixed order afterwards.
 pids=()

@@ -48,22 +48,27 @@ void ortala::describe(Fields& f) {
   f.field("loading", loading);
 }
 
-bool ortala::CheckForInternetConnection() {
+std::shared_ptr<Download> ortala::CheckForInternetConnection() {
   Web* web = program().web;
   const std::string& page = program().settings.get(kConnectivityPageKey);
-  if (!web || page.empty()) return false;
+  if (!web || page.empty()) return nullptr;
   try {
-    // Synchronous, as the screen waits for the answer, but never longer than the bound.
-    return web->reachable(page, connectivityTimeoutMs(program()));
+    return web->checkReachable(page, connectivityTimeoutMs(program()));
   } catch (...) {
-    return false;
+    return nullptr;
   }
 }
 
-void ortala::start() {
-  if (!CheckForInternetConnection()) {
+void ortala::start() { rt().startTask(this, WaitForConnection()); }
+
+Task ortala::WaitForConnection() {
+  // The screen keeps drawing (its loading text up) while the check is out; a blocking wait
+  // here would freeze a phone for the whole time-out.
+  std::shared_ptr<Download> answer = CheckForInternetConnection();
+  if (answer) co_await WaitFor(answer);
+  if (!answer || !answer->error().empty()) {
     rt().loadScene("anasayfaa");
-    return;
+    co_return;
   }
   if (loading) loading->textEnabled = false;
   show(resim, true);

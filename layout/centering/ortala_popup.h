@@ -1,15 +1,19 @@
 // `ortala` runs a pop-up over its screen: at start it checks that the internet answers and leaves
 // for "anasayfaa" if not, else shows its picture, buttons and title; every frame it centres the
-// picture and puts the two buttons either side of the centre line.
+// picture and puts the two buttons either side of the centre line. The check runs off the frame
+// thread: the screen keeps drawing, with its loading text, until the answer or the time-out.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/core/math.h"
 #include "platform/runtime/component.h"
+#include "platform/runtime/task.h"
 
 namespace zb {
 
+class Download;
 class OverlayText;
 class Program;
 
@@ -38,9 +42,11 @@ class ortala : public Component {
   void describe(Fields& f) override;
   void start() override;
   void frame() override;
-  // True when the connectivity page answers within the bounded timeout. No web backend, no
-  // address or any error counts as no connection.
-  bool CheckForInternetConnection();
+  // Starts the check of the connectivity page, bounded by the timeout; the answer ends with an
+  // empty error when the page answered. Null (no connection) without a web backend or address.
+  std::shared_ptr<Download> CheckForInternetConnection();
+  // Waits for the check, then shows the pop-up or leaves for "anasayfaa".
+  Task WaitForConnection();
   // Closes the pop-up: the picture, both buttons and the title go away.
   void close();
 };

@@ -58,6 +58,13 @@ class Audio {
   virtual void removeVoice(VoiceId id) = 0;
   // Plays a sound once; dropped when too many are already playing.
   virtual void play(std::shared_ptr<const Sound> sound, const PlayParams& p) = 0;
+  // While the app is in the background: nothing is heard and the device costs no CPU; voices
+  // keep their state and sound again on the way back.
+  virtual void setSuspended(bool on) { suspended_ = on; }
+  bool suspended() const { return suspended_; }
+
+ private:
+  bool suspended_ = false;
 };
 
 // Accepts everything and plays nothing: headless runs, tests, machines without a sound device.

@@ -44,6 +44,7 @@ void registerPlatformComponents(Registry& r) {
   r.addPass(makeGuiPass);
   r.addPass(makeScreenLayerPass);
   r.setSceneReader(loadSceneFile);
+  r.setSceneCheck(sceneExists);
 }
 
 }  // namespace zb

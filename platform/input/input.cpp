@@ -19,7 +19,7 @@ bool isKnownKeyName(const std::string& n) {
   static const char* const kNames[] = {"Up", "Down", "Left", "Right", "Space", "Return", "Escape",
                                        "Backspace", "Tab", "Delete", "Home", "End", "PageUp",
                                        "PageDown", "LShift", "RShift", "LCtrl", "RCtrl", "LAlt",
-                                       "RAlt", "Minus", "Equals", "Comma", "Period", "Slash"};
+                                       "RAlt", "Minus", "Equals", "Comma", "Period", "Slash", "Back"};
   for (const char* k : kNames)
     if (n == k) return true;
   return false;
@@ -100,11 +100,29 @@ const InputState& InputTracker::advance(const std::vector<InputEvent>& events) {
         if (s.keysHeld.erase(e.key)) s.keysWentUp.insert(e.key);
         break;
       case InputEvent::Text: s.typedText += e.text; break;
+      case InputEvent::CancelTouches: cancelAll(); break;
       case InputEvent::Resize:
-      case InputEvent::Quit: break;
+      case InputEvent::Quit:
+      case InputEvent::AppBackground:
+      case InputEvent::AppForeground:
+      case InputEvent::AppLowMemory: break;
     }
   }
   return s;
+}
+
+void InputTracker::cancelAll() {
+  for (Touch& t : state_.touches) {
+    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+    if (t.phase == TouchPhase::Began)
+      pendingEnds_.emplace_back(t.fingerId, TouchPhase::Canceled);  // keeps Began for its frame
+    else
+      t.phase = TouchPhase::Canceled;
+  }
+  // A button held when the system took over was never released by the player: no went-up, so
+  // nothing counts it as a click.
+  for (bool& held : state_.mouseHeld) held = false;
+  state_.keysHeld.clear();
 }
 
 void InputTracker::fingerEvent(int id, Vec2 pos, TouchPhase phase, bool down, bool up) {

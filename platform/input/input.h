@@ -25,7 +25,7 @@ enum class PlatformId { Android, IPhone, Desktop, WindowsEditor };
 // Key names the desktop runner and input scripts use: "A".."Z", "0".."9", "F1".."F12", "Up", "Down",
 // "Left", "Right", "Space", "Return", "Escape", "Backspace", "Tab", "Delete", "Home", "End",
 // "PageUp", "PageDown", "LShift", "RShift", "LCtrl", "RCtrl", "LAlt", "RAlt", "Minus", "Equals",
-// "Comma", "Period", "Slash".
+// "Comma", "Period", "Slash", and "Back" (the phone's back key).
 bool isKnownKeyName(const std::string& name);
 
 bool isPhone(PlatformId p);
@@ -35,7 +35,12 @@ bool parsePlatformName(const std::string& s, PlatformId* out);
 // Raw events from a front end or an input script, before they become the frame's state.
 struct InputEvent {
   enum Type { FingerDown, FingerMove, FingerUp, FingerCancel, MouseDown, MouseUp, MouseMove,
-              KeyDown, KeyUp, Text, Resize, Quit } type = MouseMove;
+              KeyDown, KeyUp, Text, Resize, Quit,
+              // The phone's lifecycle (the desktop window's minimise and focus loss too).
+              AppBackground, AppForeground, AppLowMemory,
+              // The system took every touch (a gesture, the app leaving): all of them end as
+              // cancelled at once, the mouse button and the keys are let go.
+              CancelTouches } type = MouseMove;
   int finger = 0;      // Finger*: id; Mouse*: button (0 = left)
   Vec2 position;       // pixels, origin bottom-left
   std::string key;     // Key*: key name as the desktop runner maps it ("Up", "Space", "A", ...)
@@ -55,6 +60,8 @@ struct InputState {
   bool keyHeld(const std::string& k) const { return keysHeld.count(k) != 0; }
   bool keyDown(const std::string& k) const { return keysWentDown.count(k) != 0; }
   bool keyUp(const std::string& k) const { return keysWentUp.count(k) != 0; }
+  // The back key went down this frame: the phone's back key, or Escape on the desktop.
+  bool backPressed() const { return keyDown("Back") || keyDown("Escape"); }
 };
 
 // Turns each frame's raw events into that frame's InputState, with the phase rules of the loop:
@@ -70,6 +77,7 @@ class InputTracker {
 
  private:
   void fingerEvent(int id, Vec2 pos, TouchPhase endPhase, bool down, bool up);
+  void cancelAll();
   bool mouseAsFinger_;
   InputState state_;
   std::vector<std::pair<int, TouchPhase>> pendingEnds_;

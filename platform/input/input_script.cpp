@@ -2,8 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
+
+#include "platform/core/file_read.h"
 
 namespace zb {
 
@@ -28,14 +29,14 @@ const std::vector<InputEvent>& InputScript::eventsFor(uint64_t frame) const {
 }
 
 bool InputScript::loadFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ":0: cannot read the input script";
+  // Recorded drives are a few hundred kilobytes; the limit keeps a wrong path from filling memory.
+  constexpr size_t kMaxScriptBytes = 64u << 20;
+  std::string text, why;
+  if (!readRegularFile(path, kMaxScriptBytes, &text, &why)) {
+    if (error) *error = path + ":0: cannot read the input script: " + why;
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), path, error);
+  return parse(text, path, error);
 }
 
 bool InputScript::parse(const std::string& text, const std::string& sourceName, std::string* error) {
@@ -115,6 +116,12 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName, 
       e.type = InputEvent::Resize;
       e.width = static_cast<int>(wd);
       e.height = static_cast<int>(ht);
+    } else if (ev == "app") {
+      if (w.size() != 3) return fail("app takes background, foreground or lowmemory");
+      if (w[2] == "background") e.type = InputEvent::AppBackground;
+      else if (w[2] == "foreground") e.type = InputEvent::AppForeground;
+      else if (w[2] == "lowmemory") e.type = InputEvent::AppLowMemory;
+      else return fail("app event must be background, foreground or lowmemory, not '" + w[2] + "'");
     } else if (ev == "quit") {
       if (w.size() != 2) return fail("quit takes nothing");
       e.type = InputEvent::Quit;

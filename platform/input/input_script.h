@@ -9,6 +9,7 @@
 //   80       key    down Up
 //   90       text   Ali        # typed text, the rest of the line
 //   95       resize 800 480
+//   200      app    background # also `foreground` and `lowmemory`: the phone's lifecycle
 //
 // Frames count from 1 (the first frame the game runs); events of frame 0 come with frame 1.
 #pragma once

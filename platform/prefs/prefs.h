@@ -16,8 +16,16 @@ struct PrefEntry {
   std::string textValue;
 };
 
-// Writes are durable before they return; reads come from memory. A read of a key that holds the
-// other type gives the default, as a missing key does.
+// How long the store may wait for another process (a second copy of the game, the prefs command)
+// to let go of its file at the points where the game can afford a pause: a scene change, behind
+// its loading screen, and exit.
+inline constexpr int kPrefsSceneChangeWaitMs = 100;
+inline constexpr int kPrefsExitWaitMs = 2000;
+
+// Writes reach the file before they return, unless another process holds it for longer than a
+// frame can wait: then the change is kept in memory and retried, and flush() commits it at the
+// latest. Reads come from memory. A read of a key that holds the other type gives the default, as
+// a missing key does.
 class Prefs {
  public:
   virtual ~Prefs() = default;
@@ -29,6 +37,12 @@ class Prefs {
   virtual std::optional<PrefEntry> entry(std::string_view key) = 0;
   virtual std::vector<PrefEntry> list() = 0;  // sorted by key
   virtual void reset() = 0;                   // removes every key
+  // Commits every change still waiting in memory, waiting up to `waitMs` for the file. True when
+  // nothing is left unsaved. The runtime calls it when the scene changes, the game at exit.
+  virtual bool flush(int waitMs) {
+    (void)waitMs;
+    return true;
+  }
 };
 
 }  // namespace zb

@@ -18,17 +18,55 @@ int usage(std::ostream& err) {
   return 2;
 }
 
-// One value per line, whatever it holds.
+// The length of the UTF-8 sequence that starts `text`, 0 when it is not a whole, shortest-form
+// sequence of a character that prints: C1 controls and the line and paragraph separators
+// would move or reset a terminal's line as surely as a control byte.
+size_t printableUtf8(std::string_view text) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char lead = byte(0);
+  size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  if (lead < 0xC2 || lead > 0xF4 || text.size() < length) return 0;
+  uint32_t code = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    code = code << 6 | (byte(i) & 0x3F);
+  }
+  static const uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kShortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  if (code <= 0x9F || code == 0x2028 || code == 0x2029) return 0;
+  return length;
+}
+
+// One value per line, whatever it holds, and nothing a terminal would act on: tab, newline and
+// carriage return as \t \n \r, a backslash doubled, every other control byte, a byte that is not
+// part of a printable UTF-8 character, as \xHH. Text in any language prints as it is.
 std::string escaped(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      if (size_t n = printableUtf8(text.substr(i))) {
+        out.append(text.substr(i, n));
+        i += n;
+        continue;
+      }
+    }
+    ++i;
     switch (c) {
       case '\\': out += "\\\\"; break;
       case '\t': out += "\\t"; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
-      default: out += c;
+      default:
+        if (c >= 0x20 && c < 0x7F) {
+          out += static_cast<char>(c);
+        } else {
+          out += "\\x";
+          out += hex[c >> 4];
+          out += hex[c & 15];
+        }
     }
   }
   return out;
@@ -95,7 +133,11 @@ int runPrefsCommand(const std::vector<std::string>& args, const std::string& dat
     }
   }
 
-  auto store = SqlitePrefsStore::open(dataDir, log);
+  // A one-off command, not a frame: it may wait for the game's lock as long as the game waits at
+  // exit, and reports failure rather than leaving the change in memory.
+  SqlitePrefsOptions options;
+  options.writeWaitMs = kPrefsExitWaitMs;
+  auto store = SqlitePrefsStore::open(dataDir, log, options);
   if (command == "list" || command == "get") {
     if (store->mode() == SqlitePrefsStore::Mode::Memory) {
       err << "prefs: cannot read the store " << store->path() << "\n";

@@ -2,13 +2,18 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "platform/core/log.h"
 
@@ -25,6 +30,23 @@ struct SqlitePrefsDb {
   sqlite3_stmt* remove = nullptr;
   sqlite3_stmt* clear = nullptr;
 
+  // The statements that need the table; a store whose table is still to be made has none yet.
+  int prepareWrites() {
+    int rc = SQLITE_OK;
+    if (!upsert && (rc = prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                 &upsert)) != SQLITE_OK)
+      return rc;
+    if (!remove && (rc = prepare("DELETE FROM prefs WHERE key = ?1", &remove)) != SQLITE_OK) return rc;
+    if (!clear && (rc = prepare("DELETE FROM prefs", &clear)) != SQLITE_OK) return rc;
+    return rc;
+  }
+
+  // Ends the transaction this connection is in, if any, keeping nothing of it.
+  void rollbackIfOpen() {
+    if (conn && !sqlite3_get_autocommit(conn)) exec("ROLLBACK");
+  }
+
   ~SqlitePrefsDb() {
     for (sqlite3_stmt* s : {begin, commit, rollback, upsert, remove, clear}) sqlite3_finalize(s);
     sqlite3_close_v2(conn);
@@ -34,15 +56,26 @@ struct SqlitePrefsDb {
     return sqlite3_prepare_v3(conn, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
   }
 
+  // The system error of the last statement that failed. SQLite keeps it only for some failures;
+  // a write stopped by the file-size limit is known by it alone.
+  int lastErrno = 0;
+
   // Steps a statement that returns no rows and makes it ready for the next use.
   int run(sqlite3_stmt* stmt) {
+    errno = 0;
     int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) lastErrno = errno;
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
 
-  int exec(const char* sql) { return sqlite3_exec(conn, sql, nullptr, nullptr, nullptr); }
+  int exec(const char* sql) {
+    errno = 0;
+    int rc = sqlite3_exec(conn, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) lastErrno = errno;
+    return rc;
+  }
 };
 
 namespace {
@@ -72,9 +105,13 @@ struct OpenResult {
   std::string reason;
 };
 
-OpenResult failure(sqlite3* conn, int rc) {
+OpenResult failure(sqlite3* conn, int rc, int sysErrno = 0) {
   int primary = rc & 0xff;
   bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+  // A file-size limit stops a write exactly as a full disk does, and the player can do the same
+  // about it: say it in those words rather than as a disk fault.
+  if (conn && primary == SQLITE_IOERR && (sysErrno == EFBIG || sqlite3_system_errno(conn) == EFBIG))
+    return {OpenStatus::Unavailable, "database or disk is full (the file-size limit is reached)"};
   std::string reason = sqlite3_errstr(rc);
   if (conn) {
     std::string detail = sqlite3_errmsg(conn);
@@ -220,83 +257,175 @@ OpenResult checkFile(sqlite3* conn, bool& fresh) {
   return {};
 }
 
-// Makes the tables of a new file; inside a write transaction, since another process may be
-// making them at the same moment.
-int createTables(sqlite3* conn) {
-  int rc = sqlite3_exec(conn, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return rc;
-  int64_t tables = 0;
-  rc = queryOne(conn, "SELECT count(*) FROM sqlite_master", nullptr, &tables);
-  if (rc == SQLITE_OK && tables == 0) {
-    for (const char* sql : {kCreateTable, kSetApplicationId, kSetSchemaVersion}) {
-      rc = sqlite3_exec(conn, sql, nullptr, nullptr, nullptr);
-      if (rc != SQLITE_OK) break;
-    }
-  }
-  if (rc == SQLITE_OK) rc = sqlite3_exec(conn, "COMMIT", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK && !sqlite3_get_autocommit(conn))
-    sqlite3_exec(conn, "ROLLBACK", nullptr, nullptr, nullptr);
+// Makes the table of a new file. The caller holds the write lock and has just seen the file
+// empty in the same transaction, so no other process can be making it at the same moment.
+int createTables(SqlitePrefsDb& db) {
+  int rc = SQLITE_OK;
+  for (const char* sql : {kCreateTable, kSetApplicationId, kSetSchemaVersion})
+    if ((rc = db.exec(sql)) != SQLITE_OK) break;
   return rc;
 }
 
-// Opens the file for reading and writing, checks it, makes the tables of a new file and loads
-// every value.
-OpenResult openForWriting(const std::string& path, int busyTimeoutMs,
-                          std::unique_ptr<SqlitePrefsDb>& out, Values& values) {
+bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+// Opening, checking, making and moving aside the store happen under an exclusive lock on the
+// data folder, so a second copy of the game or the prefs command starting at the same moment
+// waits for a whole store instead of judging one that is half made. The lock goes with the
+// process, a killed one included.
+class FolderGuard {
+ public:
+  FolderGuard(const fs::path& folder, int waitMs) {
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        held_ = true;
+        return;
+      }
+      if (errno != EWOULDBLOCK && errno != EINTR) return;  // a folder that takes no locks
+      if (std::chrono::steady_clock::now() >= until) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  ~FolderGuard() {
+    if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
+  }
+  FolderGuard(const FolderGuard&) = delete;
+  FolderGuard& operator=(const FolderGuard&) = delete;
+
+  // False when another process kept the lock for the whole wait, or the folder takes none.
+  bool held() const { return held_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
+
+// Opens the file for reading and writing, checks it, makes the table of a new file and loads
+// every value. `tableMissing` tells that the file is new but another process held its write lock
+// for the whole wait, so the table is made by the first commit that gets it.
+OpenResult openForWriting(const std::string& path, int waitMs, std::unique_ptr<SqlitePrefsDb>& out,
+                          Values& values, bool& tableMissing) {
+  tableMissing = false;
   auto db = std::make_unique<SqlitePrefsDb>();
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   int rc = sqlite3_open_v2(path.c_str(), &db->conn, flags, nullptr);
   if (rc != SQLITE_OK) return failure(db->conn, rc);
   sqlite3_extended_result_codes(db->conn, 1);
-  sqlite3_busy_timeout(db->conn, busyTimeoutMs);
+  sqlite3_busy_timeout(db->conn, waitMs);
   // Closing would fold the write-ahead log into a damaged file before it is moved aside.
   sqlite3_db_config(db->conn, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // Durable before a write returns, a power cut included: the log is synced on every commit.
+  if ((rc = db->exec("PRAGMA synchronous = FULL")) != SQLITE_OK) return failure(db->conn, rc);
 
+  // The check, the making of a new file's table and the load are one transaction under the write
+  // lock: what is checked is what is loaded, and nobody else can make or change the file between
+  // the reads. Taking the lock writes nothing, so a file that fails is moved aside as it was
+  // found. SQLite opens a file it cannot fully write as read-only without saying so; the lock
+  // tells. When another process holds the lock past the wait, a read transaction still gives a
+  // consistent view.
+  bool writeLock = true;
+  rc = db->exec("BEGIN IMMEDIATE");
+  if (isBusy(rc)) {
+    writeLock = false;
+    rc = db->exec("BEGIN");
+  }
+  if (rc != SQLITE_OK) return failure(db->conn, rc);
   bool fresh = false;
   OpenResult checked = checkFile(db->conn, fresh);
-  if (checked.status != OpenStatus::Ok) return checked;
+  if (checked.status != OpenStatus::Ok) {
+    db->rollbackIfOpen();
+    return checked;
+  }
+  if (fresh && writeLock) {
+    rc = createTables(*db);
+  } else if (!fresh) {
+    OpenResult loaded = loadValues(db->conn, values);
+    if (loaded.status != OpenStatus::Ok) {
+      db->rollbackIfOpen();
+      return loaded;
+    }
+  }
+  if (rc == SQLITE_OK) rc = db->exec("COMMIT");
+  if (rc != SQLITE_OK) {
+    OpenResult failed = failure(db->conn, rc, db->lastErrno);
+    db->rollbackIfOpen();
+    values.clear();
+    return failed;
+  }
+  tableMissing = fresh && !writeLock;
   sqlite3_db_config(db->conn, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
-  // Durable before a write returns, a power cut included: the log is synced on every commit.
-  // Where WAL is refused the rollback journal stays, which FULL makes as durable, only slower.
+  // Where WAL is refused, or a reader of the old journal keeps the switch waiting, the rollback
+  // journal stays, which FULL makes as durable, only slower; the next open switches.
   std::string journal;
-  if ((rc = queryOne(db->conn, "PRAGMA journal_mode = WAL", &journal)) != SQLITE_OK ||
-      (rc = db->exec("PRAGMA synchronous = FULL")) != SQLITE_OK)
-    return failure(db->conn, rc);
-  if (fresh && (rc = createTables(db->conn)) != SQLITE_OK) return failure(db->conn, rc);
-  // SQLite opens a file it cannot fully write as read-only without saying so; taking the write
-  // lock tells. A lock held elsewhere is no sign of that: writes will wait for it.
-  if (!fresh) {
-    rc = db->exec("BEGIN IMMEDIATE");
-    if (rc == SQLITE_OK) rc = db->exec("COMMIT");
-    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db->conn)) db->exec("ROLLBACK");
-    int primary = rc & 0xff;
-    if (rc != SQLITE_OK && primary != SQLITE_BUSY && primary != SQLITE_LOCKED)
-      return failure(db->conn, rc);
-  }
-
-  OpenResult loaded = loadValues(db->conn, values);
-  if (loaded.status != OpenStatus::Ok) return loaded;
+  rc = queryOne(db->conn, "PRAGMA journal_mode = WAL", &journal);
+  if (rc != SQLITE_OK && !isBusy(rc)) return failure(db->conn, rc);
 
   if ((rc = db->prepare("BEGIN IMMEDIATE", &db->begin)) != SQLITE_OK ||
       (rc = db->prepare("COMMIT", &db->commit)) != SQLITE_OK ||
       (rc = db->prepare("ROLLBACK", &db->rollback)) != SQLITE_OK ||
-      (rc = db->prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                        "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                        &db->upsert)) != SQLITE_OK ||
-      (rc = db->prepare("DELETE FROM prefs WHERE key = ?1", &db->remove)) != SQLITE_OK ||
-      (rc = db->prepare("DELETE FROM prefs", &db->clear)) != SQLITE_OK)
+      (!tableMissing && (rc = db->prepareWrites()) != SQLITE_OK))
     return failure(db->conn, rc);
   out = std::move(db);
   return {};
 }
 
-// Loads the values of a file that cannot be written; nothing is kept open.
-OpenResult openForReading(const std::string& path, Values& values) {
+// How the values of a file that cannot be written were read.
+enum class ReadVia { File, LogCopy, WithoutLog };
+
+bool hasLeftoverLog(const std::string& path) {
+  std::error_code ec;
+  auto size = fs::file_size(path + "-wal", ec);
+  return !ec && size > 0;
+}
+
+// Reads a store and its write-ahead log from copies in a private temporary folder. A store in a
+// folder we cannot write, left with its log but without the log's index file, can only be read
+// that way: SQLite needs the index to read the log and cannot make it next to the store.
+OpenResult readFromCopy(const std::string& path, Values& values) {
+  std::error_code ec;
+  std::string pattern = (fs::temp_directory_path(ec) / "zembravo-prefs-XXXXXX").string();
+  if (ec) return {OpenStatus::Unavailable, "no temporary folder: " + ec.message()};
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (!::mkdtemp(name.data()))
+    return {OpenStatus::Unavailable, std::string("no temporary folder: ") + std::strerror(errno)};
+  fs::path folder(name.data());
+  fs::path copy = folder / SqlitePrefsStore::kFileName;
   OpenResult result;
-  for (bool immutable : {false, true}) {
-    values.clear();
+  fs::copy_file(path, copy, ec);
+  if (!ec) fs::copy_file(path + "-wal", copy.string() + "-wal", ec);
+  if (ec) {
+    result = {OpenStatus::Unavailable, "cannot copy it to read its log: " + ec.message()};
+  } else {
     SqlitePrefsDb db;
+    int rc = sqlite3_open_v2(copy.c_str(), &db.conn, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    bool fresh = false;
+    result = rc != SQLITE_OK ? failure(db.conn, rc) : checkFile(db.conn, fresh);
+    if (result.status == OpenStatus::Ok && !fresh) result = loadValues(db.conn, values);
+  }
+  fs::remove_all(folder, ec);
+  return result;
+}
+
+// Loads the values of a file that cannot be written; nothing is kept open.
+OpenResult openForReading(const std::string& path, Values& values, ReadVia& via) {
+  OpenResult result;
+  for (ReadVia attempt : {ReadVia::File, ReadVia::LogCopy, ReadVia::WithoutLog}) {
+    if (attempt == ReadVia::LogCopy && !hasLeftoverLog(path)) continue;
+    values.clear();
+    via = attempt;
+    if (attempt == ReadVia::LogCopy) {
+      result = readFromCopy(path, values);
+      if (result.status == OpenStatus::Ok) return result;
+      continue;
+    }
+    SqlitePrefsDb db;
+    // "immutable" lets SQLite read a file whose lock and side files it cannot create; it reads
+    // the main file only.
+    bool immutable = attempt == ReadVia::WithoutLog;
     int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (immutable ? SQLITE_OPEN_URI : 0);
     std::string name = immutable ? immutableUri(path) : path;
     int rc = sqlite3_open_v2(name.c_str(), &db.conn, flags, nullptr);
@@ -306,8 +435,10 @@ OpenResult openForReading(const std::string& path, Values& values) {
     }
     sqlite3_db_config(db.conn, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     bool fresh = false;
-    result = checkFile(db.conn, fresh);
+    rc = sqlite3_exec(db.conn, "BEGIN", nullptr, nullptr, nullptr);
+    result = rc != SQLITE_OK ? failure(db.conn, rc) : checkFile(db.conn, fresh);
     if (result.status == OpenStatus::Ok && !fresh) result = loadValues(db.conn, values);
+    db.rollbackIfOpen();
     if (result.status == OpenStatus::Ok) return result;
   }
   values.clear();
@@ -316,10 +447,11 @@ OpenResult openForReading(const std::string& path, Values& values) {
 
 }  // namespace
 
-SqlitePrefsStore::SqlitePrefsStore(Log& log, std::string path) : log_(log), path_(std::move(path)) {}
+SqlitePrefsStore::SqlitePrefsStore(Log& log, std::string path, const SqlitePrefsOptions& options)
+    : log_(log), path_(std::move(path)), options_(options) {}
 
 SqlitePrefsStore::~SqlitePrefsStore() {
-  if (mode_ == Mode::File && !allSaved()) flush();
+  if (mode_ == Mode::File && !allSaved()) commit(options_.writeWaitMs);
 }
 
 std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const std::string& dataDir, Log& log,
@@ -328,7 +460,7 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const std::string& data
   fs::path folder = fs::absolute(dataDir.empty() ? fs::path(".") : fs::path(dataDir), ec);
   if (ec) folder = dataDir;
   fs::path file = folder / kFileName;
-  std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(log, file.string()));
+  std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(log, file.string(), options));
   const std::string& path = store->path_;
 
   fs::create_directories(folder, ec);
@@ -338,7 +470,15 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const std::string& data
     return store;
   }
 
-  OpenResult result = openForWriting(path, options.busyTimeoutMs, store->db_, store->values_);
+  FolderGuard guard(folder, options.openWaitMs);
+  OpenResult result =
+      openForWriting(path, options.openWaitMs, store->db_, store->values_, store->tableMissing_);
+  if (result.status == OpenStatus::Damaged && !guard.held()) {
+    // Without the folder's lock, the file judged could be one another process is replacing
+    // right now; moving it aside could take that process's fresh store.
+    result = {OpenStatus::Unavailable,
+              result.reason + ", and another process kept the data folder locked, so it was left in place"};
+  }
   if (result.status == OpenStatus::Damaged) {
     std::string movedTo, error;
     if (!moveAside(file, movedTo, error)) {
@@ -351,7 +491,7 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const std::string& data
     log.line("prefs: the store file " + path + " is damaged (" + result.reason +
              "); moved it aside as " + movedTo + " and started a fresh one on defaults");
     store->values_.clear();
-    result = openForWriting(path, options.busyTimeoutMs, store->db_, store->values_);
+    result = openForWriting(path, options.openWaitMs, store->db_, store->values_, store->tableMissing_);
   }
   if (result.status == OpenStatus::Ok) {
     store->mode_ = Mode::File;
@@ -360,10 +500,17 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const std::string& data
 
   store->db_.reset();
   store->values_.clear();
-  if (openForReading(path, store->values_).status == OpenStatus::Ok) {
+  store->tableMissing_ = false;
+  ReadVia via = ReadVia::File;
+  if (openForReading(path, store->values_, via).status == OpenStatus::Ok) {
     store->mode_ = Mode::ReadOnly;
-    log.line("prefs: cannot write the store file " + path + " (" + result.reason +
-             "); using its values, changes are kept in memory only");
+    std::string how = via != ReadVia::WithoutLog || !hasLeftoverLog(path)
+                          ? "using its values"
+                          : "using its values without its write-ahead log " +
+                                fs::path(path + "-wal").filename().string() +
+                                ", so the latest changes may be missing";
+    log.line("prefs: cannot write the store file " + path + " (" + result.reason + "); " + how +
+             ", changes are kept in memory only");
   } else {
     log.line("prefs: cannot open the store file " + path + " (" + result.reason +
              "); starting on defaults, changes are kept in memory only");
@@ -372,11 +519,13 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const std::string& data
 }
 
 int32_t SqlitePrefsStore::getInt(std::string_view key, int32_t def) {
+  retryIfDue();
   auto it = values_.find(key);
   return it != values_.end() && it->second.isInt ? it->second.intValue : def;
 }
 
 std::string SqlitePrefsStore::getString(std::string_view key, std::string_view def) {
+  retryIfDue();
   auto it = values_.find(key);
   return it != values_.end() && !it->second.isInt ? it->second.textValue : std::string(def);
 }
@@ -399,15 +548,20 @@ void SqlitePrefsStore::setString(std::string_view key, std::string_view value) {
   save(key);
 }
 
-bool SqlitePrefsStore::hasKey(std::string_view key) { return values_.find(key) != values_.end(); }
+bool SqlitePrefsStore::hasKey(std::string_view key) {
+  retryIfDue();
+  return values_.find(key) != values_.end();
+}
 
 std::optional<PrefEntry> SqlitePrefsStore::entry(std::string_view key) {
+  retryIfDue();
   auto it = values_.find(key);
   if (it == values_.end()) return std::nullopt;
   return it->second;
 }
 
 std::vector<PrefEntry> SqlitePrefsStore::list() {
+  retryIfDue();
   std::vector<PrefEntry> out;
   out.reserve(values_.size());
   for (const auto& [key, e] : values_) out.push_back(e);
@@ -418,21 +572,62 @@ void SqlitePrefsStore::reset() {
   values_.clear();
   unsaved_.clear();
   unsavedReset_ = true;
-  if (mode_ == Mode::File) flush();
+  commitChange();
 }
 
 bool SqlitePrefsStore::allSaved() const { return unsaved_.empty() && !unsavedReset_; }
 
-void SqlitePrefsStore::save(std::string_view key) {
-  if (unsaved_.find(key) == unsaved_.end()) unsaved_.emplace(key);
-  if (mode_ == Mode::File) flush();
+// A commit point (a scene change, exit) that fails is logged even in the middle of a failing
+// spell: that is where a player's progress was expected to be on disk.
+bool SqlitePrefsStore::flush(int waitMs) {
+  if (allSaved()) return true;
+  if (mode_ != Mode::File) return false;
+  bool wasFailing = failing_;
+  if (commit(waitMs)) return true;
+  if (wasFailing) {
+    size_t waiting = unsaved_.size() + (unsavedReset_ ? 1 : 0);
+    log_.line("prefs: still cannot save to " + path_ + " (" + lastReason_ + "); " +
+              std::to_string(waiting) + " change(s) wait in memory");
+  }
+  return false;
 }
 
-// Writes every unsaved change in one transaction. On failure the changes stay in memory and in
-// the unsaved set, so the next change that gets through takes them along.
-bool SqlitePrefsStore::flush() {
+// A change is written at once while the file answers. Once a write has missed its wait, each later
+// change tries again, taking the waiting ones along, without waiting for anybody: a frame pays the
+// wait once, not once per write, for as long as another process holds the file.
+void SqlitePrefsStore::save(std::string_view key) {
+  if (unsaved_.find(key) == unsaved_.end()) unsaved_.emplace(key);
+  commitChange();
+}
+
+void SqlitePrefsStore::commitChange() {
+  if (mode_ != Mode::File) return;
+  commit(failing_ ? 0 : options_.writeWaitMs);
+}
+
+void SqlitePrefsStore::retryIfDue() {
+  if (mode_ == Mode::File && failing_ && std::chrono::steady_clock::now() >= nextRetry_) commit(0);
+}
+
+// Writes every unsaved change in one transaction, waiting up to `waitMs` for the file's lock. On
+// failure the changes stay in memory and in the unsaved set for the next try.
+bool SqlitePrefsStore::commit(int waitMs) {
   SqlitePrefsDb& db = *db_;
+  sqlite3_busy_timeout(db.conn, waitMs);
   int rc = db.run(db.begin);
+  std::string reason;
+  if (rc == SQLITE_OK && tableMissing_) {
+    // Made now, in this transaction, unless another process made it meanwhile.
+    bool fresh = false;
+    OpenResult checked = checkFile(db.conn, fresh);
+    if (checked.status != OpenStatus::Ok) {
+      reason = checked.reason;
+      rc = SQLITE_ERROR;
+    } else if (fresh) {
+      rc = createTables(db);
+    }
+    if (rc == SQLITE_OK) rc = db.prepareWrites();
+  }
   if (rc == SQLITE_OK && unsavedReset_) rc = db.run(db.clear);
   for (auto key = unsaved_.begin(); rc == SQLITE_OK && key != unsaved_.end(); ++key) {
     auto it = values_.find(*key);
@@ -452,16 +647,19 @@ bool SqlitePrefsStore::flush() {
   }
   if (rc == SQLITE_OK) rc = db.run(db.commit);
   if (rc != SQLITE_OK) {
-    std::string reason = failure(db.conn, rc).reason;
-    if (!sqlite3_get_autocommit(db.conn)) db.run(db.rollback);
+    if (reason.empty()) reason = failure(db.conn, rc, db.lastErrno).reason;
+    db.rollbackIfOpen();
+    nextRetry_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.retryIntervalMs);
     if (!failing_)
       log_.line("prefs: cannot save to " + path_ + " (" + reason +
-                "); changes are kept in memory and saved with the next change that gets through");
+                "); changes are kept in memory and saved as soon as the file lets us");
     failing_ = true;
+    lastReason_ = reason;
     return false;
   }
   unsaved_.clear();
   unsavedReset_ = false;
+  tableMissing_ = false;
   if (failing_) log_.line("prefs: saving to " + path_ + " works again; earlier changes are saved");
   failing_ = false;
   return true;

@@ -1,6 +1,7 @@
 // The preference store kept in one SQLite file, with every value also held in memory for reads.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,14 +15,21 @@ class Log;
 struct SqlitePrefsDb;  // the open connection and its statements; keeps SQLite out of this header
 
 struct SqlitePrefsOptions {
-  // How long a write waits for the command-line tool (or another copy of the game) to let go of
-  // the file before the value is kept in memory only. Bounded, so a frame never hangs for good.
-  int busyTimeoutMs = 2000;
+  // How long opening waits for another process that is creating, checking or writing the store.
+  // Opening comes before the first frame, so it can afford to wait.
+  int openWaitMs = 2000;
+  // How long a write during play waits for another process to let go of the file. Past it the
+  // change is kept in memory and retried later, so a frame never stalls behind someone's lock.
+  int writeWaitMs = 10;
+  // While changes wait in memory, every later write retries them without waiting, and reads do
+  // at most this often.
+  int retryIntervalMs = 200;
 };
 
 // Used from the game's main thread only. Values are read from the file once, at open: a change
 // another process (the prefs command) makes meanwhile is seen on the next open, and a write here
-// replaces that key in the file, last writer wins.
+// replaces that key in the file, last writer wins. Opening is guarded by a lock on the data folder,
+// so two processes starting together never see each other's half-made store.
 class SqlitePrefsStore final : public Prefs {
  public:
   enum class Mode {
@@ -46,6 +54,7 @@ class SqlitePrefsStore final : public Prefs {
   std::optional<PrefEntry> entry(std::string_view key) override;
   std::vector<PrefEntry> list() override;
   void reset() override;
+  bool flush(int waitMs) override;
 
   Mode mode() const { return mode_; }
   // True when every change made so far has reached the file.
@@ -56,12 +65,15 @@ class SqlitePrefsStore final : public Prefs {
   static constexpr const char* kFileName = "prefs.db";
 
  private:
-  SqlitePrefsStore(Log& log, std::string path);
+  SqlitePrefsStore(Log& log, std::string path, const SqlitePrefsOptions& options);
   void save(std::string_view key);
-  bool flush();
+  void commitChange();
+  void retryIfDue();
+  bool commit(int waitMs);
 
   Log& log_;
   std::string path_;
+  SqlitePrefsOptions options_;
   Mode mode_ = Mode::Memory;
   std::unique_ptr<SqlitePrefsDb> db_;
   std::map<std::string, PrefEntry, std::less<>> values_;
@@ -69,6 +81,11 @@ class SqlitePrefsStore final : public Prefs {
   std::set<std::string, std::less<>> unsaved_;
   bool unsavedReset_ = false;
   bool failing_ = false;
+  std::string lastReason_;
+  // A new store whose table could not be made at open (another process held the file's lock):
+  // the first commit that gets the lock makes it.
+  bool tableMissing_ = false;
+  std::chrono::steady_clock::time_point nextRetry_{};
 };
 
 }  // namespace zb

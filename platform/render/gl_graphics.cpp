@@ -270,6 +270,12 @@ class GlGraphics : public Graphics {
     }
   }
 
+  size_t releaseUnused() override {
+    size_t before = textures_.size();
+    textures_.prune();
+    return before - textures_.size();
+  }
+
   bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override {
     if (!frame_) return false;
     clearFrameIfNeeded();

@@ -4,11 +4,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <map>
+#include <new>
 #include <sstream>
 #include <tuple>
 #include <vector>
+
+#include "platform/core/file_read.h"
 
 namespace zb {
 
@@ -160,15 +162,21 @@ ModelResult parseModelText(const std::string& text, const std::string& fileName)
 }
 
 ModelResult loadModelFile(const std::string& path, const std::string& fileName) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
+  // Shipped models are tens of kilobytes; the limit keeps a wrong file from filling memory.
+  constexpr size_t kMaxModelBytes = 32u << 20;
+  std::string text, why;
+  if (!readRegularFile(path, kMaxModelBytes, &text, &why)) {
     ModelResult r;
-    r.error = fileName + ":0: cannot open the model file";
+    r.error = fileName + ":0: cannot read the model file: " + why;
     return r;
   }
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  return parseModelText(ss.str(), fileName);
+  try {
+    return parseModelText(text, fileName);
+  } catch (const std::bad_alloc&) {
+    ModelResult r;
+    r.error = fileName + ":0: not enough memory to load the model";
+    return r;
+  }
 }
 
 }  // namespace zb

@@ -150,6 +150,9 @@ class Graphics {
   virtual void endFrame() = 0;
   // The finished frame as RGBA, top row first; false where nothing is drawn.
   virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+  // Low memory: frees the GPU copies of pictures that no longer exist, at once rather than at the
+  // next periodic sweep. Returns how many went.
+  virtual size_t releaseUnused() { return 0; }
 };
 
 // Graphics for headless runs without a GPU: it draws nothing, but render images keep their sizes

@@ -22,6 +22,7 @@ PictureRef PictureStore::find(const std::string& name) {
       PictureRef pic = decoder_->load(p.string(), name, &err);
       if (pic) {
         cache_[name] = pic;
+        fromFile_[name] = true;
         return pic;
       }
       if (log_) log_->line("picture: cannot load " + p.filename().string() + ": " + err);
@@ -34,7 +35,21 @@ PictureRef PictureStore::find(const std::string& name) {
 void PictureStore::add(PictureRef picture) {
   if (!picture) return;
   missing_.erase(picture->name);
+  fromFile_.erase(picture->name);
   cache_[picture->name] = std::move(picture);
+}
+
+size_t PictureStore::releaseUnused() {
+  size_t released = 0;
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (it->second.use_count() == 1 && fromFile_.erase(it->first)) {
+      it = cache_.erase(it);
+      ++released;
+    } else {
+      ++it;
+    }
+  }
+  return released;
 }
 
 bool PictureStore::exists(const std::string& name) { return find(name) != nullptr; }

@@ -41,12 +41,18 @@ class PictureStore {
   void add(PictureRef picture);  // pictures made by code (tests, generated art)
   bool exists(const std::string& name);
   ImageDecoder* decoder() const { return decoder_; }
+  // Low memory: forgets the pictures loaded from files that nothing outside the store holds (the
+  // pictures of other scenes); the next find loads them again. Pictures made by code stay, as
+  // nothing could make them again. Returns how many went.
+  size_t releaseUnused();
+  size_t size() const { return cache_.size(); }
 
  private:
   ImageDecoder* decoder_;
   Log* log_;
   std::vector<std::string> folders_;
   std::map<std::string, PictureRef, std::less<>> cache_;
+  std::map<std::string, bool, std::less<>> fromFile_;  // names in cache_ that a folder holds
   std::map<std::string, bool, std::less<>> missing_;
 };
 

@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
+#include <new>
+
+#include "platform/core/file_read.h"
 
 namespace zb {
 
@@ -60,6 +61,39 @@ bool peekSize(const std::vector<uint8_t>& b, Format f, uint32_t* w, uint32_t* h)
     at += 2 + len;
   }
   return false;
+}
+
+// A progressive JPEG is decoded once per scan over the whole picture: a file of a few megabytes
+// with a hundred thousand scans kept a decoder busy for tens of seconds. Files from encoders
+// have about ten scans; more than this is refused before decoding.
+constexpr int kMaxJpegScans = 64;
+
+// Counts the start-of-scan markers, walking the segments and stepping over each scan's
+// entropy-coded data (where 0xFF is followed by 0x00 or a restart marker). Stops counting once
+// past `limit`.
+int jpegScans(const std::vector<uint8_t>& b, int limit) {
+  int scans = 0;
+  size_t at = 2;
+  while (at + 4 <= b.size() && scans <= limit) {
+    if (b[at] != 0xFF) return scans;
+    uint8_t m = b[at + 1];
+    if (m == 0xFF) {
+      ++at;
+      continue;
+    }
+    if (m == 0xD9) return scans;
+    if (m == 0xD8 || (m >= 0xD0 && m <= 0xD7) || m == 0x01) {
+      at += 2;
+      continue;
+    }
+    size_t len = (size_t(b[at + 2]) << 8) | b[at + 3];
+    if (len < 2) return scans;
+    at += 2 + len;
+    if (m != 0xDA) continue;
+    ++scans;
+    while (at + 1 < b.size() && !(b[at] == 0xFF && b[at + 1] != 0x00 && !(b[at + 1] >= 0xD0 && b[at + 1] <= 0xD7))) ++at;
+  }
+  return scans;
 }
 
 uint32_t crc32(const uint8_t* p, size_t n) {
@@ -115,6 +149,8 @@ class SdlImageDecoder : public ImageDecoder {
     if (pw == 0 || ph == 0) return fail(error, "picture of no size");
     if (tooLarge(pw, ph, maxPixels)) return fail(error, sizeText(pw, ph, maxPixels));
     if (format == Format::Png && !pngChunksSound(bytes)) return fail(error, "damaged PNG picture");
+    if (format == Format::Jpeg && jpegScans(bytes, kMaxJpegScans) > kMaxJpegScans)
+      return fail(error, "JPEG picture of more than " + std::to_string(kMaxJpegScans) + " scans");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return fail(error, SDL_GetError());
     SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, format == Format::Png ? "PNG" : "JPG");
@@ -123,10 +159,17 @@ class SdlImageDecoder : public ImageDecoder {
   }
 
   PictureRef load(const std::string& path, const std::string& name, std::string* error) override {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return fail(error, "cannot open " + path);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    return decode(bytes, name, error, 4096u * 4096u);
+    // A folder, pipe or device where a picture should be is named, never read or waited on.
+    constexpr size_t kMaxPictureFileBytes = 64u << 20;
+    std::string data, why;
+    if (!readRegularFile(path, kMaxPictureFileBytes, &data, &why)) return fail(error, "cannot read " + path + ": " + why);
+    try {
+      std::vector<uint8_t> bytes(data.begin(), data.end());
+      data = std::string();
+      return decode(bytes, name, error, 4096u * 4096u);
+    } catch (const std::bad_alloc&) {
+      return fail(error, "not enough memory for " + path);
+    }
   }
 
  private:
@@ -154,12 +197,18 @@ class SdlImageDecoder : public ImageDecoder {
     SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);
     if (!c) return fail(error, std::string("cannot convert the picture: ") + SDL_GetError());
-    auto p = std::make_shared<Picture>();
+    std::shared_ptr<Picture> p;
+    const size_t row = static_cast<size_t>(c->w) * 4;
+    try {
+      p = std::make_shared<Picture>();
+      p->rgba.resize(row * static_cast<size_t>(c->h));
+    } catch (const std::bad_alloc&) {
+      SDL_FreeSurface(c);
+      return fail(error, "not enough memory for the picture");
+    }
     p->name = name;
     p->width = c->w;
     p->height = c->h;
-    const size_t row = static_cast<size_t>(c->w) * 4;
-    p->rgba.resize(row * static_cast<size_t>(c->h));
     SDL_LockSurface(c);
     for (int y = 0; y < c->h; ++y)
       std::copy_n(static_cast<const uint8_t*>(c->pixels) + static_cast<size_t>(y) * static_cast<size_t>(c->pitch), row,

@@ -42,6 +42,9 @@ class Program {
   PlatformId platform = PlatformId::Android;
   int quality = 3;             // graphics quality level, 0..5
   std::string sceneFolder;     // where scene files are found by name
+  // Where a scene change that fails to load goes instead, the first that loads: the level select,
+  // else the home screen, so a broken level never strands the player. Empty: the scene stays.
+  std::vector<std::string> sceneFallbacks{"main_menu", "anasayfa"};
   // Drawn over every scene and offered the input first; whoever adds one removes it before it ends.
   std::vector<ScreenLayer*> screenLayers;
 

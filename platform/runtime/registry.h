@@ -23,6 +23,8 @@ class Registry {
   using PassFactory = std::function<std::unique_ptr<FramePass>(Runtime&)>;
   // Fills `scene` from the scene called `name`; false with "file:line: message" in `error`.
   using SceneReader = std::function<bool(Program&, const std::string& name, Scene& scene, std::string* error)>;
+  // Whether a scene of that name is there to read.
+  using SceneCheck = std::function<bool(const Program&, const std::string& name)>;
   // Registers T under T::kTypeName, the name ZB_COMPONENT gave it. A name registered twice keeps
   // its first class and is noted: two classes answering to one scene name would make scenes mean
   // whichever registered last, so the runtime refuses to load scenes until it is fixed.
@@ -44,12 +46,15 @@ class Registry {
   const std::vector<PassFactory>& passes() const { return passes_; }
   void setSceneReader(SceneReader read) { sceneReader_ = std::move(read); }
   const SceneReader& sceneReader() const { return sceneReader_; }
+  void setSceneCheck(SceneCheck exists) { sceneCheck_ = std::move(exists); }
+  const SceneCheck& sceneCheck() const { return sceneCheck_; }
 
  private:
   std::map<std::string, Factory> factories_;
   std::vector<std::string> duplicates_;
   std::vector<PassFactory> passes_;
   SceneReader sceneReader_;
+  SceneCheck sceneCheck_;
 };
 
 }  // namespace zb

@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/input/input_feeder.h"
+#include "platform/prefs/prefs.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/screen_layer.h"
 #include "platform/runtime/world.h"
@@ -78,6 +79,11 @@ void Runtime::startScene(std::unique_ptr<Scene> next, const std::string& name) {
   physicsAccumulator_ = 0;
   pendingStarts_ = true;
   log("scene: " + name);
+}
+
+bool Runtime::sceneExists(const std::string& name) const {
+  const Registry::SceneCheck* exists = program_.registry ? &program_.registry->sceneCheck() : nullptr;
+  return exists && *exists && (*exists)(program_, name);
 }
 
 void Runtime::makePasses() {
@@ -382,11 +388,24 @@ bool Runtime::runScreenLayers() {
 
 void Runtime::finishSceneChange() {
   hasPendingScene_ = false;
+  // The old scene's last records (a win, its stars) reach the file before the next scene loads.
+  if (program_.prefs) program_.prefs->flush(kPrefsSceneChangeWaitMs);
   std::string name = pendingScene_;
   std::string err;
-  if (!loadSceneNow(name, &err)) {
-    lastLoadError_ = err;
-    log("scene: cannot load " + name + ": " + err);
+  if (loadSceneNow(name, &err)) return;
+  lastLoadError_ = err;
+  log("scene: cannot load " + name + ": " + err);
+  // A broken scene must not strand the player (on the loading screen, say): on to a screen that
+  // works. Only when none loads does the current scene stay.
+  const std::vector<std::string> fallbacks = program_.sceneFallbacks;
+  for (const std::string& fallback : fallbacks) {
+    if (fallback == name || !sceneExists(fallback)) continue;
+    std::string fallbackErr;
+    if (loadSceneNow(fallback, &fallbackErr)) {
+      log("scene: " + name + " did not load; back to " + fallback);
+      return;
+    }
+    log("scene: cannot fall back to " + fallback + ": " + fallbackErr);
   }
 }
 

@@ -119,6 +119,7 @@ class Runtime {
   void drawFrame(bool held);
   void finishSceneChange();
   void startScene(std::unique_ptr<Scene> next, const std::string& name);
+  bool sceneExists(const std::string& name) const;
   // True when a layer holds the scene this frame.
   bool runScreenLayers();
   void entryFailed(Component* c, const char* entry, const char* what);

@@ -3,8 +3,11 @@
 #include <toml++/toml.h>
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
+#include <vector>
+
+#include "platform/core/file_read.h"
+#include "platform/sceneio/toml_bounds.h"
 
 namespace zb {
 
@@ -14,32 +17,62 @@ static std::string where(const std::string& source, const toml::source_region& r
   return source + ":" + std::to_string(r.begin.line);
 }
 
-// Nested tables become dotted keys: [links] store = "..." is "links.store".
-static bool flatten(const toml::table& t, const std::string& prefix, const std::string& source,
-                    std::map<std::string, std::string>& out, std::string* error) {
-  for (auto&& [k, node] : t) {
-    std::string key = prefix.empty() ? std::string(k.str()) : prefix + "." + std::string(k.str());
-    if (auto* sub = node.as_table()) {
-      if (!flatten(*sub, key, source, out, error)) return false;
-    } else if (auto s = node.value<std::string>(); s && node.is_string()) {
-      out[key] = *s;
-    } else if (node.is_integer()) {
-      out[key] = std::to_string(*node.value<int64_t>());
-    } else if (node.is_boolean()) {
-      out[key] = *node.value<bool>() ? "true" : "false";
-    } else if (node.is_floating_point()) {
-      std::ostringstream os;
-      os << *node.value<double>();
-      out[key] = os.str();
-    } else {
-      if (error) *error = where(source, node.source()) + ": setting '" + key + "' must be a text, number or true/false";
-      return false;
+namespace {
+
+constexpr size_t kMaxSettingsBytes = 1u << 20;
+
+struct Pending {
+  const toml::table* table;
+  std::string prefix;  // the dotted key of the table, with its trailing '.'
+  int depth;
+};
+
+}  // namespace
+
+// Nested tables become dotted keys: [links] store = "..." is "links.store". Walked with a list of
+// tables still to do, each carrying its own key once, so a deep file costs neither stack nor a key
+// rebuilt at every level.
+static bool flatten(const toml::table& root, const std::string& source, std::map<std::string, std::string>& out,
+                    std::string* error) {
+  std::vector<Pending> todo{{&root, "", 0}};
+  while (!todo.empty()) {
+    Pending p = std::move(todo.back());
+    todo.pop_back();
+    for (auto&& [k, node] : *p.table) {
+      std::string key = p.prefix + std::string(k.str());
+      if (auto* sub = node.as_table()) {
+        if (p.depth + 1 > TomlLimits{}.maxNesting) {
+          if (error) *error = where(source, node.source()) + ": settings nest deeper than " +
+                              std::to_string(TomlLimits{}.maxNesting) + " tables";
+          return false;
+        }
+        todo.push_back({sub, key + ".", p.depth + 1});
+      } else if (auto s = node.value<std::string>(); s && node.is_string()) {
+        out[key] = *s;
+      } else if (node.is_integer()) {
+        out[key] = std::to_string(*node.value<int64_t>());
+      } else if (node.is_boolean()) {
+        out[key] = *node.value<bool>() ? "true" : "false";
+      } else if (node.is_floating_point()) {
+        std::ostringstream os;
+        os << *node.value<double>();
+        out[key] = os.str();
+      } else {
+        if (error) *error = where(source, node.source()) + ": setting '" + key + "' must be a text, number or true/false";
+        return false;
+      }
     }
   }
   return true;
 }
 
 bool Settings::loadText(const std::string& text, const std::string& sourceName, std::string* error) {
+  int line = 0;
+  std::string what;
+  if (!checkTomlLimits(text, TomlLimits{}, &line, &what)) {
+    if (error) *error = sourceName + ":" + std::to_string(line) + ": " + what;
+    return false;
+  }
   toml::table table;
   try {
     table = toml::parse(text, sourceName);
@@ -48,20 +81,18 @@ bool Settings::loadText(const std::string& text, const std::string& sourceName, 
     return false;
   }
   std::map<std::string, std::string> values = values_;
-  if (!flatten(table, "", sourceName, values, error)) return false;
+  if (!flatten(table, sourceName, values, error)) return false;
   values_ = std::move(values);
   return true;
 }
 
 bool Settings::loadFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ":0: cannot read the settings file";
+  std::string text, why;
+  if (!readRegularFile(path, kMaxSettingsBytes, &text, &why)) {
+    if (error) *error = path + ":0: cannot read the settings file: " + why;
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return loadText(ss.str(), path, error);
+  return loadText(text, path, error);
 }
 
 const std::string& Settings::get(const std::string& key) const {

@@ -3,23 +3,34 @@
 #include <toml++/toml.h>
 
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
+#include <new>
 #include <set>
-#include <sstream>
+#include <stdexcept>
 
+#include "platform/core/file_read.h"
 #include "platform/core/log.h"
 #include "platform/render/picture.h"
 #include "platform/runtime/program.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/scene.h"
+#include "platform/sceneio/toml_bounds.h"
 
 namespace zb {
 
 namespace {
 
 struct LoadContext;
+
+// What one scene may cost, with every part it includes. Shipped scenes stay far inside these (a
+// level has a few hundred objects, parts three includes deep); a file past them is refused with
+// its file and line instead of exhausting the stack, the memory or the player's patience.
+constexpr size_t kMaxFileBytes = 8u << 20;
+constexpr size_t kMaxIncludeDepth = 32;      // parts including parts
+constexpr size_t kMaxIncludes = 4000;        // include entries resolved for one scene, repeats counted
+constexpr size_t kMaxObjects = 50000;        // objects made for one scene, every include counted
+constexpr int kMaxObjectDepth = 64;          // parents above an object
 
 // A reference written in a file, resolved once every object exists.
 struct PendingRef {
@@ -38,6 +49,9 @@ struct LoadContext {
   std::vector<PendingRef> refs;
   std::vector<std::string> includeStack;  // file names, for cycles
   std::map<std::string, std::shared_ptr<toml::table>> parsed;
+  const SceneFileReader& read;
+  size_t includes = 0;
+  size_t objects = 0;
   bool failed() const { return !error.empty(); }
   bool fail(const std::string& where, const std::string& msg) {
     if (error.empty()) error = where + ": " + msg;
@@ -71,7 +85,8 @@ bool number(const toml::node& n, double* out) {
   }
   if (auto d = n.value_exact<double>()) {
     *out = *d;
-    return std::isfinite(*d);
+    // Fields hold single precision: a finite double past its range would become infinity there.
+    return std::isfinite(*d) && std::fabs(*d) <= std::numeric_limits<float>::max();
   }
   return false;
 }
@@ -329,6 +344,12 @@ class TomlSetter : public Fields {
 std::shared_ptr<toml::table> parseFile(LoadContext& ctx, const std::string& path, const std::string& text,
                                        const std::string& where) {
   if (auto it = ctx.parsed.find(path); it != ctx.parsed.end()) return it->second;
+  int line = 0;
+  std::string what;
+  if (!checkTomlLimits(text, TomlLimits{}, &line, &what)) {
+    ctx.fail(path + ":" + std::to_string(line), what);
+    return nullptr;
+  }
   try {
     auto t = std::make_shared<toml::table>(toml::parse(text, path));
     ctx.parsed[path] = t;
@@ -339,13 +360,23 @@ std::shared_ptr<toml::table> parseFile(LoadContext& ctx, const std::string& path
   }
 }
 
-bool readText(const std::string& path, std::string* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  *out = ss.str();
-  return true;
+bool readText(const std::string& path, std::string* out, std::string* why) {
+  return readRegularFile(path, kMaxFileBytes, out, why);
+}
+
+// Adds a child within the scene's object count and depth; false (with the error set) past them.
+SceneObject* addObject(LoadContext& ctx, SceneObject* parent, const std::string& name, const std::string& where) {
+  if (++ctx.objects > kMaxObjects) {
+    ctx.fail(where, "the scene makes more than " + std::to_string(kMaxObjects) + " objects (with its includes)");
+    return nullptr;
+  }
+  int depth = 0;
+  for (SceneObject* p = parent; p; p = p->parent()) ++depth;
+  if (depth > kMaxObjectDepth) {
+    ctx.fail(where, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " parents");
+    return nullptr;
+  }
+  return parent->addChild(name);
 }
 
 SceneObject* resolvePath(Scene& scene, SceneObject* base, const std::string& path) {
@@ -387,13 +418,25 @@ bool loadObjects(LoadContext& ctx, const toml::table& doc, const std::string& fi
 
 bool includeFile(LoadContext& ctx, const std::string& name, const std::string& where, SceneObject* base) {
   if (!safeRelativeName(name)) return ctx.fail(where, "include '" + name + "' must be a scene part name like parts/truck");
-  std::string path = sceneFile(ctx.program, name);
   std::string shown = displayName(name);
   for (const std::string& open : ctx.includeStack)
     if (open == shown) return ctx.fail(where, "include cycle: '" + name + "' is already being included");
-  std::string text;
-  if (!readText(path, &text)) return ctx.fail(where, "no scene part '" + name + "'");
-  auto doc = parseFile(ctx, shown, text, where);
+  if (ctx.includeStack.size() > kMaxIncludeDepth)
+    return ctx.fail(where, "includes nest deeper than " + std::to_string(kMaxIncludeDepth) + " parts");
+  if (++ctx.includes > kMaxIncludes)
+    return ctx.fail(where, "the scene includes parts more than " + std::to_string(kMaxIncludes) + " times");
+  std::shared_ptr<toml::table> doc;
+  if (auto it = ctx.parsed.find(shown); it != ctx.parsed.end()) {
+    doc = it->second;  // a part included again is read and checked once
+  } else {
+    std::string text, why;
+    bool missing = false;
+    if (!ctx.read(name, &text, &missing, &why)) {
+      if (missing) return ctx.fail(where, "no scene part '" + name + "'");
+      return ctx.fail(where, "cannot read scene part '" + name + "': " + why);
+    }
+    doc = parseFile(ctx, shown, text, where);
+  }
   if (!doc) return false;
   ctx.includeStack.push_back(shown);
   bool ok = loadObjects(ctx, *doc, shown, base);
@@ -432,8 +475,8 @@ bool loadObjectEntry(LoadContext& ctx, const toml::table& t, const std::string& 
     if (t.get("component")) return ctx.fail(where, "an include entry holds no components; add them with [[set]] or a new object");
     SceneObject* into = parent;
     if (!name.empty()) {
-      into = parent->addChild(name);
-      if (!readTransform(ctx, t, file, *into)) return false;
+      into = addObject(ctx, parent, name, where);
+      if (!into || !readTransform(ctx, t, file, *into)) return false;
     } else if (t.get("position") || t.get("rotation") || t.get("scale") || t.get("shown")) {
       return ctx.fail(where, "an include moved or hidden as a whole needs a 'name' for its wrapper object");
     }
@@ -441,8 +484,8 @@ bool loadObjectEntry(LoadContext& ctx, const toml::table& t, const std::string& 
   }
 
   if (name.empty()) return ctx.fail(where, "every object needs a 'name'");
-  SceneObject* o = parent->addChild(name);
-  if (!readTransform(ctx, t, file, *o)) return false;
+  SceneObject* o = addObject(ctx, parent, name, where);
+  if (!o || !readTransform(ctx, t, file, *o)) return false;
 
   if (const toml::node* comps = t.get("component")) {
     const toml::array* a = comps->as_array();
@@ -474,7 +517,8 @@ bool applySet(LoadContext& ctx, const toml::table& t, const std::string& file, S
   int index = 0;
   if (const toml::node* in = t.get("index")) {
     auto i = in->value_exact<int64_t>();
-    if (!i || *i < 0) return ctx.fail(at(file, *in), "'index' wants a whole number from 0");
+    if (!i || *i < 0 || *i > std::numeric_limits<int32_t>::max())
+      return ctx.fail(at(file, *in), "'index' wants a whole number from 0");
     index = static_cast<int>(*i);
   }
   for (auto& c : o->components()) {
@@ -513,11 +557,22 @@ bool resolveRefs(LoadContext& ctx) {
   return true;
 }
 
-bool loadFrom(Program& program, const std::string& text, const std::string& path, Scene& scene, std::string* error) {
-  LoadContext ctx{program, scene, {}, {}, {}, {}};
-  ctx.includeStack.push_back(path);
-  auto doc = parseFile(ctx, path, text, path);
-  bool ok = doc && loadObjects(ctx, *doc, path, &scene.root()) && resolveRefs(ctx);
+bool loadFrom(Program& program, const std::string& text, const std::string& path, const SceneFileReader& read,
+              Scene& scene, std::string* error) {
+  LoadContext ctx{program, scene, {}, {}, {}, {}, read};
+  bool ok = false;
+  try {
+    ctx.includeStack.push_back(path);
+    auto doc = parseFile(ctx, path, text, path);
+    ok = doc && loadObjects(ctx, *doc, path, &scene.root()) && resolveRefs(ctx);
+  } catch (const std::bad_alloc&) {
+    // The half-built scene is dropped by the caller; the one playing now is untouched.
+    ctx.error.clear();
+    ctx.fail(path + ":0", "not enough memory to load the scene");
+  } catch (const std::length_error&) {
+    ctx.error.clear();
+    ctx.fail(path + ":0", "not enough memory to load the scene");
+  }
   if (!ok && error) *error = ctx.error;
   return ok;
 }
@@ -529,22 +584,40 @@ bool sceneExists(const Program& program, const std::string& name) {
   return safeRelativeName(name) && std::filesystem::is_regular_file(sceneFile(program, name), ec);
 }
 
-bool loadSceneFile(Program& program, const std::string& name, Scene& scene, std::string* error) {
+SceneFileReader sceneFolderReader(const Program& program) {
+  std::string folder = program.sceneFolder;
+  return [folder](const std::string& name, std::string* text, bool* missing, std::string* why) {
+    std::string path = (std::filesystem::path(folder) / (name + ".toml")).string();
+    if (readText(path, text, why)) return true;
+    std::error_code ec;
+    *missing = !std::filesystem::exists(path, ec);
+    return false;
+  };
+}
+
+bool loadSceneFrom(Program& program, const std::string& name, const SceneFileReader& read, Scene& scene,
+                   std::string* error) {
   if (!safeRelativeName(name) || name.find('/') != std::string::npos) {
     if (error) *error = name + ":0: not a scene name";
     return false;
   }
-  std::string text;
-  if (!readText(sceneFile(program, name), &text)) {
-    if (error) *error = displayName(name) + ":0: no scene named '" + name + "'";
+  std::string text, why;
+  bool missing = false;
+  if (!read(name, &text, &missing, &why)) {
+    if (error)
+      *error = displayName(name) + ":0: " + (missing ? "no scene named '" + name + "'" : "cannot read the scene: " + why);
     return false;
   }
-  return loadFrom(program, text, displayName(name), scene, error);
+  return loadFrom(program, text, displayName(name), read, scene, error);
+}
+
+bool loadSceneFile(Program& program, const std::string& name, Scene& scene, std::string* error) {
+  return loadSceneFrom(program, name, sceneFolderReader(program), scene, error);
 }
 
 bool loadSceneText(Program& program, const std::string& text, const std::string& sourceName, Scene& scene,
                    std::string* error) {
-  return loadFrom(program, text, sourceName, scene, error);
+  return loadFrom(program, text, sourceName, sceneFolderReader(program), scene, error);
 }
 
 }  // namespace zb

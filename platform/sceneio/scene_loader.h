@@ -17,14 +17,27 @@
 //   text = "30"
 //
 // Every error names the file, the line and what is wrong; a scene with an error is not used.
+// What one scene may cost is bounded: 32 levels of parts including parts, 4000 includes and 50000
+// objects in all, 64 parents above an object, 64 levels of tables and lists (dotted keys count),
+// lines of 64 KiB and files of 8 MiB.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace zb {
 
 class Program;
 class Scene;
+
+// Reads the scene file of a name ("level_1", "parts/truck") into `text`. False when it cannot:
+// `missing` set when there is no such file, else the reason in `why`.
+using SceneFileReader = std::function<bool(const std::string& name, std::string* text, bool* missing, std::string* why)>;
+// The program's scene folder, <name>.toml under it.
+SceneFileReader sceneFolderReader(const Program& program);
+// Loads a scene whose file and included parts come from `read` (the folder, or a set in memory).
+bool loadSceneFrom(Program& program, const std::string& name, const SceneFileReader& read, Scene& scene,
+                   std::string* error);
 
 // Loads <program.sceneFolder>/<name>.toml into `scene` (which must be empty).
 bool loadSceneFile(Program& program, const std::string& name, Scene& scene, std::string* error);

@@ -86,6 +86,7 @@ enum class Abort { None, TooLarge, HttpError, Stopped };
 struct Transfer {
   std::shared_ptr<Download> download;
   std::string url;
+  RequestOptions options;
   int timeoutMs = kDefaultTimeoutMs;
   size_t maxBytes = 0;
   CURL* easy = nullptr;
@@ -100,6 +101,8 @@ struct Result {
   std::string body;
   std::string error;
   long status = 0;
+  PictureRef picture;
+  RequestOptions options;  // decodePicture set: the body still waits for its decoding
 };
 
 long responseCode(CURL* easy) {
@@ -170,6 +173,7 @@ std::string curlError(CURLcode code, const char* detail) {
 Result resultOf(Transfer& t, CURLcode code) {
   Result r;
   r.download = std::move(t.download);
+  r.options = t.options;
   r.status = responseCode(t.easy);
   // The status says most about a failed answer, so it wins over the size of its error page.
   if (t.abort == Abort::Stopped)
@@ -222,6 +226,7 @@ class CurlWeb final : public Web {
     }
     try {
       worker_ = std::thread([this] { run(); });
+      decoder_ = std::thread([this] { decodeLoop(); });
     } catch (const std::exception& e) {
       log_.line(std::string("web: cannot start the download worker: ") + e.what());
     }
@@ -230,7 +235,15 @@ class CurlWeb final : public Web {
   ~CurlWeb() override {
     stop_.store(true);
     if (multi_) curl_multi_wakeup(multi_);
+    decodeWake_.notify_all();
     if (worker_.joinable()) worker_.join();
+    if (decoder_.joinable()) decoder_.join();
+    for (auto& p : probes_) p.thread.join();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (auto& r : toDecode_) finished_.push_back({std::move(r.download), {}, kCancelled, 0, nullptr, {}});
+      toDecode_.clear();
+    }
     if (multi_) curl_multi_cleanup(multi_);
     // Whatever ended (or was cancelled) is handed over here, so no download stays open forever.
     poll();
@@ -243,11 +256,12 @@ class CurlWeb final : public Web {
     t->url = url;
     t->timeoutMs = timeoutOrDefault(opts.timeoutMs);
     t->maxBytes = opts.maxBytes;
+    t->options = opts;
     t->stop = &stop_;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (!worker_.joinable() || stop_.load()) {
-        finished_.push_back({download, {}, "no download worker", 0});
+      if (!worker_.joinable() || !decoder_.joinable() || stop_.load()) {
+        finished_.push_back({download, {}, "no download worker", 0, nullptr, {}});
         return download;
       }
       queued_.push_back(std::move(t));
@@ -266,8 +280,40 @@ class CurlWeb final : public Web {
     for (auto& r : ready) {
       if (!r.error.empty() && r.error != kCancelled)
         log_.line("web: " + logSafe(r.download->url()) + ": " + logSafe(r.error));
-      r.download->finish(std::move(r.body), std::move(r.error), r.status);
+      r.download->finish(std::move(r.body), std::move(r.error), r.status, std::move(r.picture));
     }
+  }
+
+  std::shared_ptr<Download> checkReachable(const std::string& url, int timeoutMs) override {
+    auto download = std::make_shared<Download>(url);
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Checks that have answered leave their threads; a screen that checks again gets a new one.
+    for (auto it = probes_.begin(); it != probes_.end();) {
+      if (it->ended->load()) {
+        it->thread.join();
+        it = probes_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (stop_.load()) {
+      finished_.push_back({download, {}, kCancelled, 0, nullptr, {}});
+      return download;
+    }
+    ++unfinished_;
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    try {
+      probes_.push_back({std::thread([this, download, url, timeoutMs, ended] {
+                           bool answered = reachable(url, timeoutMs);
+                           hand({download, {}, answered ? std::string() : std::string("no answer"), 0, nullptr, {}});
+                           ended->store(true);
+                         }),
+                         ended});
+    } catch (const std::exception&) {
+      --unfinished_;
+      finished_.push_back({download, {}, "cannot start the check", 0, nullptr, {}});
+    }
+    return download;
   }
 
   bool reachable(const std::string& url, int timeoutMs) override {
@@ -319,17 +365,37 @@ class CurlWeb final : public Web {
     for (auto& t : running_) {
       curl_multi_remove_handle(multi_, t->easy);
       curl_easy_cleanup(t->easy);
-      cancelled.push_back({std::move(t->download), {}, kCancelled, 0});
+      cancelled.push_back({std::move(t->download), {}, kCancelled, 0, nullptr, {}});
     }
     running_.clear();
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      for (auto& t : queued_) cancelled.push_back({std::move(t->download), {}, kCancelled, 0});
+      for (auto& t : queued_) cancelled.push_back({std::move(t->download), {}, kCancelled, 0, nullptr, {}});
       queued_.clear();
       for (auto& r : cancelled) finished_.push_back(std::move(r));
-      unfinished_ = 0;
+      // Pictures still being decoded and checks still waiting end on their own threads.
+      unfinished_ = toDecode_.size() + probes_.size();
     }
     idle_.notify_all();
+  }
+
+  // Picture downloads are decoded here, one at a time, so neither the frame loop nor the other
+  // downloads wait for a decoder; the decoder's caps bound what one picture may cost.
+  void decodeLoop() {
+    for (;;) {
+      Result r;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        decodeWake_.wait(lock, [this] { return stop_.load() || !toDecode_.empty(); });
+        if (stop_.load()) return;
+        r = std::move(toDecode_.front());
+        toDecode_.erase(toDecode_.begin());
+      }
+      decodeDownloadedPicture(r.body, r.options, &r.picture, &r.error);
+      r.body.clear();
+      r.options.decodePicture = nullptr;
+      hand(std::move(r));
+    }
   }
 
   void start(std::unique_ptr<Transfer> t) {
@@ -382,10 +448,18 @@ class CurlWeb final : public Web {
   }
 
   void hand(Result r) {
+    if (r.options.decodePicture && r.error.empty()) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        toDecode_.push_back(std::move(r));
+      }
+      decodeWake_.notify_one();
+      return;
+    }
     {
       std::lock_guard<std::mutex> lock(mutex_);
       finished_.push_back(std::move(r));
-      --unfinished_;
+      if (unfinished_ > 0) --unfinished_;
     }
     idle_.notify_all();
   }
@@ -395,9 +469,17 @@ class CurlWeb final : public Web {
   CURLM* multi_ = nullptr;
   std::atomic<bool> stop_{false};
   std::thread worker_;
+  std::thread decoder_;
+  struct ProbeThread {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> ended;
+  };
+  std::vector<ProbeThread> probes_;  // guarded by mutex_
 
   std::mutex mutex_;
   std::condition_variable idle_;
+  std::condition_variable decodeWake_;
+  std::vector<Result> toDecode_;                   // guarded by mutex_
   std::vector<std::unique_ptr<Transfer>> queued_;  // guarded by mutex_
   std::vector<Result> finished_;                   // guarded by mutex_
   size_t unfinished_ = 0;                          // queued or running; guarded by mutex_

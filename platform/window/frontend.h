@@ -21,6 +21,7 @@ struct FrontendOptions {
   std::string title = "Zembravo";
   std::string assetDir;       // fonts/ and shaders/ live here; empty: $ZB_ASSET_DIR, else ./assets
   bool preferGles = false;    // try a GLES 3.0 context first (also with ZB_GL=gles), to check phone shaders
+  bool uncapped = false;      // window: neither pacing nor vsync (benchmarks see a frame's real cost)
   int shadowMapSize = 2048;   // the sun's shadow map, texels a side; lower for low quality, 0 = none
 };
 
@@ -36,6 +37,9 @@ class Frontend {
   virtual double nextFrame() = 0;
   // Shows the finished frame.
   virtual void present() = 0;
+  // While the app is in the background: sleeps until the system has an event for the game (the
+  // window); headless returns at once, its scripted events come frame by frame.
+  virtual void waitForEvents() {}
   // The phone keyboard / SDL text input, on while a text field has the keyboard.
   virtual void setTextInput(bool on) = 0;
   virtual void screenSize(int& width, int& height) = 0;

@@ -3,12 +3,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/window/sdl_app_events.h"
+
 namespace zb {
 
 std::unique_ptr<SdlGlWindow> SdlGlWindow::open(const SdlGlWindowOptions& o, std::string* error) {
   // The runtime turns the mouse into finger 0 itself; SDL must not invent touches or clicks.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  setPhoneHints();
   std::unique_ptr<SdlGlWindow> w(new SdlGlWindow());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError();

@@ -104,6 +104,7 @@ std::string keyNameFor(SDL_Keycode k, SDL_Scancode sc) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return "Return";
     case SDLK_ESCAPE: return "Escape";
+    case SDLK_AC_BACK: return "Back";  // the phone's back key, trapped so the system leaves it to us
     case SDLK_BACKSPACE: return "Backspace";
     case SDLK_TAB: return "Tab";
     case SDLK_DELETE: return "Delete";

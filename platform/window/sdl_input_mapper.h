@@ -22,6 +22,8 @@ class SdlInputMapper {
   // A window point (origin top-left) as a pixel position with the origin at the bottom-left.
   Vec2 toPixels(float x, float y) const;
   size_t fingersDown() const { return fingers_.size(); }
+  // Drops every held finger (the system took them): their later moves and ups are ignored.
+  void forgetFingers() { fingers_.clear(); }
 
  private:
   int fingerId(SDL_TouchID touch, SDL_FingerID finger, bool allocate);

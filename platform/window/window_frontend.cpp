@@ -2,10 +2,13 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/core/log.h"
 #include "platform/render/gl_graphics.h"
 #include "platform/window/frame_pacer.h"
+#include "platform/window/sdl_app_events.h"
 #include "platform/window/frontend.h"
 #include "platform/window/sdl_gl_window.h"
 #include "platform/window/sdl_input_mapper.h"
@@ -20,8 +23,8 @@ constexpr double kVsyncFloor = 1.0 / 240.0;
 
 class WindowFrontend : public Frontend {
  public:
-  WindowFrontend(std::unique_ptr<SdlGlWindow> win, std::unique_ptr<Graphics> gfx, bool vsync)
-      : win_(std::move(win)), gfx_(std::move(gfx)), pacer_(vsync ? kVsyncFloor : kFallbackInterval) {
+  WindowFrontend(std::unique_ptr<SdlGlWindow> win, std::unique_ptr<Graphics> gfx, double interval)
+      : win_(std::move(win)), gfx_(std::move(gfx)), pacer_(interval) {
     // SDL starts text input with the video; the game asks for it only while a field is focused.
     SDL_StopTextInput();
     refreshSizes();
@@ -44,6 +47,9 @@ class WindowFrontend : public Frontend {
         InputEvent q;
         q.type = InputEvent::Quit;
         out.push_back(q);
+      } else if (size_t before = out.size(); mapAppEvent(e, ours, out)) {
+        // Fingers on the screen when the app leaves never send their up; the game cancels them.
+        if (out.size() > before && out.back().type == InputEvent::AppBackground) mapper_.forgetFingers();
       } else if (e.type == SDL_WINDOWEVENT) {
         if (e.window.windowID != ours) continue;
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -71,6 +77,8 @@ class WindowFrontend : public Frontend {
   double nextFrame() override { return pacer_.wait(); }
 
   void present() override { SDL_GL_SwapWindow(win_->window()); }
+
+  void waitForEvents() override { SDL_WaitEvent(nullptr); }
 
   void setTextInput(bool on) override {
     if (on == textInput_) return;
@@ -137,7 +145,19 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log,
   wo.preferGles = o.preferGles;
   std::unique_ptr<SdlGlWindow> win = SdlGlWindow::open(wo, error);
   if (!win) return nullptr;
-  bool vsync = SDL_GL_SetSwapInterval(1) == 0;
+  // When the display cannot be reached SDL quietly falls back to a driver with no screen; a window
+  // nobody can see must be an error, not a game running on unseen.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+    if (error)
+      *error = std::string("no usable display (DISPLAY=") + (display ? display : "") + ", video driver '" +
+               (driver ? driver : "none") + "'); use --headless to run without one";
+    return nullptr;
+  }
+  // Uncapped: no swap interval and no pacing interval, so the loop runs as fast as frames cost.
+  bool vsync = !o.uncapped && SDL_GL_SetSwapInterval(1) == 0;
+  if (o.uncapped) SDL_GL_SetSwapInterval(0);
+  double interval = o.uncapped ? 0.0 : vsync ? kVsyncFloor : kFallbackInterval;
   GlGraphicsOptions go;
   go.assetDir = resolveAssetDir(o.assetDir);
   go.gles = win->gles();
@@ -145,7 +165,7 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log,
   go.presentToWindow = true;
   std::unique_ptr<Graphics> gfx = makeGlGraphics(go, log, error);
   if (!gfx) return nullptr;
-  return std::make_unique<WindowFrontend>(std::move(win), std::move(gfx), vsync);
+  return std::make_unique<WindowFrontend>(std::move(win), std::move(gfx), interval);
 }
 
 }  // namespace zb

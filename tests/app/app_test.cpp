@@ -2,12 +2,15 @@
 // screenshots with and without a display, and the prefs tool on the game's own store.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -75,6 +78,51 @@ GameRun runSandbox(const std::vector<std::string>& args, bool withDisplay = fals
   return runBinary(ZB_SANDBOX_BINARY, args, withDisplay);
 }
 
+// The same with the environment changed (NAME=VALUE replaces NAME, NAME= drops it) and, when
+// `fileSizeLimit` >= 0, the file-size limit that `ulimit -f` sets.
+GameRun runGameWith(const std::vector<std::string>& args, const std::vector<std::string>& env, long fileSizeLimit) {
+  TempDir io;
+  std::string outPath = io.path() + "/out", errPath = io.path() + "/err";
+  std::vector<std::string> all = {ZB_GAME_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envStore;
+  for (char** e = environ; *e; ++e) {
+    std::string v = *e;
+    bool replaced = false;
+    for (const std::string& x : env) replaced |= v.rfind(x.substr(0, x.find('=') + 1), 0) == 0;
+    if (!replaced) envStore.push_back(v);
+  }
+  for (const std::string& x : env)
+    if (x.back() != '=') envStore.push_back(x);
+  std::vector<char*> envp;
+  for (auto& v : envStore) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  GameRun r;
+  pid_t pid = fork();
+  if (pid < 0) return r;
+  if (pid == 0) {
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (fileSizeLimit >= 0) {
+      struct rlimit limit {static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    execve(ZB_GAME_BINARY, argv.data(), envp.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = slurp(outPath);
+  r.err = slurp(errPath);
+  return r;
+}
+
 }  // namespace
 
 TEST(GameBinary, HelpListsTheOptions) {
@@ -99,6 +147,58 @@ TEST(GameBinary, UnknownFlagsAndBadValuesExitWithCodeTwo) {
   }
 }
 
+TEST(GameBinary, SizeErrorSaysTheAcceptedRange) {
+  GameRun r = runGame({"--size", "8x20000"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("each from 16 to 16384"), std::string::npos) << r.err;
+}
+
+TEST(GameBinary, APathThatIsNotARegularFileIsRefusedWithCodeTwo) {
+  TempDir d;
+  std::filesystem::create_directories(d.path() + "/folder");
+  std::filesystem::create_directories(d.path() + "/assets/scenes/start.toml");
+  std::string pipe = d.path() + "/pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--settings", d.path() + "/folder"}, "cannot read the settings file: is a folder, not a file"},
+      {{"--settings", pipe}, "cannot read the settings file: is a pipe, not a file"},
+      {{"--input", d.path() + "/folder"}, "cannot read the input script: is a folder, not a file"},
+      {{"--input", pipe}, "cannot read the input script: is a pipe, not a file"},
+      {{"--assets", d.path() + "/assets", "--scene", "start"}, "start.toml:0: cannot read the scene: is a folder, not a file"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--headless", "--frames", "3", "--data-dir", d.path()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    GameRun r = runGame(args);
+    EXPECT_EQ(r.code, 2) << c.args[0] << ": " << r.err;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+  }
+}
+
+TEST(GameBinary, AWindowGameWithoutAUsableDisplaySaysSoAndFails) {
+  TempDir d;
+  // A display number no X server answers on: SDL would fall back to drawing nowhere.
+  GameRun r = runGameWith({"--scene", "main_menu", "--frames", "30", "--data-dir", d.path()},
+                          {"DISPLAY=:4711", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, -1);
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.err.find("no usable display"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("scene: main_menu"), std::string::npos) << "no scene ran unseen";
+}
+
+TEST(GameBinary, AFileSizeLimitNeverKillsTheGame) {
+  TempDir d;
+  // Every write to a file fails: the store's and the screenshot's alike.
+  GameRun r = runGameWith({"--headless", "--scene", "main_menu", "--frames", "5", "--data-dir", d.path()}, {}, 0);
+  EXPECT_LT(r.code, 128) << "killed by signal " << r.code - 128;
+  GameRun prefs = runGameWith({"prefs", "set", "carpmak", "4", "--data-dir", d.path() + "/other"}, {}, 0);
+  EXPECT_LT(prefs.code, 128) << "killed by signal " << prefs.code - 128;
+  EXPECT_NE(prefs.code, 0) << "a write that could not be made is not a success";
+}
+
 TEST(GameBinary, MalformedInputScriptIsRefusedWithItsLineBeforeAnyFrame) {
   TempDir d;
   std::string script = d.write("drive.txt", "# drive\n10 down 0 5 5\n12 key down Warp\n");
@@ -113,7 +213,7 @@ TEST(GameBinary, BrokenSceneNamesFileAndLineAndTheGameDoesNotStart) {
   assets.write("scenes/start.toml", "[[object]]\nname = \"A\"\n[[object.component]]\ntype = \"Nope\"\n");
   GameRun r = runGame({"--headless", "--frames", "5", "--assets", assets.path(), "--scene", "start", "--data-dir",
                    assets.path()});
-  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("start.toml:4: unknown component 'Nope'"), std::string::npos) << r.err;
 }
 
@@ -132,7 +232,7 @@ TEST(GameBinary, ScriptedSandboxRunDumpsThePlacedOverlays) {
 TEST(GameBinary, TheSandboxDoesNotShipInTheGame) {
   TempDir d;
   GameRun r = runGame({"--headless", "--scene", "sandbox", "--frames", "5", "--data-dir", d.path()});
-  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.code, 2) << "an unknown first scene is bad input";
   EXPECT_NE(r.err.find("sandbox"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("scene: sandbox"), std::string::npos) << "it did not load";
 }

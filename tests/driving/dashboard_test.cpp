@@ -108,6 +108,18 @@ TEST_F(Dashboard, LabelsShowGearAndUnsignedSpeed) {
   EXPECT_EQ(labels(pass()), (std::vector<std::string>{"H", "0"}));
 }
 
+TEST_F(Dashboard, NonFiniteOrHugeSpeedsShowZeroOrTheWidestNumber) {
+  ASSERT_TRUE(load("digitalSpeedoUnit = \"Kmh\"\n"));
+  const struct {
+    float velo;
+    const char* shown;
+  } cases[] = {{std::nanf(""), "0"}, {INFINITY, "0"}, {2e31f, "999999"}, {-2e31f, "999999"}, {277.5f, "999"}};
+  for (const auto& c : cases) {
+    drivetrain->velo = c.velo;
+    EXPECT_EQ(labels(pass()).at(1), c.shown) << c.velo;
+  }
+}
+
 TEST_F(Dashboard, MphLabelWhileTheNeedleWorksInKmh) {
   ASSERT_TRUE(load(R"(
 digitalSpeedoUnit = "Mph"

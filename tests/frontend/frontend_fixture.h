@@ -67,7 +67,10 @@ class FrontGame : public TestGame {
   std::string scene() const { return runtime->sceneName(); }
   // Makes a scene fail to load, so that a request for it leaves the current scene in place for
   // the test to look at; asked() then tells whether it was requested.
-  void block(const std::string& name) { writeScene(name, "[[object]\n"); }
+  void block(const std::string& name) {
+    writeScene(name, "[[object]\n");
+    program.sceneFallbacks.clear();  // a refused change would otherwise go on to the level select
+  }
   bool asked(const std::string& name) const { return log.contains("scene: cannot load " + name + ":"); }
   SceneObject* find(const std::string& path) const { return runtime->scene()->find(path); }
   template <class T>

@@ -247,6 +247,14 @@ struct OnlineGame : FrontGame {
     program.settings.set("net.connectivity_timeout_ms", std::to_string(timeoutMs));
   }
   ~OnlineGame() { runtime.reset(); }
+  // The check runs off the frame thread: opening waits for its answer (or its time-out), then
+  // plays the frames that hand it over and act on it.
+  bool open(const std::string& text) {
+    if (!FrontGame::open(text)) return false;
+    web->drain(10000);
+    frames(2);
+    return true;
+  }
   std::unique_ptr<Web> web;
 };
 
@@ -293,6 +301,24 @@ TEST(Connectivity, ASilentServerIsGivenUpAfterTheBoundAndGoesToTheOfflineHome) {
   server.route("/", silent);
   OnlineGame g(server.url("/"), 200);
   ASSERT_TRUE(g.open(kPopup));
+  EXPECT_EQ(g.scene(), "anasayfaa");
+}
+
+TEST(Connectivity, TheScreenKeepsRunningWhileTheCheckWaits) {
+  HttpServer server;
+  ASSERT_TRUE(server.start());
+  HttpRoute silent;
+  silent.silent = true;
+  server.route("/", silent);
+  OnlineGame g(server.url("/"), 3000);
+  // Frames go on while the server says nothing: the loading text stays up, nothing is decided.
+  ASSERT_TRUE(g.FrontGame::open(kPopup));
+  g.frames(5);
+  EXPECT_EQ(g.scene(), "screen");
+  expectPopupShown(g, false);
+  // The same time-out as before ends it as offline.
+  g.web->drain(10000);
+  g.frames(2);
   EXPECT_EQ(g.scene(), "anasayfaa");
 }
 

@@ -34,6 +34,8 @@ class Player : public ShippedGame {
   // Opens a scene and lets it start and place its images.
   bool open(const std::string& name) {
     if (!load(name)) return false;
+    frame();
+    if (web) web->drain(10000);  // the connectivity check, off the frame thread
     frames(2);
     return true;
   }

@@ -1,6 +1,8 @@
 // The level run: clock, task line, loss by time, star rating and the records a win writes.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "levelplay/LevelManager.h"
 #include "levelplay/level_texts.h"
 #include "levelplay/progress.h"
@@ -82,6 +84,22 @@ TEST(LevelRun, LevelWithNoTimeShowsMinusOneAndIsLost) {
   g.frames(61);
   EXPECT_EQ(g.text("Timer"), "-1");
   EXPECT_EQ(g.text("Results/ResultLabel"), "Time Out!");
+}
+
+TEST(LevelRun, TheLowestTimeTimesOutAndTheHighestLevelNumberDoesNotOverflow) {
+  LevelGame g;
+  ASSERT_TRUE(g.loadLevel("level_3", {.time = std::numeric_limits<int>::min()}));
+  g.frames(61);
+  EXPECT_EQ(g.text("Timer"), "-2147483648") << "the clock stays at the lowest time instead of wrapping";
+  EXPECT_EQ(g.text("Results/ResultLabel"), "Time Out!");
+
+  LevelGame last;
+  ASSERT_TRUE(last.loadLevel("level_2147483647"));
+  last.frame();
+  manager(last)->Win();
+  EXPECT_EQ(levelRunState(last.program).nextLevel, std::numeric_limits<int>::max());
+  EXPECT_EQ(last.memoryPrefs.list().size(), 0u) << "a level outside the records writes nothing";
+  EXPECT_TRUE(last.shown("Results/Next"));
 }
 
 struct WinCase {

@@ -1,10 +1,18 @@
 #include "tests/reliability/monkey.h"
 
+#include <poll.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
+#include "platform/core/log.h"
 #include "platform/overlay/overlay.h"
 #include "platform/prefs/prefs.h"
+#include "platform/prefs/sqlite_prefs_store.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/runtime.h"
 #include "tests/scenario/shipped_game.h"
@@ -104,6 +112,128 @@ std::vector<InputEvent> Monkey::frame(Runtime& rt) {
   return out;
 }
 
+template <class F>
+auto WatchedPrefs::timed(F&& f) {
+  auto t0 = std::chrono::steady_clock::now();
+  struct Stop {
+    double& ms;
+    std::chrono::steady_clock::time_point t0;
+    ~Stop() { ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(); }
+  } stop{ms_, t0};
+  return f();
+}
+
+void WatchedPrefs::wrote() {
+  ++writes;
+  if (!allSaved_()) ++writesKeptBack;
+}
+
+int32_t WatchedPrefs::getInt(std::string_view key, int32_t def) {
+  return timed([&] { return inner_.getInt(key, def); });
+}
+std::string WatchedPrefs::getString(std::string_view key, std::string_view def) {
+  return timed([&] { return inner_.getString(key, def); });
+}
+void WatchedPrefs::setInt(std::string_view key, int32_t value) {
+  timed([&] { inner_.setInt(key, value); });
+  acknowledged_.insert_or_assign(std::string(key), PrefEntry{std::string(key), true, value, {}});
+  wrote();
+}
+void WatchedPrefs::setString(std::string_view key, std::string_view value) {
+  timed([&] { inner_.setString(key, value); });
+  acknowledged_.insert_or_assign(std::string(key), PrefEntry{std::string(key), false, 0, std::string(value)});
+  wrote();
+}
+bool WatchedPrefs::hasKey(std::string_view key) {
+  return timed([&] { return inner_.hasKey(key); });
+}
+std::optional<PrefEntry> WatchedPrefs::entry(std::string_view key) {
+  return timed([&] { return inner_.entry(key); });
+}
+std::vector<PrefEntry> WatchedPrefs::list() {
+  return timed([&] { return inner_.list(); });
+}
+void WatchedPrefs::reset() {
+  timed([&] { inner_.reset(); });
+  acknowledged_.clear();
+  wrote();
+}
+bool WatchedPrefs::flush(int waitMs) {
+  return timed([&] { return inner_.flush(waitMs); });
+}
+double WatchedPrefs::takeMs() {
+  double ms = ms_;
+  ms_ = 0;
+  return ms;
+}
+
+namespace {
+
+// Another process that keeps taking the store's write lock, as a second copy of the game or a
+// backup tool might: it holds it for hold..2*hold ms, lets go for up to hold/4 ms, and again,
+// until its pipe closes. It writes each spell's start to the pipe it reports on.
+class LockHolder {
+ public:
+  LockHolder(const std::string& file, int holdMs, uint64_t seed) {
+    int stop[2], spells[2];
+    if (pipe(stop) != 0 || pipe(spells) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(stop[1]);
+      close(spells[0]);
+      run(file, holdMs, seed, stop[0], spells[1]);
+    }
+    close(stop[0]);
+    close(spells[1]);
+    stop_ = stop[1];
+    spells_ = spells[0];
+  }
+  // Stops the holder (its lock goes with it) and returns the number of spells it held the lock.
+  long stop() {
+    if (pid_ <= 0) return 0;
+    close(stop_);
+    long n = 0;
+    char c;
+    while (read(spells_, &c, 1) == 1) ++n;
+    close(spells_);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = 0;
+    return n;
+  }
+  ~LockHolder() { stop(); }
+  bool started() const { return pid_ > 0; }
+
+ private:
+  [[noreturn]] static void run(const std::string& file, int holdMs, uint64_t seed, int stopFd, int spellFd) {
+    std::mt19937_64 rng(seed);
+    pollfd pfd{stopFd, POLLIN, 0};
+    // Waits for the game's store, then for each spell; true when told to stop.
+    auto wait = [&](int ms) { return poll(&pfd, 1, ms) != 0; };
+    while (!std::filesystem::exists(file))
+      if (wait(5)) _exit(0);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) _exit(3);
+    sqlite3_busy_timeout(db, 5000);
+    for (;;) {
+      if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        if (write(spellFd, "x", 1) != 1) _exit(4);
+        bool stop = wait(holdMs + static_cast<int>(rng() % static_cast<uint64_t>(holdMs + 1)));
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (stop) break;
+      }
+      if (wait(static_cast<int>(rng() % static_cast<uint64_t>(holdMs / 4 + 1)))) break;
+    }
+    sqlite3_close(db);
+    _exit(0);
+  }
+  pid_t pid_ = -1;
+  int stop_ = -1;
+  int spells_ = -1;
+};
+
+}  // namespace
+
 bool recordsFollowTheRules(Prefs& prefs, std::string* why) {
   for (const PrefEntry& e : prefs.list()) {
     const std::string& k = e.key;
@@ -128,8 +258,29 @@ SoakResult runSoak(const SoakOptions& o) {
   SoakResult result;
   std::vector<std::string> scenes = o.scenes.empty() ? ShippedGame::sceneNames() : o.scenes;
   Monkey monkey(o.seed);
+  // With the lock holder, one real store for the whole soak, as a player's store is across scenes.
+  // The holder starts before the store opens, so it is forked with no SQLite state of ours.
+  std::unique_ptr<TempDir> storeDir;
+  std::unique_ptr<LockHolder> holder;
+  Log storeLog;
+  storeLog.capture(true, false);
+  std::unique_ptr<SqlitePrefsStore> store;
+  std::unique_ptr<WatchedPrefs> watched;
+  if (o.lockHolder) {
+    storeDir = std::make_unique<TempDir>();
+    std::string file = (std::filesystem::path(storeDir->path()) / SqlitePrefsStore::kFileName).string();
+    holder = std::make_unique<LockHolder>(file, o.lockHoldMs, o.seed);
+    store = SqlitePrefsStore::open(storeDir->path(), storeLog);
+    watched = std::make_unique<WatchedPrefs>(*store, [s = store.get()] { return s->allSaved(); });
+    if (!holder->started() || store->mode() != SqlitePrefsStore::Mode::File) {
+      result.ok = false;
+      result.failure = "the lock holder or the store did not start";
+      return result;
+    }
+  }
   for (const std::string& scene : scenes) {
     ShippedGame g;
+    if (watched) g.program.prefs = watched.get();
     // Addresses that answer at once: the soak must not wait on a network it does not have.
     g.program.settings.set("net.connectivity_page", "http://127.0.0.1:9/");
     if (!g.load(scene)) {
@@ -144,6 +295,8 @@ SoakResult runSoak(const SoakOptions& o) {
       g.runtime->runFrame(1.0 / 60.0, events);
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
       result.slowestFrameMs = std::max(result.slowestFrameMs, ms);
+      double storeMs = watched ? watched->takeMs() : 0;
+      result.slowestStoreMs = std::max(result.slowestStoreMs, storeMs);
       ++result.frames;
       std::string where = " (seed " + std::to_string(o.seed) + ", started in " + scene + ", now " +
                           g.runtime->sceneName() + ", frame " + std::to_string(f + 1) + ")";
@@ -162,7 +315,12 @@ SoakResult runSoak(const SoakOptions& o) {
         result.failure = "a frame took " + std::to_string(ms) + " ms" + where;
         return result;
       }
-      if (!recordsFollowTheRules(g.memoryPrefs, &why)) {
+      if (storeMs > o.maxStoreMs) {
+        result.ok = false;
+        result.failure = "a frame waited " + std::to_string(storeMs) + " ms for the store" + where;
+        return result;
+      }
+      if (!recordsFollowTheRules(*g.program.prefs, &why)) {
         result.ok = false;
         result.failure = why + where;
         return result;
@@ -170,6 +328,36 @@ SoakResult runSoak(const SoakOptions& o) {
       if (g.runtime->quitRequested()) break;
     }
     g.log.clearCaptured();
+  }
+  if (watched) {
+    // As at exit: the lock goes, everything the game was told was written must reach the file.
+    result.lockSpells = holder->stop();
+    result.writes = watched->writes;
+    result.writesKeptBack = watched->writesKeptBack;
+    if (!store->flush(kPrefsExitWaitMs)) {
+      result.ok = false;
+      result.failure = "changes still unsaved after the lock holder stopped";
+      return result;
+    }
+    store.reset();
+    Log log;
+    log.capture(true, false);
+    auto reopened = SqlitePrefsStore::open(storeDir->path(), log);
+    auto inFile = reopened->list();
+    for (const auto& [key, want] : watched->acknowledged()) {
+      auto got = reopened->entry(key);
+      bool same = got && got->isInt == want.isInt && (want.isInt ? got->intValue == want.intValue : got->textValue == want.textValue);
+      if (!same) {
+        result.ok = false;
+        result.failure = "the write of '" + key + "' was lost (seed " + std::to_string(o.seed) + ")";
+        return result;
+      }
+    }
+    if (inFile.size() != watched->acknowledged().size()) {
+      result.ok = false;
+      result.failure = "the file holds " + std::to_string(inFile.size()) + " records, the game wrote " +
+                       std::to_string(watched->acknowledged().size());
+    }
   }
   return result;
 }

@@ -19,6 +19,25 @@ TEST(MonkeySoak, EveryShippedSceneSurvivesRandomInput) {
               r.slowestFrameMs);
 }
 
+// The same monkey on a real store while another process keeps taking the store's write lock:
+// every write the game made is in the file once the holder lets go, and no frame stalls behind
+// the lock.
+TEST(MonkeySoak, ALockHolderBesideTheGameCostsNoWriteAndStallsNoFrame) {
+  SoakOptions o;
+  o.seed = 11;
+  o.framesPerScene = 1500;
+  o.lockHolder = true;
+  o.lockHoldMs = 40;
+  SoakResult r = runSoak(o);
+  EXPECT_TRUE(r.ok) << r.failure;
+  EXPECT_GE(r.lockSpells, 2);
+  EXPECT_GT(r.writesKeptBack, 0) << "no write met the lock, so the soak tried nothing";
+  std::printf("soak with a lock holder: seed %llu, %ld frames, %ld lock spells, %ld writes (%ld kept back by the lock), "
+              "longest time in the store in one frame %.1f ms, slowest frame %.1f ms\n",
+              static_cast<unsigned long long>(o.seed), r.frames, r.lockSpells, r.writes, r.writesKeptBack,
+              r.slowestStoreMs, r.slowestFrameMs);
+}
+
 TEST(MonkeySoak, RecordRulesCatchWhatTheGameNeverWrites) {
   struct Case {
     const char* key;

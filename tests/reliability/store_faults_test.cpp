@@ -1,5 +1,6 @@
 // The preference store under faults: a writer killed with SIGKILL at random moments loses nothing
-// that had returned, and a full disk is reported once while the game goes on in memory.
+// that had returned, two processes starting together on an empty folder both get the one store,
+// and a full disk is reported once while the game goes on in memory.
 #include <signal.h>
 #include <sqlite3.h>
 #include <poll.h>
@@ -13,9 +14,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "platform/core/log.h"
+#include "platform/prefs/sqlite_prefs.h"
 #include "platform/prefs/sqlite_prefs_store.h"
 #include "tests/support/temp_dir.h"
 
@@ -51,7 +54,90 @@ std::string integrity(const std::string& path) {
   }
 }
 
+// What one side of a paired start reports in its exit status, bit by bit.
+constexpr int kNotSaved = 1;    // its write did not reach the file (or the command failed)
+constexpr int kNotInFile = 2;   // the store ran memory-only or read-only
+constexpr int kMovedAside = 4;  // it judged the store damaged
+
+enum class Starter { Game, PrefsSet };
+
+// Waits until the parent lets both sides go at once, then starts as the game does (opens the
+// store, writes a record at once, commits at exit) or as `zembravo prefs set` does.
+[[noreturn]] void startTogether(const std::string& dir, Starter who, const std::string& key, int value, int goFd) {
+  char c;
+  if (read(goFd, &c, 1) != 0) _exit(100);
+  Log log;
+  log.capture(true, false);
+  int status = 0;
+  if (who == Starter::Game) {
+    auto store = SqlitePrefsStore::open(dir, log);
+    if (store->mode() != SqlitePrefsStore::Mode::File) status |= kNotInFile;
+    store->setInt(key, value);
+    store->setString(key + "star", std::to_string(value % 4));
+    if (!store->flush(kPrefsExitWaitMs)) status |= kNotSaved;
+  } else {
+    std::ostringstream out, err;
+    if (runPrefsCommand({"set", key, std::to_string(value)}, dir, log, out, err) != 0) status |= kNotSaved;
+  }
+  if (log.contains("damaged")) status |= kMovedAside;
+  _exit(status);
+}
+
 }  // namespace
+
+// Two copies of the game, or the game and the prefs command, starting at the same moment on an
+// empty data folder: neither runs without the file, neither moves the other's new store aside,
+// and every write either side called saved is in the file afterwards.
+TEST(StoreUnderFaults, PairedStartsOnAnEmptyFolderShareOneStore) {
+  TempDir root;
+  const int pairs = 400;  // half game + game, half game + prefs set
+  int notInFile = 0, movedAside = 0, notSaved = 0, lost = 0;
+  for (int pair = 0; pair < pairs; ++pair) {
+    std::string dir = (std::filesystem::path(root.path()) / std::to_string(pair)).string();
+    const Starter second = pair % 2 ? Starter::PrefsSet : Starter::Game;
+    const std::string keys[2] = {"a" + std::to_string(pair), "b" + std::to_string(pair)};
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t pids[2];
+    for (int side = 0; side < 2; ++side) {
+      pids[side] = fork();
+      ASSERT_GE(pids[side], 0);
+      if (pids[side] == 0) {
+        close(go[1]);
+        startTogether(dir, side == 0 ? Starter::Game : second, keys[side], pair, go[0]);
+      }
+    }
+    close(go[0]);
+    close(go[1]);  // both sides read the end of the pipe at the same moment
+    int status[2];
+    for (int side = 0; side < 2; ++side) {
+      ASSERT_EQ(waitpid(pids[side], &status[side], 0), pids[side]);
+      ASSERT_TRUE(WIFEXITED(status[side]) && WEXITSTATUS(status[side]) < 8) << "pair " << pair << " side " << side;
+      status[side] = WEXITSTATUS(status[side]);
+    }
+    bool aside = false;
+    for (const auto& f : std::filesystem::directory_iterator(dir))
+      aside = aside || f.path().filename().string().find("damaged") != std::string::npos;
+    movedAside += aside || ((status[0] | status[1]) & kMovedAside);
+    Log log;
+    log.capture(true, false);
+    auto store = SqlitePrefsStore::open(dir, log);
+    for (int side = 0; side < 2; ++side) {
+      notInFile += (status[side] & kNotInFile) != 0;
+      notSaved += (status[side] & kNotSaved) != 0;
+      if (status[side] & kNotSaved) continue;  // said so: not a silent loss
+      bool there = store->getInt(keys[side], -1) == pair;
+      if (side == 0 || second == Starter::Game) there = there && store->getString(keys[side] + "star", "") == std::to_string(pair % 4);
+      lost += !there;
+    }
+  }
+  EXPECT_EQ(notInFile, 0) << "starts that ran without the file";
+  EXPECT_EQ(movedAside, 0) << "pairs in which a valid store was moved aside";
+  EXPECT_EQ(lost, 0) << "writes reported saved that are not in the file";
+  EXPECT_EQ(notSaved, 0) << "writes not saved within the exit wait";
+  std::printf("paired starts %d: memory-only %d, moved aside %d, not saved %d, lost %d\n", pairs, notInFile,
+              movedAside, notSaved, lost);
+}
 
 TEST(StoreUnderFaults, KilledWriterLosesNoWriteThatHadReturned) {
   TempDir dir;
@@ -134,15 +220,48 @@ TEST(StoreUnderFaults, FullDiskIsReportedOnceAndTheGameGoesOnInMemory) {
     size_t reports = 0;
     for (const std::string& l : log.captured())
       if (l.find("prefs") != std::string::npos || l.find("store") != std::string::npos) ++reports;
+    if (!log.contains("disk is full (the file-size limit is reached)")) _exit(9);
     _exit(kept && reports == 1 && !store->allSaved() ? 0 : 10 + static_cast<int>(std::min<size_t>(reports, 9)));
   }
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 9) << "the file-size limit was not reported as a full disk";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "exit 1x: values lost or the failure reported x times";
   std::string db = (std::filesystem::path(dir.path()) / SqlitePrefsStore::kFileName).string();
   EXPECT_EQ(integrity(db), "ok");
   Log log;
   auto store = SqlitePrefsStore::open(dir.path(), log);
   EXPECT_EQ(store->getString("level1star", ""), "3") << "what was saved before the disk filled is still there";
+}
+
+// A limit so small that not even a new store fits: the game starts on defaults in memory, says
+// the disk is full, and leaves nothing behind that a later start would take for a damaged store.
+TEST(StoreUnderFaults, FileSizeLimitBeforeTheFirstStartIsAFullDisk) {
+  TempDir dir;
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim {0, 0};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    Log log;
+    log.capture(true, false);
+    auto store = SqlitePrefsStore::open(dir.path(), log);
+    store->setString("level1star", "2");
+    bool ok = store->mode() != SqlitePrefsStore::Mode::File && store->getString("level1star", "") == "2" &&
+              !store->flush(0) && log.captured().size() == 1 &&
+              log.contains("disk is full (the file-size limit is reached)");
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  Log log;
+  log.capture(true, false);
+  auto store = SqlitePrefsStore::open(dir.path(), log);
+  EXPECT_EQ(store->mode(), SqlitePrefsStore::Mode::File);
+  EXPECT_TRUE(store->list().empty());
+  EXPECT_TRUE(log.captured().empty()) << log.captured()[0];
 }

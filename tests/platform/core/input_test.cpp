@@ -44,6 +44,35 @@ TEST(InputTracker, DownAndUpInOneFrameStillShowsTheBeganPhase) {
   EXPECT_TRUE(t.state().touches.empty());
 }
 
+TEST(InputTracker, CancellingEveryTouchEndsThemAllInOneFrameAndLetsGoOfMouseAndKeys) {
+  InputTracker t(true);
+  InputEvent key;
+  key.type = InputEvent::KeyDown;
+  key.key = "Up";
+  t.advance({fingerDown(1, 10, 10), fingerDown(2, 20, 20), mouseDown(5, 5), key});
+  t.advance({fingerDown(3, 30, 30)});
+  InputEvent cancel;
+  cancel.type = InputEvent::CancelTouches;
+  t.advance({cancel});
+  ASSERT_EQ(t.state().touches.size(), 4u);
+  for (const Touch& x : t.state().touches) {
+    SCOPED_TRACE(x.fingerId);
+    EXPECT_EQ(x.phase, TouchPhase::Canceled);
+  }
+  EXPECT_FALSE(t.state().mouseHeld[0]);
+  EXPECT_FALSE(t.state().mouseWentUp[0]) << "a button the system took is no click";
+  EXPECT_FALSE(t.state().keyHeld("Up"));
+  t.advance({});
+  EXPECT_TRUE(t.state().touches.empty());
+
+  t.advance({fingerDown(4, 1, 1), cancel});
+  ASSERT_EQ(t.state().touches.size(), 1u);
+  EXPECT_EQ(t.state().touches[0].phase, TouchPhase::Began) << "a touch keeps Began for its first frame";
+  t.advance({});
+  ASSERT_EQ(t.state().touches.size(), 1u);
+  EXPECT_EQ(t.state().touches[0].phase, TouchPhase::Canceled);
+}
+
 TEST(InputTracker, LeftMouseButtonIsFingerZeroAndKeepsItsOwnFlags) {
   InputTracker t(true);
   t.advance({mouseDown(100, 200)});
@@ -77,7 +106,11 @@ TEST(InputScript, ParsesEveryEventKindByFrame) {
 140      key    up   Up
 150      text   Ali #1
 160      resize 800 480
+165      key    down Back
 170      quit
+200      app    background
+201      app    foreground
+202      app    lowmemory
 )",
                       "drive.txt", &err))
       << err;
@@ -90,9 +123,13 @@ TEST(InputScript, ParsesEveryEventKindByFrame) {
   EXPECT_EQ(s.eventsFor(80)[0].key, "Up");
   EXPECT_EQ(s.eventsFor(150)[0].text, "Ali #1");
   EXPECT_EQ(s.eventsFor(160)[0].width, 800);
+  EXPECT_EQ(s.eventsFor(165)[0].key, "Back");
   EXPECT_EQ(s.eventsFor(170)[0].type, InputEvent::Quit);
+  EXPECT_EQ(s.eventsFor(200)[0].type, InputEvent::AppBackground);
+  EXPECT_EQ(s.eventsFor(201)[0].type, InputEvent::AppForeground);
+  EXPECT_EQ(s.eventsFor(202)[0].type, InputEvent::AppLowMemory);
   EXPECT_TRUE(s.eventsFor(32).empty());
-  EXPECT_EQ(s.lastFrame(), 170u);
+  EXPECT_EQ(s.lastFrame(), 202u);
 }
 
 TEST(InputScript, MalformedLinesAreRefusedWithTheirLineNumber) {
@@ -116,6 +153,9 @@ TEST(InputScript, MalformedLinesAreRefusedWithTheirLineNumber) {
       {"10 resize 0 480", "width and a height"},
       {"10 text", "needs something to type"},
       {"10 down 0 nan 1", "bad position"},
+      {"10 app sleep", "background, foreground or lowmemory, not 'sleep'"},
+      {"10 app", "app takes background"},
+      {"10 app background now", "app takes background"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -104,6 +104,43 @@ TEST_F(PrefsCommandTest, ListPrintsSortedTypedEscapedLines) {
             "tab\\tkey\ttext\t\n");
 }
 
+// Whatever a value holds, printing it never moves, clears or re-colours the developer's terminal
+// and never breaks its line; text in any language prints as it is.
+TEST_F(PrefsCommandTest, ValuesPrintWithoutAnythingATerminalWouldActOn) {
+  struct Case {
+    std::string stored;
+    std::string printed;
+  };
+  const std::vector<Case> cases = {
+      {"Şoför Ğüçlü 日本語 🚚", "Şoför Ğüçlü 日本語 🚚"},
+      {"\x1b[2J\x1b]0;title\x07", "\\x1B[2J\\x1B]0;title\\x07"},
+      {std::string("nul\0del\x7f", 8), "nul\\x00del\\x7F"},
+      {"back\bspace\fform\vtab", "back\\x08space\\x0Cform\\x0Btab"},
+      {"c1 \xC2\x9B" "31m", "c1 \\xC2\\x9B31m"},           // the 8-bit control sequence introducer
+      {"raw \x9B" "31m", "raw \\x9B31m"},                   // the same byte alone
+      {"line\xE2\x80\xA8sep", "line\\xE2\\x80\\xA8sep"},      // the line separator
+      {"nbsp\xC2\xA0ok", "nbsp\xC2\xA0ok"},                  // the first printable after the C1 block
+      {"bad \xff\xfe", "bad \\xFF\\xFE"},
+      {"overlong \xC0\xAF", "overlong \\xC0\\xAF"},
+      {"surrogate \xED\xA0\x80", "surrogate \\xED\\xA0\\x80"},
+      {"cut \xE6\x97", "cut \\xE6\\x97"},
+      {"past max \xF4\x90\x80\x80", "past max \\xF4\\x90\\x80\\x80"},
+  };
+  {
+    auto prefs = game();
+    for (size_t i = 0; i < cases.size(); ++i) prefs->setString("k" + std::to_string(i), cases[i].stored);
+    prefs->setString("key\x1b[1m", "x");
+  }
+  for (size_t i = 0; i < cases.size(); ++i) {
+    CommandResult r = run({"get", "k" + std::to_string(i)});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, cases[i].printed + "\n") << "case " << i;
+  }
+  CommandResult list = run({"list"});
+  EXPECT_NE(list.out.find("key\\x1B[1m\ttext\tx\n"), std::string::npos) << list.out;
+  EXPECT_EQ(list.out.find('\x1b'), std::string::npos);
+}
+
 TEST_F(PrefsCommandTest, ResetRemovesEveryKey) {
   ASSERT_EQ(run({"set", "level2", "1"}).code, 0);
   ASSERT_EQ(run({"set", "--text", "level2star", "2"}).code, 0);

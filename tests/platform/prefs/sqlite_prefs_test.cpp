@@ -339,6 +339,27 @@ TEST_F(SqlitePrefsTest, TwoRecoveriesInOneSecondKeepBothFiles) {
   EXPECT_TRUE(readBytes(aside[0]) != readBytes(aside[1]));
 }
 
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 struct UnwritableCase {
   const char* name;
   // Makes the data folder unusable and returns the folder to give the store.
@@ -416,6 +437,49 @@ TEST_P(UnwritableFileTest, StillGivesItsValues) {
   EXPECT_TRUE(movedAside().empty());
 }
 
+// The game killed with changes in the write-ahead log, then the folder made read-only: the log is
+// there but its index file is not and cannot be made. The values shown are still the latest ones,
+// read through a private copy; with no temporary folder for the copy the log line says which
+// changes may be missing.
+TEST_P(UnwritableFileTest, LeftoverLogStillGivesTheLatestValues) {
+  fs::path image = dir.path() / "image";
+  {
+    auto prefs = open();
+    prefs->setInt("level5", 1);
+    prefs->setString("yazi", "Ali");
+    fs::create_directories(image);
+    for (const char* name : {"prefs.db", "prefs.db-wal"}) fs::copy_file(dir.path() / name, image / name);
+  }
+  ASSERT_GT(fs::file_size(image / "prefs.db-wal"), 0u);
+  GetParam().block(image / "prefs.db-shm");
+  const std::string bytes = readBytes(image / "prefs.db");
+  const std::string walBytes = readBytes(image / "prefs.db-wal");
+
+  {
+    auto prefs = SqlitePrefsStore::open(image.string(), log);
+    EXPECT_EQ(prefs->mode(), Mode::ReadOnly);
+    EXPECT_EQ(prefs->getInt("level5", 0), 1);
+    EXPECT_EQ(prefs->getString("yazi", ""), "Ali");
+    ASSERT_EQ(log.captured().size(), 1u);
+    EXPECT_NE(log.captured()[0].find("using its values, changes"), std::string::npos) << log.captured()[0];
+  }
+  EXPECT_TRUE(readBytes(image / "prefs.db") == bytes);
+  EXPECT_TRUE(readBytes(image / "prefs.db-wal") == walBytes);
+
+  // Whichever way SQLite manages without the copy, the log line never claims what is not shown.
+  log.clearCaptured();
+  {
+    ScopedEnv noTemp("TMPDIR", (image / "prefs.db").c_str());
+    auto prefs = SqlitePrefsStore::open(image.string(), log);
+    EXPECT_EQ(prefs->mode(), Mode::ReadOnly);
+    bool latest = prefs->getInt("level5", 0) == 1 && prefs->getString("yazi", "") == "Ali";
+    ASSERT_EQ(log.captured().size(), 1u);
+    bool saysMissing = log.contains("without its write-ahead log prefs.db-wal, so the latest changes may be missing");
+    EXPECT_NE(latest, saysMissing) << log.captured()[0];
+  }
+  for (const auto& f : fs::directory_iterator(image)) EXPECT_FALSE(isDamagedStore(f.path())) << f.path();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     BlockedShm, UnwritableFileTest,
     ::testing::Values(
@@ -430,7 +494,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Another process holds the write lock for longer than the store waits.
 TEST_F(SqlitePrefsTest, FailedWritesStayInMemoryAndGoOutWithTheNextWriteThatWorks) {
   SqlitePrefsOptions quick;
-  quick.busyTimeoutMs = 20;
+  quick.writeWaitMs = 20;
   auto prefs = open(quick);
   prefs->setString("old", "gone after reset");
   {
@@ -459,44 +523,53 @@ TEST_F(SqlitePrefsTest, FailedWritesStayInMemoryAndGoOutWithTheNextWriteThatWork
   expectSame(all[2], intEntry("level2", 1));
 }
 
-// The command-line tool holding the file for a moment must not cost the game a write.
-TEST_F(SqlitePrefsTest, WriteWaitsForABriefLock) {
+// Another process holding the file past a write's wait costs the game no write: the change waits
+// in memory, a flush while the lock is still held says so, and one that outlasts it commits.
+TEST_F(SqlitePrefsTest, FlushCommitsWhatWaitsOnceTheLockGoes) {
   auto prefs = open();
   std::promise<void> locked;
+  std::promise<void> letGo;
   std::thread other([&] {
     LockHolder lock(storeFile());
     locked.set_value();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    letGo.get_future().wait();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
   });
   locked.get_future().wait();
   prefs->setInt("carxx", 3);
+  prefs->setString("level1star", "2");
+  EXPECT_FALSE(prefs->allSaved());
+  EXPECT_FALSE(prefs->flush(0));
+  EXPECT_TRUE(log.contains("still cannot save")) << "a failed commit point is logged";
+  letGo.set_value();
+  EXPECT_TRUE(prefs->flush(kPrefsExitWaitMs));
   other.join();
   EXPECT_TRUE(prefs->allSaved());
-  EXPECT_TRUE(log.captured().empty());
+  EXPECT_TRUE(log.contains("works again"));
+  EXPECT_TRUE(prefs->flush(0)) << "nothing left to save";
   prefs.reset();
-  EXPECT_EQ(open()->getInt("carxx", 0), 3);
+  auto reopened = open();
+  EXPECT_EQ(reopened->getInt("carxx", 0), 3);
+  EXPECT_EQ(reopened->getString("level1star", ""), "2");
 }
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
+// With no further write to carry them, waiting changes are retried as the game reads.
+TEST_F(SqlitePrefsTest, ReadsRetryWaitingChanges) {
+  SqlitePrefsOptions options;
+  options.writeWaitMs = 0;
+  options.retryIntervalMs = 0;
+  auto prefs = open(options);
+  {
+    LockHolder lock(storeFile());
+    prefs->setInt("level2", 1);
+    EXPECT_EQ(prefs->getInt("level2", 0), 1);
+    EXPECT_FALSE(prefs->allSaved());
   }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+  EXPECT_EQ(prefs->getInt("carpmak", 5), 5);
+  EXPECT_TRUE(prefs->allSaved());
+  prefs.reset();
+  EXPECT_EQ(open()->getInt("level2", 0), 1);
+}
 
 TEST(DefaultDataDir, FollowsXdgDataHomeThenHome) {
   struct Case {

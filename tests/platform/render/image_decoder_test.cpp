@@ -3,6 +3,9 @@
 
 #include <fstream>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include "platform/render/sdl_image_decoder.h"
 #include "platform/window/frontend.h"
 #include "tests/support/temp_dir.h"
@@ -130,6 +133,57 @@ TEST(ImageDecoder, DamagedPngIsRefusedAndAGoodOneStillDecodes) {
   EXPECT_NE(decoder->decode(good, "ok", &err, 1024 * 1024), nullptr) << err;
   good[40] ^= 0x01;  // one flipped bit in the image data's chunk
   EXPECT_EQ(decoder->decode(good, "ok", &err, 1024 * 1024), nullptr);
+}
+
+}  // namespace
+}  // namespace zb
+
+namespace zb {
+namespace {
+
+// A small JPEG of our own, written by SDL_image.
+std::vector<uint8_t> smallJpeg() {
+  test::TempDir dir;
+  std::vector<uint8_t> px = pattern(16, 16);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), 16, 16, 32, 16 * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return {};
+  const std::string path = dir.path() + "/small.jpg";
+  int rc = IMG_SaveJPG(s, path.c_str(), 90);
+  SDL_FreeSurface(s);
+  return rc == 0 ? readAll(path) : std::vector<uint8_t>{};
+}
+
+// A progressive JPEG is decoded once per scan: a file of a hundred thousand scans froze the
+// game for 24 s. The scans are counted before decoding and a file with too many is refused.
+TEST(ImageDecoder, AJpegWithTooManyScansIsRefusedBeforeDecoding) {
+  std::vector<uint8_t> jpeg = smallJpeg();
+  ASSERT_GT(jpeg.size(), 100u);
+  auto decoder = makeSdlImageDecoder();
+  std::string err;
+  ASSERT_TRUE(decoder->decode(jpeg, "one scan", &err, 1024 * 1024)) << err;
+  // The scan (its header and data, up to the end marker) repeated: 65 scans in one file.
+  size_t sos = 0;
+  for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) {
+      sos = i;
+      break;
+    }
+  ASSERT_GT(sos, 0u);
+  const std::vector<uint8_t> scan(jpeg.begin() + static_cast<long>(sos), jpeg.end() - 2);
+  for (int copies : {64, 65, 5000}) {
+    std::vector<uint8_t> many(jpeg.begin(), jpeg.begin() + static_cast<long>(sos));
+    for (int i = 0; i < copies; ++i) many.insert(many.end(), scan.begin(), scan.end());
+    many.push_back(0xFF);
+    many.push_back(0xD9);
+    err.clear();
+    PictureRef p = decoder->decode(many, "scans", &err, 1024 * 1024);
+    if (copies <= 64) {
+      EXPECT_EQ(err.find("scans"), std::string::npos) << copies << ": within the cap: " << err;
+    } else {
+      EXPECT_EQ(p, nullptr) << copies;
+      EXPECT_NE(err.find("more than 64 scans"), std::string::npos) << copies << ": " << err;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Downloads through the curl backend against the local server: results, failures, limits and
 // the promise that nothing of it blocks or hangs the frame loop.
+#include <atomic>
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/platform/web/web_test_support.h"
@@ -240,6 +243,68 @@ TEST_F(WebTest, DestroyingWebRightAfterGetDoesNotHang) {
   web.reset();
   EXPECT_LT(elapsedMs(start), 2000);
   for (const auto& d : downloads) EXPECT_TRUE(d->done());
+}
+
+}  // namespace
+}  // namespace zb::test
+
+namespace zb::test {
+namespace {
+
+// Stands in for the picture decoder: "WxH" bytes decode to a picture of that size, anything
+// else fails; it notes the thread it ran on.
+class SizeDecoder : public ImageDecoder {
+ public:
+  PictureRef decode(const std::vector<uint8_t>& bytes, const std::string& name, std::string* error,
+                    size_t maxPixels) override {
+    thread = std::this_thread::get_id();
+    int w = 0, h = 0;
+    std::string text(bytes.begin(), bytes.end());
+    if (std::sscanf(text.c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) {
+      *error = "not a picture";
+      return nullptr;
+    }
+    if (static_cast<size_t>(w) * static_cast<size_t>(h) > maxPixels) {
+      *error = "too large";
+      return nullptr;
+    }
+    auto p = std::make_shared<Picture>();
+    p->name = name;
+    p->width = w;
+    p->height = h;
+    return p;
+  }
+  PictureRef load(const std::string&, const std::string&, std::string* error) override {
+    *error = "no files here";
+    return nullptr;
+  }
+  std::atomic<std::thread::id> thread{};
+};
+
+TEST_F(WebTest, PictureDownloadsAreDecodedOffThePollingThread) {
+  server.route("/pic", {.body = "32x16"});
+  server.route("/huge", {.body = "4096x4096"});
+  server.route("/junk", {.body = "<html>"});
+  server.route("/missing", {.status = 404});
+  SizeDecoder decoder;
+  RequestOptions opts;
+  opts.decodePicture = &decoder;
+  opts.maxPixels = 1024 * 1024;
+  struct Case {
+    const char* path;
+    int width;  // 0: no picture
+    const char* error;
+  } cases[] = {{"/pic", 32, ""}, {"/huge", 0, "too large"}, {"/junk", 0, "not a picture"}, {"/missing", 0, "HTTP 404"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::shared_ptr<Download> d = web->get(server.url(c.path), opts);
+    ASSERT_TRUE(pollUntilDone(*web, *d));
+    EXPECT_EQ(d->error(), c.error);
+    EXPECT_TRUE(d->text().empty()) << "the bytes are not kept beside the picture";
+    EXPECT_EQ(d->picture() ? d->picture()->width : 0, c.width);
+  }
+  EXPECT_NE(decoder.thread.load(), std::thread::id{});
+  EXPECT_NE(decoder.thread.load(), std::this_thread::get_id());
 }
 
 }  // namespace

@@ -59,3 +59,46 @@ TEST_F(WebTest, ReachableDoesNotWaitForTheBody) {
 
 }  // namespace
 }  // namespace zb::test
+
+namespace zb::test {
+namespace {
+
+// The same check without blocking the caller: answers come in through poll(), each with the
+// outcome reachable() gives, silent servers within their time-out.
+TEST_F(WebTest, CheckReachableAnswersThroughPollWithTheSameOutcomes) {
+  RefusingPort refusing;
+  ASSERT_TRUE(refusing.ok());
+  server.route("/gone", {.status = 404});
+  server.route("/hangup", {.closeAtOnce = true});
+  server.route("/slow", {.body = "late", .delayMs = 400});
+  server.route("/silent", {.silent = true});
+  struct Case {
+    std::string url;
+    int timeoutMs;
+    bool answered;
+  } cases[] = {{server.url("/gone"), 3000, true},   {server.url("/slow"), 3000, true},
+               {server.url("/hangup"), 3000, false}, {refusing.url("/"), 3000, false},
+               {server.url("/silent"), 300, false},  {"file:///etc/hostname", 3000, false}};
+  std::vector<std::shared_ptr<Download>> checks;
+  for (const Case& c : cases) checks.push_back(web->checkReachable(c.url, c.timeoutMs));
+  // All of them are under way at once; none has answered before a poll hands it over.
+  EXPECT_FALSE(checks[1]->done()) << "the slow page cannot have answered yet";
+  for (size_t i = 0; i < checks.size(); ++i) {
+    SCOPED_TRACE(cases[i].url);
+    ASSERT_TRUE(pollUntilDone(*web, *checks[i]));
+    EXPECT_EQ(checks[i]->error().empty(), cases[i].answered) << checks[i]->error();
+  }
+}
+
+TEST_F(WebTest, AWebEndedWhileACheckWaitsCancelsIt) {
+  server.route("/silent", {.silent = true});
+  std::shared_ptr<Download> check = web->checkReachable(server.url("/silent"), 20000);
+  auto start = Clock::now();
+  web.reset();
+  EXPECT_TRUE(check->done());
+  EXPECT_FALSE(check->error().empty());
+  EXPECT_LT(elapsedMs(start), 5000) << "shutting down does not wait out the time-out";
+}
+
+}  // namespace
+}  // namespace zb::test

@@ -1,6 +1,7 @@
 // SDL events to the game's raw events: origin, buttons, fingers, keys and text.
 #include <gtest/gtest.h>
 
+#include "platform/window/sdl_app_events.h"
 #include "platform/window/sdl_input_mapper.h"
 
 namespace zb {
@@ -100,6 +101,60 @@ TEST(SdlInputMapper, FingersGetSmallIdsThatStayWhileHeldAndAreReused) {
   EXPECT_EQ(out[3].finger, 0);
   EXPECT_EQ(out[4].finger, 0);
   EXPECT_EQ(m.fingersDown(), 2u);
+  // The system took the fingers (the app left): their later ups are none of the game's.
+  m.forgetFingers();
+  out.clear();
+  m.map(finger(SDL_FINGERUP, 42, 0.5f, 1.0f), out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(m.fingersDown(), 0u);
+}
+
+TEST(SdlAppEvents, ThePhonesLifecycleAndTheWindowsMinimiseAndFocusTakeOnePath) {
+  auto app = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+  };
+  auto window = [](SDL_WindowEventID id, Uint32 windowId = 3) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = id;
+    e.window.windowID = windowId;
+    return e;
+  };
+  const Uint32 kOurs = 3;
+  const int kNone = -1;
+  struct Case {
+    const char* what;
+    SDL_Event event;
+    bool mapped;
+    int type;
+  } cases[] = {
+      {"will enter background", app(SDL_APP_WILLENTERBACKGROUND), true, InputEvent::AppBackground},
+      {"did enter background", app(SDL_APP_DIDENTERBACKGROUND), true, InputEvent::AppBackground},
+      {"will enter foreground", app(SDL_APP_WILLENTERFOREGROUND), true, kNone},
+      {"did enter foreground", app(SDL_APP_DIDENTERFOREGROUND), true, InputEvent::AppForeground},
+      {"low memory", app(SDL_APP_LOWMEMORY), true, InputEvent::AppLowMemory},
+      {"terminating", app(SDL_APP_TERMINATING), true, InputEvent::Quit},
+      {"minimised", window(SDL_WINDOWEVENT_MINIMIZED), true, InputEvent::AppBackground},
+      {"focus lost", window(SDL_WINDOWEVENT_FOCUS_LOST), true, InputEvent::AppBackground},
+      {"restored", window(SDL_WINDOWEVENT_RESTORED), true, InputEvent::AppForeground},
+      {"focus gained", window(SDL_WINDOWEVENT_FOCUS_GAINED), true, InputEvent::AppForeground},
+      {"another window minimised", window(SDL_WINDOWEVENT_MINIMIZED, kOurs + 1), false, kNone},
+      {"moved", window(SDL_WINDOWEVENT_MOVED), false, kNone},
+      {"a key", key(true, SDLK_UP), false, kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<InputEvent> out;
+    EXPECT_EQ(mapAppEvent(c.event, kOurs, out), c.mapped);
+    if (c.type == kNone) {
+      EXPECT_TRUE(out.empty());
+    } else {
+      ASSERT_EQ(out.size(), 1u);
+      EXPECT_EQ(out[0].type, c.type);
+    }
+  }
 }
 
 TEST(SdlInputMapper, KeysMapToTheGameNamesRepeatsAndUnknownKeysAreDropped) {
@@ -128,7 +183,7 @@ TEST(SdlInputMapper, EveryMappedKeyNameIsOneTheInputLayerKnows) {
                         {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, "Return"}, {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, "Escape"},
                         {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, "Backspace"}, {SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, "PageDown"},
                         {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, "LShift"}, {SDLK_RALT, SDL_SCANCODE_RALT, "RAlt"},
-                        {SDLK_SLASH, SDL_SCANCODE_SLASH, "Slash"},
+                        {SDLK_SLASH, SDL_SCANCODE_SLASH, "Slash"}, {SDLK_AC_BACK, SDL_SCANCODE_AC_BACK, "Back"},
                         // A Cyrillic layout: the key where A sits types "ф" and is still "A".
                         {0x0444, SDL_SCANCODE_A, "A"}};
   for (const Case& c : cases) {

@@ -52,6 +52,11 @@ TEST_F(WindowFrontendTest, OpensAtItsSizeInPixels) {
   EXPECT_EQ(h, 240);
 }
 
+TEST_F(WindowFrontendTest, ThePhonesBackKeyComesToTheGameAndItsThreadRunsOnInTheBackground) {
+  EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, SDL_FALSE));
+  EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, SDL_TRUE));
+}
+
 TEST_F(WindowFrontendTest, PushedMouseButtonArrivesWithTheOriginBottomLeft) {
   SDL_Event e{};
   e.type = SDL_MOUSEBUTTONDOWN;
@@ -84,6 +89,37 @@ TEST_F(WindowFrontendTest, QuitRequestArrivesAsQuit) {
   std::vector<InputEvent> out = pushAndPoll(e);
   ASSERT_FALSE(out.empty());
   EXPECT_EQ(out.back().type, InputEvent::Quit);
+}
+
+TEST_F(WindowFrontendTest, MinimisingSendsTheAppAwayAndForgetsTheFingersItHeld) {
+  const Uint32 ours = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+  ASSERT_NE(ours, 0u);
+  SDL_Event down{};
+  down.type = SDL_FINGERDOWN;
+  down.tfinger.touchId = 5;
+  down.tfinger.fingerId = 1;
+  down.tfinger.x = down.tfinger.y = 0.5f;
+  down.tfinger.windowID = ours;
+  std::vector<InputEvent> out = pushAndPoll(down);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].type, InputEvent::FingerDown);
+
+  SDL_Event minimised{};
+  minimised.type = SDL_WINDOWEVENT;
+  minimised.window.event = SDL_WINDOWEVENT_MINIMIZED;
+  minimised.window.windowID = ours;
+  out = pushAndPoll(minimised);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back().type, InputEvent::AppBackground);
+
+  SDL_Event up = down;
+  up.type = SDL_FINGERUP;
+  ASSERT_EQ(SDL_PushEvent(&up), 1);
+  fe->waitForEvents();  // something is waiting: returns at once
+  out.clear();
+  fe->pollEvents(out);
+  std::erase_if(out, [](const InputEvent& ev) { return ev.type == InputEvent::MouseMove || ev.type == InputEvent::Resize; });
+  EXPECT_TRUE(out.empty()) << "the finger was the system's once the app left; the game cancels it itself";
 }
 
 TEST_F(WindowFrontendTest, PresentShowsTheFrameAndTheScreenshotStillReadsIt) {

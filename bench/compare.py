@@ -1,0 +1,216 @@
+#!/usr/bin/env python3
+"""The game side by side with the floor (bench/floor.cpp: SDL2 and a GLES 3.0 context that only
+clears) and, when it is installed, SuperTuxKart started from its command line into a race, all
+in one run under one virtual display, with the figures and their ratios printed as a table.
+
+  bench/compare.py [--build DIR] [--runs N] [--seconds S] [--threads 2,all] [--wide] [--no-peer]
+
+Figures: start-up to the first presented frame (median of --runs); peak memory on the first
+screen and in the largest level; the CPU a still home screen takes (share of one core, paced as
+players run it); the driving frame time at 1280x720, from --stats (work per frame) and from Mesa's
+GALLIUM_HUD frame-time dump (the same measure the peer gets); with --wide, frames per second at
+2400x1080 in every level. Each figure is taken with LP_NUM_THREADS=2 (a weak phone GPU) and with
+all software-GL threads. The machine is shared and noisy: compare the ratios of one run.
+"""
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PEER = shutil.which("supertuxkart") or ("/usr/games/supertuxkart" if os.path.exists("/usr/games/supertuxkart") else None)
+PEER_ARGS = ["-R", "--track=abyss", "--numkarts=1", "--laps=3", "-s", "1280x720", "--disable-glow", "--disable-bloom",
+             "--disable-light-shaft", "--disable-dof", "--disable-particles", "--disable-animated-characters",
+             "--disable-motion-blur", "--disable-mlaa", "--disable-ssao", "--disable-ibl", "--disable-hd-textures",
+             "--disable-dynamic-lights", "--anisotropic=0", "--shadows=0"]
+STATS = re.compile(r"stats: first frame presented ([\d.]+) ms.*?frames drawn (\d+), skipped (\d+); frame work median "
+                   r"([\d.]+) ms, 99th percentile ([\d.]+) ms, longest ([\d.]+) ms; peak memory ([\d.]+) MiB")
+
+
+class Display:
+    """One Xvfb for the whole run, so every program meets the same server."""
+
+    def __enter__(self):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "2560x1440x24", "-nolisten", "tcp"],
+                                     pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(r, 16)
+            if not chunk:
+                raise SystemExit("compare: Xvfb did not start")
+            number += chunk
+        os.close(r)
+        self.name = ":" + number.decode().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        self.proc.wait()
+
+
+def run(cmd, env, timeout=600):
+    """Runs a program; returns its standard error and its wall seconds."""
+    start = time.monotonic()
+    p = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    try:
+        _, err = p.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        _, err = p.communicate()
+    return err, time.monotonic() - start
+
+
+def cpu_of(cmd, env, timeout=600):
+    """CPU seconds (user + system) of one run and its wall time, through the kernel's accounting."""
+    start = time.monotonic()
+    p = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    err = p.stderr.read()
+    _, status, ru = os.wait4(p.pid, 0)
+    wall = time.monotonic() - start
+    return err, wall, ru.ru_utime + ru.ru_stime, ru.ru_maxrss / 1024.0
+
+
+def stats_of(err, what):
+    m = STATS.search(err)
+    if not m:
+        sys.exit("compare: no stats line from %s:\n%s" % (what, err[-2000:]))
+    keys = ["startup", "drawn", "skipped", "median", "p99", "longest", "peak"]
+    return {k: float(v) for k, v in zip(keys, m.groups())}
+
+
+def hud_median(folder):
+    """Median frame time in ms from a GALLIUM_HUD dump, the first second (loading) left out."""
+    path = os.path.join(folder, "frametime_(ms)")
+    if not os.path.exists(path):
+        return None
+    values = [float(line.split()[-1]) for line in open(path) if line.strip()]
+    total, kept = 0.0, []
+    for v in values:
+        total += v
+        if total > 1000:
+            kept.append(v)
+    return statistics.median(kept) if kept else None
+
+
+def hud_env(env, folder):
+    e = dict(env)
+    e.update({"GALLIUM_HUD": "frametime", "GALLIUM_HUD_PERIOD": "0", "GALLIUM_HUD_DUMP_DIR": folder, "vblank_mode": "0"})
+    return e
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build", default=os.path.join(ROOT, "build"))
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--seconds", type=float, default=6, help="length of the still-screen and driving runs")
+    ap.add_argument("--threads", default="2,all")
+    ap.add_argument("--level", default="level_15", help="the level driven for the frame time")
+    ap.add_argument("--wide", action="store_true", help="also 2400x1080 at 2 threads in every level")
+    ap.add_argument("--no-peer", action="store_true")
+    a = ap.parse_args()
+
+    game = os.path.join(a.build, "app", "zembravo")
+    floor = os.path.join(a.build, "bench", "zembravo_floor")
+    for p in (game, floor):
+        if not os.access(p, os.X_OK):
+            sys.exit("compare: %s is missing; build first" % p)
+    levels = sorted((f[:-5] for f in os.listdir(os.path.join(ROOT, "assets", "scenes")) if re.match(r"level_\d+\.toml$", f)),
+                    key=lambda s: int(s.split("_")[1]))
+    peer = None if a.no_peer else PEER
+    work = tempfile.mkdtemp(prefix="zb-compare-")
+    frames = int(a.seconds * 60)
+    drive = os.path.join(work, "drive.txt")
+    with open(drive, "w") as f:
+        # Gas held from the second second on, a turn now and then: the truck moves and the
+        # camera, the blur and the shadows follow it.
+        f.write("60 key down Up\n")
+        for start in range(200, frames, 240):
+            f.write("%d key down Left\n%d key up Left\n" % (start, start + 60))
+    rows = []
+    with Display() as display:
+        for threads in a.threads.split(","):
+            env = dict(os.environ, DISPLAY=display.name)
+            env.pop("SDL_VIDEODRIVER", None)
+            if threads == "all":
+                env.pop("LP_NUM_THREADS", None)
+            else:
+                env["LP_NUM_THREADS"] = threads
+            label = "LP_NUM_THREADS=%s" % threads
+
+            def ours(*args, data=None):
+                d = data or tempfile.mkdtemp(dir=work)
+                return [game, "--data-dir", d, "--stats", "--size", "1280x720"] + list(args)
+
+            # Start-up, one after the other so they meet the same load.
+            f_start, o_start = [], []
+            for _ in range(a.runs):
+                f_start.append(stats_of(run([floor, "--frames", "30", "--stats"], env)[0], "floor")["startup"])
+                o_start.append(stats_of(run(ours("--frames", "30"), env)[0], "game")["startup"])
+            fs, os_ = statistics.median(f_start), statistics.median(o_start)
+            rows.append((label, "start-up to first frame (ms)", os_, fs, None, "<= %.0f" % (1.25 * fs + 20)))
+
+            # Still home screen: CPU share of one core while nothing moves, and its peak memory.
+            err, wall, cpu, _ = cpu_of(ours("--frames", str(frames)), env)
+            home = stats_of(err, "game home")
+            ferr, fwall, fcpu, _ = cpu_of([floor, "--frames", str(frames), "--stats"], env)
+            floor_stats = stats_of(ferr, "floor")
+            rows.append((label, "still home screen CPU (% of a core)", 100 * cpu / wall, 100 * fcpu / fwall, None,
+                         "<= %.0f" % (300 * fcpu / fwall)))
+            rows.append((label, "peak memory, first screen (MiB)", home["peak"], floor_stats["peak"], None,
+                         "<= %.0f" % (floor_stats["peak"] + 25)))
+
+            # Largest level: the one whose peak memory is highest.
+            peaks = {}
+            for lv in levels:
+                peaks[lv] = stats_of(run(ours("--scene", lv, "--frames", "60"), env)[0], lv)["peak"]
+            largest = max(peaks, key=peaks.get)
+            rows.append((label, "peak memory, largest level %s (MiB)" % largest, peaks[largest], floor_stats["peak"], None,
+                         "<= %.0f" % (floor_stats["peak"] + 40)))
+
+            # Driving: our own per-frame work figure, and the HUD's frame time for ours and the peer.
+            hud = tempfile.mkdtemp(dir=work)
+            err = run(ours("--scene", a.level, "--frames", str(frames), "--uncapped", "--input", drive), hud_env(env, hud))[0]
+            d = stats_of(err, "driving")
+            ours_hud = hud_median(hud)
+            peer_hud = peer_mem = None
+            if peer:
+                phud = tempfile.mkdtemp(dir=work)
+                penv = hud_env(env, phud)
+                penv["HOME"] = tempfile.mkdtemp(dir=work)
+                _, _, _, peer_mem = cpu_of([peer] + PEER_ARGS + ["--profile-time=%d" % max(4, int(a.seconds))], penv)
+                peer_hud = hud_median(phud)
+            rows.append((label, "driving %s, work median (ms)" % a.level, d["median"], None, peer_hud,
+                         "p99 %.1f, longest %.1f" % (d["p99"], d["longest"])))
+            if ours_hud:
+                rows.append((label, "driving %s, HUD frame time (ms)" % a.level, ours_hud, None, peer_hud, ""))
+            if peer_mem:
+                rows.append((label, "peak memory while driving (MiB)", d["peak"], None, peer_mem, ""))
+
+            if a.wide and threads == "2":
+                for lv in levels:
+                    s = stats_of(run([game, "--data-dir", tempfile.mkdtemp(dir=work), "--stats", "--size", "2400x1080",
+                                      "--scene", lv, "--frames", str(frames), "--uncapped", "--input", drive], env)[0], lv)
+                    rows.append((label, "2400x1080 %s (frames/s)" % lv, 1000.0 / max(s["median"], 1e-3), None, None,
+                                 ">= 30"))
+
+    shutil.rmtree(work, ignore_errors=True)
+    print("%-18s %-42s %10s %10s %10s %12s %12s  %s" % ("", "figure", "ours", "floor", "peer", "ours/floor",
+                                                      "ours/peer", "goal"))
+    for label, what, o, f, p, goal in rows:
+        def num(v):
+            return "%10.1f" % v if v is not None else "%10s" % "-"
+
+        def ratio(x, y):
+            return "%12.2f" % (x / y) if (x is not None and y) else "%12s" % "-"
+        print("%-18s %-42s %s %s %s %s %s  %s" % (label, what, num(o), num(f), num(p), ratio(o, f), ratio(o, p), goal))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,17 @@
+// Reading a whole file the game was pointed at, whatever sits at that path.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace zb {
+
+// Reads the regular file at `path` into `out`, at most `maxBytes`. A folder, fifo, device or
+// socket, a file that vanished or cannot be read, or one above the limit gives false with a short
+// reason in `why` ("is a folder, not a file"). Never waits on a fifo or a device.
+bool readRegularFile(const std::string& path, size_t maxBytes, std::string* out, std::string* why);
+
+// Whether `path` names a regular file now (following links); otherwise `why` says what it is.
+bool isRegularFile(const std::string& path, std::string* why);
+
+}  // namespace zb

@@ -1,0 +1,82 @@
+#include "platform/window/app_lifecycle.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "platform/audio/audio.h"
+#include "platform/input/app_state.h"
+#include "platform/render/graphics.h"
+#include "platform/render/picture.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/runtime.h"
+
+namespace zb {
+
+void AppLifecycle::handle(std::vector<InputEvent>& events) {
+  bool any = false;
+  for (const InputEvent& e : events) {
+    switch (e.type) {
+      case InputEvent::AppBackground: enterBackground(); any = true; break;
+      case InputEvent::AppForeground: enterForeground(); any = true; break;
+      case InputEvent::AppLowMemory: lowMemory(); any = true; break;
+      default: break;
+    }
+  }
+  if (any)
+    std::erase_if(events, [](const InputEvent& e) {
+      return e.type == InputEvent::AppBackground || e.type == InputEvent::AppForeground ||
+             e.type == InputEvent::AppLowMemory;
+    });
+  if (cancelTouches_ && !background_) {
+    // Fingers held when the app left never sent their up: they end now, before anything new.
+    cancelTouches_ = false;
+    InputEvent cancel;
+    cancel.type = InputEvent::CancelTouches;
+    events.insert(events.begin(), cancel);
+  }
+}
+
+void AppLifecycle::enterBackground() {
+  if (background_) return;
+  background_ = true;
+  cancelTouches_ = true;
+  ++backgrounds_;
+  rt_.log("app: background");
+  if (Scene* scene = rt_.scene()) {
+    std::vector<Component*> all;
+    scene->collect(all);
+    for (Component* c : all) {
+      auto* listener = dynamic_cast<AppStateListener*>(c);
+      if (!listener || !c->active() || !c->started()) continue;
+      try {
+        listener->enteringBackground();
+      } catch (const std::exception& ex) {
+        rt_.log(std::string("error in ") + c->typeName() + ".enteringBackground: " + ex.what());
+      } catch (...) {
+        rt_.log(std::string("error in ") + c->typeName() + ".enteringBackground");
+      }
+    }
+  }
+  Program& p = rt_.program();
+  if (p.audio) p.audio->setSuspended(true);
+}
+
+void AppLifecycle::enterForeground() {
+  if (!background_) return;
+  background_ = false;
+  rt_.log("app: foreground");
+  Program& p = rt_.program();
+  if (p.audio) p.audio->setSuspended(false);
+}
+
+void AppLifecycle::lowMemory() {
+  Program& p = rt_.program();
+  size_t pictures = p.pictures ? p.pictures->releaseUnused() : 0;
+  size_t textures = p.graphics ? p.graphics->releaseUnused() : 0;
+  picturesReleased_ += pictures;
+  rt_.log("app: low memory; released " + std::to_string(pictures) + " pictures and " + std::to_string(textures) +
+          " textures");
+}
+
+}  // namespace zb

@@ -1,0 +1,45 @@
+// What --stats reports at exit: start-up to the first presented frame, frames drawn and skipped,
+// the median, 99th percentile and longest frame work time, and the peak memory. A frame's work
+// runs from the start of its work to its presented swap; the pacing wait is not part of it, so
+// the figures show what a frame costs, not how the display paces it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zb {
+
+class FrameStats {
+ public:
+  // Work times are kept in 10 us buckets up to 2 s (longer ones land in the last bucket, the
+  // longest is kept exactly): percentiles without a growing list, so recording never allocates.
+  static constexpr double kBucketMs = 0.01;
+  static constexpr int kBuckets = 200000;
+
+  void setStartupMs(double ms) { startupMs_ = ms; }
+  // One frame's work in milliseconds; `drawn` is false for a frame the loop ran without drawing.
+  void addFrame(double workMs, bool drawn);
+
+  double startupMs() const { return startupMs_; }
+  uint64_t drawn() const { return drawn_; }
+  uint64_t skipped() const { return skipped_; }
+  // The work time that `fraction` (0..1) of the drawn frames do not exceed, to the bucket's
+  // upper edge; 0 before any frame.
+  double percentileMs(double fraction) const;
+  double longestMs() const { return longestMs_; }
+
+  // The line logged at exit, with the peak resident memory in MiB.
+  std::string line(double peakMiB) const;
+
+ private:
+  double startupMs_ = -1;
+  uint64_t drawn_ = 0, skipped_ = 0;
+  double longestMs_ = 0;
+  std::vector<uint32_t> counts_ = std::vector<uint32_t>(kBuckets);  // allocated once, here
+};
+
+// The process's peak resident memory so far, in MiB (0 where the system does not say).
+double peakResidentMiB();
+
+}  // namespace zb

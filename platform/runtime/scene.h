@@ -28,6 +28,8 @@ class Scene {
   World* physics() const { return physics_.get(); }
   void setPhysics(std::unique_ptr<World> p);
   Runtime& runtime() const { return *runtime_; }
+  // Built outside a runtime (benchmarks, tools): nobody reports its changes as they happen.
+  bool hasRuntime() const { return runtime_ != nullptr; }
 
   // Every component in scene order (depth first, parents before children, components in order).
   void collect(std::vector<Component*>& out) const;

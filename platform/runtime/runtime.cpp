@@ -151,7 +151,6 @@ void Runtime::noteJoined(SceneObject& o) {
   s->noteStructureChanged();
   if (s != scene_.get()) return;
   if (World* w = s->physics()) {
-    std::vector<Component*> added;
     std::vector<const SceneObject*> todo{&o};
     while (!todo.empty()) {
       const SceneObject* cur = todo.back();

@@ -11,9 +11,12 @@ namespace zb::test {
 namespace {
 
 const char* const kGameFolders[] = {"levelplay/", "driving/", "layout/", "frontend/", "ads/", "app/"};
-// The app's wiring picks the backends by name; everything else in app/ is game code.
-const char* const kWiring[] = {"app/main.cpp", "app/game_app.cpp"};
+// The app's wiring picks the backends by name and links them; everything else in app/ is game code.
+const char* const kWiring[] = {"app/main.cpp", "app/game_app.cpp", "app/CMakeLists.txt"};
 const char* const kBackendPrefixes[] = {"bullet_", "gl_", "sdl_", "sqlite_", "curl_"};
+// The libraries that wrap SDL, GL, Bullet, SQLite or curl; a game library links none of them.
+const char* const kBackendTargets[] = {"zb_gl", "zb_frontends", "zb_physics_bullet", "zb_prefs_sqlite",
+                                       "zb_web_curl", "zb_audio", "zb_ads_house", "zb_backends"};
 const char* const kScannedFolders[] = {"app", "platform", "examples", "levelplay", "driving", "layout", "frontend", "ads"};
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
@@ -94,6 +97,20 @@ std::vector<std::string> foreignSources(const std::string& cmake) {
   return out;
 }
 
+// Backend libraries in the target_link_libraries lines.
+std::vector<std::string> backendLinks(const std::string& cmake) {
+  static const std::regex kLink(R"(target_link_libraries\s*\(([^)]*)\))");
+  std::vector<std::string> out;
+  for (std::sregex_iterator m(cmake.begin(), cmake.end(), kLink), end; m != end; ++m) {
+    std::istringstream words((*m)[1].str());
+    std::string w;
+    while (words >> w)
+      for (const char* b : kBackendTargets)
+        if (w == b) out.push_back(w);
+  }
+  return out;
+}
+
 }  // namespace
 
 SourceTree readSourceTree(const std::string& root) {
@@ -125,6 +142,8 @@ std::vector<std::string> layeringProblems(const SourceTree& tree) {
       if (!checked) continue;
       for (const std::string& s : foreignSources(text))
         problems.push_back(path + ": compiles " + s + " from another folder");
+      if (isGameFile(path))
+        for (const std::string& t : backendLinks(text)) problems.push_back(path + ": a game library links " + t);
       continue;
     }
     bool header = path.size() > 2 && path.compare(path.size() - 2, 2, ".h") == 0;

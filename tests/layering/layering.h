@@ -22,7 +22,9 @@ SourceTree readSourceTree(const std::string& root);
 //   sqlite_*.h, curl_*.h), directly or through our other headers;
 // - an interface header (one of ours not named after a backend) that does the same;
 // - a library in a game or platform folder's CMakeLists.txt that compiles a source of another
-//   folder (any path in its source list).
+//   folder (any path in its source list);
+// - a game library (app's own CMakeLists.txt aside, which wires the backends in) that links a
+//   backend library.
 std::vector<std::string> layeringProblems(const SourceTree& tree);
 
 }  // namespace zb::test

@@ -55,6 +55,9 @@ TEST(Layering, EachRuleCatchesItsFault) {
        "frontend/CMakeLists.txt: compiles ${PROJECT_SOURCE_DIR}/layout/centering/ORTALA_bar.cpp from another folder"},
       {"a sub-folder's source", "platform/CMakeLists.txt", "add_library(zb_core STATIC core/log.cpp)\n",
        "platform/CMakeLists.txt: compiles core/log.cpp from another folder"},
+      {"a backend linked by level play", "levelplay/CMakeLists.txt",
+       "add_library(zb_levelplay STATIC progress.cpp)\ntarget_link_libraries(zb_levelplay PUBLIC zb_core zb_physics_bullet)\n",
+       "levelplay/CMakeLists.txt: a game library links zb_physics_bullet"},
   };
   for (const Case& c : cases) {
     SourceTree t = clean;

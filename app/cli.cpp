@@ -44,6 +44,7 @@ std::string usageText() {
          "                      time (median, 99th percentile, longest) and peak memory\n"
          "  --uncapped          run the window with neither pacing nor vsync\n"
          "  --fps               show the frame-rate counter (the F key switches it too)\n"
+         "  --version           print the game's version\n"
          "  --help              this text\n";
 }
 
@@ -75,6 +76,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       break;
     } else if (a == "--help" || a == "-h") {
       c.help = true;
+    } else if (a == "--version") {
+      c.version = true;
     } else if (a == "--headless") {
       c.headless = true;
     } else if (a == "--dump-overlays") {

@@ -26,6 +26,7 @@ struct CommandLine {
   bool uncapped = false;  // window without pacing or vsync, to see what a frame really costs
   bool fps = false;  // the frame-rate counter shown from the start
   bool help = false;
+  bool version = false;
   std::vector<std::string> prefsArgs;  // `zembravo prefs ...`
   bool prefsCommand = false;
 };

@@ -21,19 +21,13 @@
 #include "platform/window/app_lifecycle.h"
 #include "platform/window/frontend.h"
 
-#ifndef ZB_DEFAULT_ASSET_DIR
-#define ZB_DEFAULT_ASSET_DIR "assets"
+#ifndef ZB_VERSION
+#define ZB_VERSION "unknown"
 #endif
 
 namespace zb {
 
 namespace {
-
-std::string findAssetDir(const CommandLine& cl) {
-  if (!cl.assetDir.empty()) return cl.assetDir;
-  if (const char* env = std::getenv("ZB_ASSET_DIR"); env && *env) return env;
-  return ZB_DEFAULT_ASSET_DIR;
-}
 
 void printOverlays(Runtime& rt) {
   for (const OverlayDumpLine& l : rt.dumpOverlays())
@@ -42,6 +36,8 @@ void printOverlays(Runtime& rt) {
 }
 
 }  // namespace
+
+const char* gameVersion() { return ZB_VERSION; }
 
 std::chrono::steady_clock::time_point processStart() {
   static const std::chrono::steady_clock::time_point t = std::chrono::steady_clock::now();
@@ -52,8 +48,21 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point started = processStart();
   FrameStats stats;
-  std::string assets = findAssetDir(cl);
+  const AssetFolders folders = findAssetFolders(cl.assetDir);
+  const std::string& assets = folders.assets;
   std::error_code ec;
+  if (assets.empty()) {
+    std::string tried;
+    for (const std::string& t : folders.tried) {
+      if (!tried.empty()) tried += ", ";
+      tried += '\'';
+      tried += t;
+      tried += '\'';
+    }
+    std::fprintf(stderr, "zembravo: cannot find the game's assets (looked in %s; see --assets)\n",
+                 tried.empty() ? "no folder" : tried.c_str());
+    return 2;
+  }
   if (!std::filesystem::is_directory(std::filesystem::path(assets) / "scenes", ec)) {
     std::fprintf(stderr, "zembravo: no scenes under the assets folder '%s' (see --assets)\n", assets.c_str());
     return 2;
@@ -117,9 +126,7 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   std::unique_ptr<ImageDecoder> decoder = makeSdlImageDecoder();
   PictureStore pictures(decoder.get(), &log);
   pictures.addFolder((std::filesystem::path(assets) / "pictures").string());
-#ifdef ZB_GENERATED_PICTURE_DIR
-  pictures.addFolder(ZB_GENERATED_PICTURE_DIR);
-#endif
+  if (!folders.pictures.empty()) pictures.addFolder(folders.pictures);
   if (!extras.pictureFolder.empty()) pictures.addFolder(extras.pictureFolder);
   Registry registry;
   registerAllComponents(registry);

@@ -15,6 +15,9 @@ class Registry;
 // Every component type the game's scenes may name.
 void registerAllComponents(Registry& r);
 
+// The game's version, e.g. "1.0.0".
+const char* gameVersion();
+
 // The moment main() began, for the start-up figure (first call fixes it).
 std::chrono::steady_clock::time_point processStart();
 

@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
     std::fputs(zb::usageText().c_str(), stdout);
     return 0;
   }
+  if (cl.version) {
+    std::printf("zembravo %s\n", zb::gameVersion());
+    return 0;
+  }
   zb::Log log;
   if (cl.prefsCommand) {
     std::string dir = cl.dataDir.empty() ? zb::defaultDataDir() : cl.dataDir;

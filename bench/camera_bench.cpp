@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,7 +30,7 @@ constexpr int kW = 1280, kH = 720;
 
 std::string assetDir() {
   if (const char* env = std::getenv("ZB_ASSET_DIR")) return env;
-  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "assets").string();
+  return ZB_BENCH_ASSET_DIR;
 }
 
 enum Which { kBlur = 1, kGlow = 2, kGrade = 4 };

@@ -107,6 +107,39 @@ void BM_DurableSetString(benchmark::State& state) {
 }
 BENCHMARK(BM_DurableSetString)->UseRealTime();
 
+// What a frame pays for a write while another process holds the store's write lock. Arg 0: the
+// first write after one that got through, which waits out its bound; arg 1: a write while earlier
+// ones already wait, which tries without waiting. Neither waits for the lock to go.
+void BM_WriteWhileTheLockIsHeld(benchmark::State& state) {
+  BenchDir dir("held-lock-" + std::to_string(state.range(0)));
+  zb::Log log;
+  log.capture(true);
+  auto store = filledStore(dir, log);
+  sqlite3* other = nullptr;
+  sqlite3_open((dir.str() + "/" + zb::SqlitePrefsStore::kFileName).c_str(), &other);
+  sqlite3_busy_timeout(other, 5000);
+  const bool firstAfterSuccess = state.range(0) == 0;
+  state.SetLabel(firstAfterSuccess ? "first write after a success" : "a write while others wait");
+  int32_t value = 0;
+  sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (!firstAfterSuccess) store->setInt("carxx", 1);
+  for (auto _ : state) {
+    if (firstAfterSuccess) {
+      state.PauseTiming();
+      sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+      if (!store->flush(zb::kPrefsExitWaitMs)) state.SkipWithError("the waiting writes were not saved");
+      sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      state.ResumeTiming();
+    }
+    store->setInt("carpmak", ++value);
+  }
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  if (store->allSaved()) state.SkipWithError("no write met the lock");
+  if (!store->flush(zb::kPrefsExitWaitMs)) state.SkipWithError("the waiting writes were not saved once the lock went");
+}
+BENCHMARK(BM_WriteWhileTheLockIsHeld)->Arg(0)->Arg(1)->UseRealTime();
+
 // Start-up: open, integrity check, load every value of a full game.
 void BM_OpenFullStore(benchmark::State& state) {
   BenchDir dir("open");

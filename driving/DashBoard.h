@@ -61,6 +61,10 @@ class DashBoard : public VehicleInstrument {
   SceneObject* digitalGearOnBoard = nullptr;
   SceneObject* tachoMeterNeedleOnBoard = nullptr;
   SceneObject* speedoMeterNeedleOnBoard = nullptr;
+  // The screen the positions above were written for; (0, 0) draws them as written on any screen.
+  // With a size, the whole dashboard scales with the screen height and stands clear of the
+  // level's controls and wheel.
+  Vec2 referenceScreen;
 
   // Links and working values.
   Drivetrain* drivetrain = nullptr;  // found at start on the parent object
@@ -81,10 +85,20 @@ class DashBoard : public VehicleInstrument {
   void gui(Gui& g) override;
 
  private:
-  void drawInstruments(Gui& g, int W, int H, const std::string& speedText, const std::string& gearText);
-  void drawNeedle(Gui& g, const PictureRef& needle, Vec2& size, float dimension, Rect dial, float degrees,
-                  Rect& out);
+  // Lays the instruments out for a W x H screen; draws them when `g` is given, else only adds
+  // their rectangles to `extent_` (GUI pixels, before the fit to the screen).
+  void drawInstruments(Gui* g, int W, int H, const std::string& speedText, const std::string& gearText);
+  void drawNeedle(Gui* g, const PictureRef& needle, Vec2& size, float dimension, Rect dial, float degrees,
+                  Rect& out, const char* name);
+  void put(Gui* g, Rect r, const PictureRef& picture, const char* name);
+  void putLabel(Gui* g, Rect r, const std::string& text, const GuiStyle& style, const char* name);
+  Rect fitted(Rect r) const;
   Rect speedoMeterRect_;
+  float fitScale_ = 1;
+  Vec2 fitOffset_;
+  Rect extent_;
+  bool hasExtent_ = false;
+  int fitW_ = -1, fitH_ = -1;
   bool missingLogged_ = false;
 };
 

@@ -13,9 +13,17 @@ class elfreni : public Component {
   PictureRef elfrenion;       // shown while on
   PictureRef elfrenioff;      // shown while off
   SceneObject* far = nullptr; // shown while on, hidden while off
+  // The level's parking mark: `far`'s text stands where the level layout keeps it, beside the
+  // handbrake and clear of every control, on any screen.
+  bool placeFar = false;
 
   void describe(Fields& f) override;
+  void start() override { placeMark(); }
   void frame() override;
+
+ private:
+  void placeMark();
+  int placedW_ = -1, placedH_ = -1;
 };
 
 }  // namespace zb

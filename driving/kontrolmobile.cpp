@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "driving/steer_text.h"
+#include "layout/hud_layout.h"
 #include "platform/gui/gui.h"
 #include "platform/overlay/overlay.h"
 #include "platform/runtime/runtime.h"
@@ -25,17 +26,28 @@ void kontrolmobile::describe(Fields& f) {
   f.field("kol", kol);
 }
 
+void kontrolmobile::place() {
+  int W = rt().width(), H = rt().height();
+  placedW_ = W;
+  placedH_ = H;
+  // Half the screen height, 8 pixels from the left and the bottom edge, unless a control stands
+  // there; the layout gives it in screen pixels (origin bottom-left).
+  Rect r = hudLayout(W, H).wheel;
+  float fh = static_cast<float>(H);
+  wheelPosition = {r.x, fh - r.y - r.height, r.width, r.height};
+  wheelCenter = {wheelPosition.x + wheelPosition.width * 0.5f, fh - wheelPosition.y - wheelPosition.height * 0.5f};
+}
+
 void kontrolmobile::start() {
-  float H = static_cast<float>(rt().height());
   wheelFreeSpeed = 550;
   wheelBeingHeld = false;
-  // Half the screen height, 8 pixels from the left and the bottom edge.
-  wheelPosition = {8, H - H * 0.5f - 8, H * 0.5f, H * 0.5f};
-  wheelCenter = {wheelPosition.x + wheelPosition.width * 0.5f, H - wheelPosition.y - wheelPosition.height * 0.5f};
+  place();
   angle = 0;
 }
 
 void kontrolmobile::frame() {
+  // A resized or turned screen moves the wheel; its angle and a holding finger stay.
+  if (rt().width() != placedW_ || rt().height() != placedH_) place();
   // Written before the update, so the text carries last frame's angle.
   if (kol) kol->text = angleText(angle);
 
@@ -87,6 +99,7 @@ void kontrolmobile::gui(Gui& g) {
   Affine2 saved = g.matrix;
   // A positive GUI rotation turns clockwise, so the picture turns the way the finger did.
   g.rotateAroundPivot(-angle, wheelPosition.center() + deltaPivot);
+  g.name("wheel");
   g.drawTexture(wheelPosition, wheelTexture);
   g.matrix = saved;
 }

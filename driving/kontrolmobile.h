@@ -36,6 +36,11 @@ class kontrolmobile : public Component {
   void start() override;
   void frame() override;
   void gui(Gui& g) override;
+  // Puts the wheel square where the level layout has it for the current screen.
+  void place();
+
+ private:
+  int placedW_ = -1, placedH_ = -1;
 };
 
 // The unsigned angle in degrees (0..180) between the upward direction and the vector from

@@ -1,7 +1,8 @@
 // Deep nesting through the scene and settings readers. The bytes are pairs (token, repeat): a
-// small input spells a text tens of thousands of levels deep (dotted headers and keys, lists,
+// small input spells a text thousands of levels deep (dotted headers and keys, lists,
 // inline tables, with texts and comments between), which must give a file:line error or a
 // result, never a stack overflow in our code or the parser's.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,13 +27,15 @@ const char* const kTokens[] = {
     "[[object.component]]\ntype = \"DashBoard\"\ndigitalSpeedoStyle = ", "{ a = ",
 };
 constexpr size_t kTokenCount = sizeof(kTokens) / sizeof(kTokens[0]);
-constexpr size_t kMaxText = 4u << 20;
+constexpr size_t kMaxText = 24u << 10;  // 12000 levels of "a.", 24000 of "["
 
 std::string spell(const uint8_t* data, size_t size) {
   std::string text;
   for (size_t i = 0; i + 1 < size; i += 2) {
     const std::string token = kTokens[data[i] % kTokenCount];
     size_t repeat = 1 + static_cast<size_t>(data[i + 1]) * data[i + 1] / 2;  // up to 32513
+    // Depth comes from the short tokens; thousands of whole objects would only measure the loader.
+    if (token.size() > 6) repeat = std::min<size_t>(repeat, 16);
     for (size_t k = 0; k < repeat && text.size() + token.size() <= kMaxText; ++k) text += token;
   }
   return text;

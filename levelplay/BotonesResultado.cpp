@@ -1,5 +1,8 @@
 #include "levelplay/BotonesResultado.h"
 
+#include <limits>
+
+#include "layout/hud_layout.h"
 #include "levelplay/LevelManager.h"
 #include "levelplay/progress.h"
 #include "platform/overlay/overlay.h"
@@ -14,14 +17,45 @@ void BotonesResultado::describe(Fields& f) {
   f.field("reklamgosterr", reklamgosterr);
 }
 
-void BotonesResultado::start() {
-  // Placed once, with the screen size of the moment it first shows.
-  if (auto* img = object().get<OverlayImage>()) placeBoton(static_cast<int>(tipoBoton), rt().width(), rt().height(), img->rect);
+Rect levelRect(Boton role, int W, int H) {
+  switch (role) {
+    case Boton::gaz: return hudLayout(W, H).gas;
+    case Boton::fren: return hudLayout(W, H).brake;
+    case Boton::vites: return hudLayout(W, H).gear;
+    case Boton::pause: return hudLayout(W, H).pause;
+    case Boton::cameraa:
+    case Boton::cikis: return hudLayout(W, H).camera;
+    case Boton::elfreni: return hudLayout(W, H).handbrake;
+    case Boton::kutu: return resultLayout(W, H).box;
+    case Boton::yildiz: return resultLayout(W, H).stars;
+    case Boton::menu: return resultLayout(W, H).menu;
+    case Boton::repetir: return resultLayout(W, H).retry;
+    case Boton::siguiente: return resultLayout(W, H).next;
+    default: break;
+  }
+  Rect r;
+  placeBoton(static_cast<int>(role), W, H, r);
+  return r;
 }
+
+void BotonesResultado::place() {
+  auto* img = object().get<OverlayImage>();
+  if (!img) return;
+  int W = rt().width(), H = rt().height();
+  placedW_ = W;
+  placedH_ = H;
+  int role = static_cast<int>(tipoBoton);
+  if (role < 0 || role > static_cast<int>(Boton::cikis)) return;  // an unknown role keeps its authored place
+  img->rect = levelRect(tipoBoton, W, H);
+}
+
+void BotonesResultado::start() { place(); }
 
 void BotonesResultado::frame() {
   auto* img = object().get<OverlayImage>();
   if (!img) return;
+  // A resized or turned screen re-places the image before it answers a touch.
+  if (rt().width() != placedW_ || rt().height() != placedH_) place();
   if (rt().platform() != PlatformId::WindowsEditor) {
     // A copy: an action may change the touch list's owner scene, never the list itself.
     std::vector<Touch> touches = rt().input().touches;
@@ -44,7 +78,11 @@ void BotonesResultado::act(bool countAds) {
     case Boton::repetir:
       if (reklamgosterr) reklamgosterr->setShown(true);
       run.gameEnded = false;
-      if (countAds && prefs) prefs->setInt("carpmak", prefs->getInt("carpmak", 1) + 1);
+      if (countAds && prefs) {
+        // The count comes from the store, which anything may have written: the highest stays.
+        int count = prefs->getInt("carpmak", 1);
+        prefs->setInt("carpmak", count < std::numeric_limits<int>::max() ? count + 1 : count);
+      }
       rt().loadScene(rt().sceneName());
       break;
     case Boton::siguiente:

@@ -16,8 +16,17 @@ class BotonesResultado : public Component {
   void describe(Fields& f) override;
   void start() override;
   void frame() override;
+  // Places the image for the current screen: the controls clear of one another, the result panel's
+  // parts clear of one another (hudLayout, resultLayout), the clock by its rule.
+  void place();
   // Runs the role's action; `countAds` false in the desktop development environment.
   void act(bool countAds);
+
+ private:
+  int placedW_ = -1, placedH_ = -1;
 };
+
+// The rectangle of `role` on a W x H screen as the level shows it (bottom-left anchor).
+Rect levelRect(Boton role, int W, int H);
 
 }  // namespace zb

@@ -13,9 +13,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 limit=(-max_total_time=60)
 what="60s"
+runs=""
 if [ "${1:-}" = "--runs" ]; then
-  limit=(-seed=1 "-runs=${2:?--runs needs a count}")
-  what="$2 runs, seed 1"
+  runs="${2:?--runs needs a count}"
 elif [ -n "${1:-}" ]; then
   limit=("-max_total_time=$1")
   what="${1}s"
@@ -43,12 +43,20 @@ declare -A seeds=(
   [fuzz_nesting]=""
   [fuzz_includes]=""
 )
+# Each deep-nesting input builds documents tens of thousands of levels deep, so a run there costs
+# about a hundred ordinary ones: the deterministic count is scaled to keep every target's share of
+# CI's time alike.
+declare -A run_share=([fuzz_nesting]=100)
 # The targets run side by side; each writes its own log, read in a fixed order afterwards.
 pids=()
 for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
   kept=""
   [ -d "$root/fuzz/corpus/$target" ] && kept="$root/fuzz/corpus/$target"
+  if [ -n "$runs" ]; then
+    n=$(( runs / ${run_share[$target]:-1} ))
+    limit=(-seed=1 "-runs=$n")
+  fi
   # shellcheck disable=SC2086
   ( ASAN_OPTIONS=detect_leaks=0 "$build/fuzz/$target" "$work/$target" ${seeds[$target]} $kept \
       "${limit[@]}" -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 \
@@ -59,8 +67,12 @@ status=0
 for i in "${!targets[@]}"; do
   target="${targets[$i]}"
   if wait "${pids[$i]}"; then
-    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$target.log" | grep -o '[0-9]*$' || echo "?")
-    echo "fuzz: $target: $runs runs ($what), no crash"
+    done_runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$target.log" | grep -o '[0-9]*$' || echo "?")
+    if [ -n "$runs" ]; then
+      echo "fuzz: $target: $done_runs runs (seed 1), no crash"
+    else
+      echo "fuzz: $target: $done_runs runs ($what), no crash"
+    fi
   else
     status=1
     echo "fuzz: $target: CRASH (see $build/artifacts/)"

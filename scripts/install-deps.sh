@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# The one list of system packages the build, the game and the tests need (Debian 12).
+# The one list of system packages the build, the game, the tests and the Debian package need
+# (Debian 12): dpkg-dev and file for the package's dependencies, desktop-file-utils, appstream and
+# groff-base to check the desktop entry, the metadata and the man page.
 # Installs only what is missing; does nothing when everything is present.
 set -euo pipefail
 
@@ -14,6 +16,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils
   clang libclang-rt-14-dev
   python3
+  dpkg-dev file desktop-file-utils appstream groff-base
 )
 
 missing=()

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite. Without a display, the window
-# tests get a virtual one.
+# Installs what is missing, builds (a warning stops the build here), and runs the whole test suite.
+# Without a display, the window tests get a virtual one.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" -DZB_WERROR=ON
 build="${ZB_BUILD_DIR:-$root/build}"
 jobs="$(nproc 2>/dev/null || echo 2)"
 if [ -z "${DISPLAY:-}" ]; then

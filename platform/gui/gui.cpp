@@ -1,9 +1,12 @@
 #include "platform/gui/gui.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/input/input.h"
+#include "platform/runtime/component.h"
 #include "platform/runtime/fields.h"
+#include "platform/runtime/object.h"
 
 namespace zb {
 
@@ -17,6 +20,8 @@ void Gui::beginFrame(int width, int height, const InputState& input) {
   width_ = width;
   height_ = height;
   draws_.clear();
+  drawNames_.clear();
+  pathKnown_ = false;
   // The primary pointer: the first touch where there is one, else the mouse.
   GuiPointer p;
   const Touch* first = input.touches.empty() ? nullptr : &input.touches.front();
@@ -45,8 +50,11 @@ void Gui::beginFrame(int width, int height, const InputState& input) {
   }
 }
 
-void Gui::beginComponent(const void* owner) {
+void Gui::beginComponent(const Component* owner) {
   owner_ = owner;
+  pathKnown_ = false;
+  unnamed_ = 0;
+  elementName_.clear();
   controlIndex_ = 0;
   depth = 0;
   color = {1, 1, 1, 1};
@@ -56,11 +64,46 @@ void Gui::beginComponent(const void* owner) {
   nextName_.clear();
 }
 
+namespace {
+
+const char* kindName(GuiDraw::Kind k) {
+  switch (k) {
+    case GuiDraw::Box: return "box";
+    case GuiDraw::Label: return "label";
+    case GuiDraw::Button: return "button";
+    case GuiDraw::Texture: return "texture";
+    case GuiDraw::TextField: return "textField";
+  }
+  return "element";
+}
+
+// Where a drawing lands on the screen: its rectangle moved with the transform's effect on its
+// centre (a turned wheel or needle keeps its square), flipped to the bottom-left origin.
+Rect screenRect(const GuiDraw& d, int screenHeight) {
+  float w = std::fabs(d.rect.width), h = std::fabs(d.rect.height);
+  Vec2 c = d.transform.apply(d.rect.center());
+  return {c.x - w * 0.5f, static_cast<float>(screenHeight) - c.y - h * 0.5f, w, h};
+}
+
+}  // namespace
+
 std::vector<GuiDraw> Gui::takeDraws() {
   // Higher depth first, so lower depths end up on top; equal depths keep drawing order.
-  std::stable_sort(draws_.begin(), draws_.end(), [](const GuiDraw& a, const GuiDraw& b) { return a.depth > b.depth; });
+  std::vector<size_t> order(draws_.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) { return draws_[a].depth > draws_[b].depth; });
   std::vector<GuiDraw> out;
-  out.swap(draws_);
+  out.reserve(draws_.size());
+  dump_.clear();
+  dump_.reserve(draws_.size());
+  for (size_t i : order) {
+    const GuiDraw& d = draws_[i];
+    std::string what = d.picture ? d.picture->name : "\"" + d.text + "\"";
+    dump_.push_back({std::move(drawNames_[i].path), screenRect(d, height_), std::move(what)});
+    out.push_back(std::move(draws_[i]));
+  }
+  draws_.clear();
+  drawNames_.clear();
   return out;
 }
 
@@ -72,6 +115,14 @@ bool Gui::hits(Rect r, Vec2 guiPoint) const {
 static Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 void Gui::push(GuiDraw d) {
+  // The path is looked up once per drawing component and pass, only for those that draw.
+  if (!pathKnown_) {
+    pathKnown_ = true;
+    ownerPath_ = owner_ ? owner_->object().path() : std::string("GUI");
+  }
+  std::string element = elementName_.empty() ? kindName(d.kind) + std::to_string(++unnamed_) : std::move(elementName_);
+  elementName_.clear();
+  drawNames_.push_back({ownerPath_ + "/" + element, {}, {}});
   d.transform = matrix;
   d.depth = depth;
   d.contentColor = mul(color, mul(contentColor, d.contentColor));

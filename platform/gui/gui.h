@@ -11,6 +11,15 @@
 namespace zb {
 
 struct InputState;
+class Component;
+
+// One element the last GUI pass drew, for the overlay dump: the drawing object's path followed by
+// the element's name, its rectangle in screen pixels (origin bottom-left) and its picture or text.
+struct GuiDumpLine {
+  std::string path;
+  Rect rect;
+  std::string what;
+};
 
 struct GuiStyle {
   int fontSize = 0;  // 0 = the kind's default size
@@ -41,8 +50,12 @@ class Gui {
   // Per frame, from the runtime: the screen size, the pointer and typed text.
   void beginFrame(int width, int height, const InputState& input);
   // Per component pass: depth, tints and transform start from their defaults.
-  void beginComponent(const void* owner);
+  void beginComponent(const Component* owner);
   std::vector<GuiDraw> takeDraws();  // sorted for drawing: higher depth first, lower on top
+  // What the last pass drew, in drawing order (kept after takeDraws until the next frame).
+  const std::vector<GuiDumpLine>& lastDump() const { return dump_; }
+  // Names the next drawn element in the dump; unnamed ones are called by their kind and number.
+  void name(std::string elementName) { elementName_ = std::move(elementName); }
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -80,7 +93,13 @@ class Gui {
   std::string typed_;
   int width_ = 0, height_ = 0;
   std::vector<GuiDraw> draws_;
-  const void* owner_ = nullptr;
+  std::vector<GuiDumpLine> drawNames_;  // beside draws_: path and element name
+  std::vector<GuiDumpLine> dump_;
+  std::string elementName_;
+  const Component* owner_ = nullptr;
+  bool pathKnown_ = false;  // ownerPath_ holds owner_'s path
+  std::string ownerPath_;
+  int unnamed_ = 0;
   int controlIndex_ = 0;
   std::string nextName_;
   std::string focusName_;

@@ -30,6 +30,11 @@ class GuiPass : public FramePass {
     if (g && step.drawn) g->drawGui(draws);
   }
 
+  // What the last pass drew, under the path of each drawing object and the element's name.
+  void dump(const std::vector<Component*>&, std::vector<OverlayDumpLine>& out) override {
+    for (const GuiDumpLine& g : gui_.lastDump()) out.push_back({g.path, g.rect, g.what});
+  }
+
   bool wantsKeyboard() const override { return gui_.wantsKeyboard(); }
 
  private:

@@ -14,7 +14,8 @@ class Log;
 
 // Opens (or creates) <dataDir>/prefs.db. A corrupt or unreadable file is moved aside with a log
 // line and a fresh store is made; if the folder cannot be written, the store keeps its values in
-// memory, says so once in the log, and the game goes on.
+// memory, says so once in the log, and the game goes on. While another process holds the file,
+// changes wait in memory and are retried; flush() is the caller's last chance to save them.
 std::unique_ptr<Prefs> openSqlitePrefs(const std::string& dataDir, Log& log);
 
 // `zembravo prefs list|get KEY|set KEY VALUE|reset`; args start after "prefs". Returns the exit code.

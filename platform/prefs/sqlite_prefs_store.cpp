@@ -319,42 +319,54 @@ OpenResult openForWriting(const std::string& path, int waitMs, std::unique_ptr<S
   // Durable before a write returns, a power cut included: the log is synced on every commit.
   if ((rc = db->exec("PRAGMA synchronous = FULL")) != SQLITE_OK) return failure(db->conn, rc);
 
-  // The check, the making of a new file's table and the load are one transaction under the write
-  // lock: what is checked is what is loaded, and nobody else can make or change the file between
-  // the reads. Taking the lock writes nothing, so a file that fails is moved aside as it was
-  // found. SQLite opens a file it cannot fully write as read-only without saying so; the lock
-  // tells. When another process holds the lock past the wait, a read transaction still gives a
-  // consistent view.
-  bool writeLock = true;
-  rc = db->exec("BEGIN IMMEDIATE");
-  if (isBusy(rc)) {
-    writeLock = false;
-    rc = db->exec("BEGIN");
-  }
-  if (rc != SQLITE_OK) return failure(db->conn, rc);
+  // A whole store is checked and loaded in one read transaction: what is checked is what is
+  // loaded. A new file is checked again and given its table in one write transaction, so nobody
+  // can make it between the check and the making, nor see it half made. Neither writes anything
+  // before the check passes, so a file that fails is moved aside exactly as it was found.
   bool fresh = false;
-  OpenResult checked = checkFile(db->conn, fresh);
-  if (checked.status != OpenStatus::Ok) {
-    db->rollbackIfOpen();
-    return checked;
-  }
-  if (fresh && writeLock) {
-    rc = createTables(*db);
-  } else if (!fresh) {
-    OpenResult loaded = loadValues(db->conn, values);
-    if (loaded.status != OpenStatus::Ok) {
+  for (bool writing : {false, true}) {
+    rc = db->exec(writing ? "BEGIN IMMEDIATE" : "BEGIN");
+    if (writing && isBusy(rc)) {
+      tableMissing = true;  // another process held the lock for the whole wait
+      break;
+    }
+    if (rc != SQLITE_OK) return failure(db->conn, rc);
+    OpenResult checked = checkFile(db->conn, fresh);
+    if (checked.status != OpenStatus::Ok) {
       db->rollbackIfOpen();
-      return loaded;
+      return checked;
+    }
+    if (!fresh) {
+      OpenResult loaded = loadValues(db->conn, values);
+      if (loaded.status != OpenStatus::Ok) {
+        db->rollbackIfOpen();
+        return loaded;
+      }
+    } else if (writing) {
+      rc = createTables(*db);
+    }
+    if (rc == SQLITE_OK) rc = db->exec("COMMIT");
+    if (rc != SQLITE_OK) {
+      OpenResult failed = failure(db->conn, rc, db->lastErrno);
+      db->rollbackIfOpen();
+      values.clear();
+      return failed;
+    }
+    if (!fresh || writing) break;
+  }
+  // SQLite opens a file it cannot fully write as read-only without saying so; taking the write
+  // lock tells. A lock held elsewhere is no sign of that and is not waited for: writes retry.
+  if (!fresh) {
+    sqlite3_busy_timeout(db->conn, 0);
+    rc = db->exec("BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) rc = db->exec("COMMIT");
+    db->rollbackIfOpen();
+    sqlite3_busy_timeout(db->conn, waitMs);
+    if (rc != SQLITE_OK && !isBusy(rc)) {
+      values.clear();
+      return failure(db->conn, rc);
     }
   }
-  if (rc == SQLITE_OK) rc = db->exec("COMMIT");
-  if (rc != SQLITE_OK) {
-    OpenResult failed = failure(db->conn, rc, db->lastErrno);
-    db->rollbackIfOpen();
-    values.clear();
-    return failed;
-  }
-  tableMissing = fresh && !writeLock;
   sqlite3_db_config(db->conn, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
   // Where WAL is refused, or a reader of the old journal keeps the switch waiting, the rollback
@@ -450,9 +462,7 @@ OpenResult openForReading(const std::string& path, Values& values, ReadVia& via)
 SqlitePrefsStore::SqlitePrefsStore(Log& log, std::string path, const SqlitePrefsOptions& options)
     : log_(log), path_(std::move(path)), options_(options) {}
 
-SqlitePrefsStore::~SqlitePrefsStore() {
-  if (mode_ == Mode::File && !allSaved()) commit(options_.writeWaitMs);
-}
+SqlitePrefsStore::~SqlitePrefsStore() = default;
 
 std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const std::string& dataDir, Log& log,
                                                          const SqlitePrefsOptions& options) {
@@ -652,7 +662,7 @@ bool SqlitePrefsStore::commit(int waitMs) {
     nextRetry_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.retryIntervalMs);
     if (!failing_)
       log_.line("prefs: cannot save to " + path_ + " (" + reason +
-                "); changes are kept in memory and saved as soon as the file lets us");
+                "); the changes wait in memory for the next try");
     failing_ = true;
     lastReason_ = reason;
     return false;

@@ -15,8 +15,9 @@ class Log;
 struct SqlitePrefsDb;  // the open connection and its statements; keeps SQLite out of this header
 
 struct SqlitePrefsOptions {
-  // How long opening waits for another process that is creating, checking or writing the store.
-  // Opening comes before the first frame, so it can afford to wait.
+  // How long opening waits for another process that is opening the same store, or that holds the
+  // write lock a new store needs to be made. Opening comes before the first frame, so it can
+  // afford to wait; an existing store is read without waiting for anybody's write lock.
   int openWaitMs = 2000;
   // How long a write during play waits for another process to let go of the file. Past it the
   // change is kept in memory and retried later, so a frame never stalls behind someone's lock.
@@ -57,7 +58,8 @@ class SqlitePrefsStore final : public Prefs {
   bool flush(int waitMs) override;
 
   Mode mode() const { return mode_; }
-  // True when every change made so far has reached the file.
+  // True when every change made so far has reached the file. Changes still waiting when the store
+  // closes are not written then, so that what a caller was told after flush() stays true.
   bool allSaved() const;
   const std::string& path() const { return path_; }
 

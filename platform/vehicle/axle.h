@@ -4,6 +4,8 @@
 #pragma once
 
 #include "platform/runtime/fields.h"
+#include "platform/vehicle/suspension.h"
+#include "platform/vehicle/tyre.h"
 
 namespace zb {
 
@@ -36,6 +38,11 @@ struct Axle {
   SceneObject* rightWheel = nullptr;
 
   void describe(Fields& f);
+  SuspensionSettings suspension() const;
+  TyreSettings tyre() const;
+  // Brings values a scene file may have got wrong into the range the wheels can work with
+  // (non-finite values take the defaults); returns whether anything changed.
+  bool sanitize();
 };
 
 }  // namespace zb

@@ -10,6 +10,7 @@
 #include "platform/runtime/object.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/scene.h"
+#include "platform/vehicle/bullet_wheel_collision.h"
 #include "platform/vehicle/vehicle_physics.h"
 
 namespace zb {
@@ -199,8 +200,15 @@ void Trailer::physicsStep() {
   }
   btVector3 push(0, 0, 0), twist(0, 0, 0);
   hitchLoadOn(b, &push, &twist);
-  if (b->isActive())
-    wheels_.step(*b, *world, bulletCenterOfMass(*rb_), axles, cmd, nullptr, dt, push, twist, airDrag, 0.5f);
+  if (b->isActive()) {
+    BodyState state = bodyStateOf(*b, bulletCenterOfMass(*rb_));
+    BulletWheelCollision ground(*world, b);
+    WheelSetOptions options;
+    options.airDrag = airDrag;
+    wheels_.step(state, ground, axles, cmd, nullptr, dt, {push.x(), push.y(), push.z()}, {twist.x(), twist.y(), twist.z()},
+                 options);
+    setBodyVelocities(*b, state);
+  }
   wheels_.placeVisuals(axles, object());
 }
 

@@ -12,6 +12,7 @@
 #include "platform/runtime/registry.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/scene.h"
+#include "platform/vehicle/bullet_wheel_collision.h"
 #include "platform/vehicle/powertrain.h"
 #include "platform/vehicle/trailer.h"
 
@@ -48,6 +49,48 @@ void VehiclePhysics::describe(Fields& f) {
   f.field("holdSpeed", holdSpeed);
   f.field("airDrag", airDrag);
   f.field("tyreForceHeight", tyreForceHeight);
+  f.field("kerbClimbHeight", kerbClimbHeight);
+  f.field("throttleRiseTime", throttleRiseTime);
+  f.field("brakeRiseTime", brakeRiseTime);
+  f.field("maxSpeed", maxSpeed);
+  f.field("maxReverseSpeed", maxReverseSpeed);
+  f.field("governorBand", governorBand);
+  f.field("creepClutch", creepClutch);
+}
+
+namespace {
+bool bound(float& v, float lo, float hi, float fallback) {
+  float was = v;
+  if (!std::isfinite(v)) v = fallback;
+  v = std::clamp(v, lo, hi);
+  return !(v == was);
+}
+}  // namespace
+
+void VehiclePhysics::sanitizeSettings() {
+  const VehiclePhysics d;
+  std::string note = drivetrain_ ? sanitizeDrivetrain(*drivetrain_) : "";
+  bool own = false;
+  own |= bound(tcsThreshold, 0.01f, 10, d.tcsThreshold);
+  own |= bound(absThreshold, 0.01f, 10, d.absThreshold);
+  own |= bound(absMinSpeed, 0, 100, d.absMinSpeed);
+  own |= bound(espThreshold, 0, 10, d.espThreshold);
+  own |= bound(espMinSpeed, 0, 100, d.espMinSpeed);
+  own |= bound(espBrakeTorque, 0, 1e5f, d.espBrakeTorque);
+  own |= bound(espMaxLateralAcceleration, 0.1f, 100, d.espMaxLateralAcceleration);
+  own |= bound(holdSpeed, 0, 5, d.holdSpeed);
+  own |= bound(airDrag, 0, 1000, d.airDrag);
+  own |= bound(tyreForceHeight, 0, 1, d.tyreForceHeight);
+  own |= bound(kerbClimbHeight, 0.05f, 1, d.kerbClimbHeight);
+  own |= bound(throttleRiseTime, 0, 10, d.throttleRiseTime);
+  own |= bound(brakeRiseTime, 0, 10, d.brakeRiseTime);
+  own |= bound(maxSpeed, 0, 200, d.maxSpeed);
+  own |= bound(maxReverseSpeed, 0, 200, d.maxReverseSpeed);
+  own |= bound(governorBand, 0.1f, 50, d.governorBand);
+  own |= bound(creepClutch, 0, 1, d.creepClutch);
+  for (Axle& a : axles) own |= a.sanitize();
+  if (own) note += std::string(note.empty() ? "" : ", ") + "vehicle settings";
+  if (!note.empty()) rt().log("vehicle: " + object().path() + ": out-of-range values replaced (" + note + ")");
 }
 
 SceneObject* VehiclePhysics::resolve(const std::string& path) const {
@@ -88,6 +131,7 @@ void VehiclePhysics::start() {
   drivetrain_ = object().get<Drivetrain>();
   if (!drivetrain_) drivetrain_ = object().add<Drivetrain>();
   if (!rb_) rt().log("vehicle: " + object().path() + " has no Rigidbody; it will not drive");
+  sanitizeSettings();
   setUpController();
   wheels_.build(axles);
   line_ = Driveline{};
@@ -124,7 +168,8 @@ void VehiclePhysics::frame() {
     }
   }
   polled_ = in;
-  if (!drivetrain_->changingGear && in.targetGear != drivetrain_->gear && acceptsGearTarget(*drivetrain_, in.targetGear))
+  if (!drivetrain_->changingGear && in.targetGear != drivetrain_->gear &&
+      acceptsGearTarget(gearboxOf(*drivetrain_), in.targetGear, drivetrain_->autoClutch, drivetrain_->clutchPosition))
     beginShift(in.targetGear);
 }
 
@@ -153,29 +198,32 @@ void VehiclePhysics::runGearbox(float velo, float throttleIn, float brakeIn, flo
       d.clearRequest();
       sinceShift_ = 0;
       // The automatic clutch closes on an engine already turning at the new gear's speed, so
-      // a shift under way does not jolt the truck or spin its wheels.
+      // a shift under way does not jolt the truck or spin its wheels. An engine too fast for
+      // the new gear has shed its speed while the clutch was open; one too slow is never sped
+      // up here (that would make energy), the clutch brings it up.
       float matched = std::fabs(d.overallRatio(d.gear) * wheels_.poweredTyreSpeed(axles) / wheels_.poweredRadius(axles));
       if ((d.autoClutch || !d.hasClutch) && d.overallRatio(d.gear) != 0 && matched * kRadPerSecToRPM > d.minRPM &&
           matched * kRadPerSecToRPM < d.maxRPM) {
-        line_.engineOmega = matched;
-        clutch_ = autoClutchTarget(d, matched * kRadPerSecToRPM, matched * kRadPerSecToRPM);
+        line_.engineOmega = std::min(line_.engineOmega, matched);
+        clutch_ = autoClutchTarget(clutchOf(d), d.minRPM, matched * kRadPerSecToRPM, matched * kRadPerSecToRPM);
       }
     }
     return;
   }
   sinceShift_ += dt;
-  int reverse = autoReverseGear(d, d.gear, velo, throttleIn, brakeIn);
+  const GearboxSettings box = gearboxOf(d);
+  int reverse = autoReverseGear(box, d.gear, velo, throttleIn, brakeIn);
   if (reverse >= 0) {
     beginShift(reverse);
     return;
   }
   if (!d.automatic || sinceShift_ < kAutoShiftPause) return;
   float roadRpm = std::fabs(velo) / wheels_.poweredRadius(axles) * std::fabs(d.overallRatio(d.gear)) * kRadPerSecToRPM;
-  int next = automaticGear(d, d.gear, roadRpm);
+  int next = automaticGear(box, d.gear, roadRpm);
   if (next != d.gear) beginShift(next);
 }
 
-float VehiclePhysics::clutchFor(float clutchIn, float dt) {
+float VehiclePhysics::clutchFor(float clutchIn, float throttle, float dt) {
   Drivetrain& d = *drivetrain_;
   float pedal = 1 - clutchIn;
   if (!d.autoClutch && d.hasClutch) return clutch_ = pedal;
@@ -189,7 +237,15 @@ float VehiclePhysics::clutchFor(float clutchIn, float dt) {
   if (n) gearboxRpm = d.overallRatio(d.gear) * (mean / static_cast<float>(n)) * kRadPerSecToRPM;
   float target = 0;
   if (!d.changingGear && d.overallRatio(d.gear) != 0)
-    target = autoClutchTarget(d, line_.engineOmega * kRadPerSecToRPM, gearboxRpm);
+    target = autoClutchTarget(clutchOf(d), d.minRPM, line_.engineOmega * kRadPerSecToRPM, gearboxRpm);
+  // Gas in gear: the clutch bites at once and closes with the pedal, so a light touch creeps the
+  // truck and a firm one pulls, instead of waiting for the engine to rev. It slips as much as
+  // keeps the engine from being dragged far below idle, where the idle governor gives its torque.
+  if (!d.changingGear && d.overallRatio(d.gear) != 0 && throttle > kPedal) {
+    float rpm = line_.engineOmega * kRadPerSecToRPM;
+    float guard = std::clamp((rpm - 0.5f * d.minRPM) / (0.35f * d.minRPM), 0.0f, 1.0f);
+    target = std::max(target, (creepClutch + (1 - creepClutch) * throttle) * guard);
+  }
   // A pressed pedal still opens the automatic clutch.
   target = std::min(target, pedal);
   clutch_ = target < clutch_ ? target : std::min(target, clutch_ + dt / kClutchCloseTime);
@@ -278,6 +334,23 @@ void VehiclePhysics::runAssists(float throttle, float brake, float steer, float 
   }
 }
 
+float VehiclePhysics::governed(float throttle, float velo) const {
+  const Drivetrain& d = *drivetrain_;
+  float limit = d.isReverse(d.gear) ? maxReverseSpeed : maxSpeed;
+  if (!(limit > 0)) return throttle;
+  // Speed the way the gear drives: backwards counts in a reverse gear.
+  float speed = d.isReverse(d.gear) ? -velo : velo;
+  return throttle * std::clamp((limit - speed) / governorBand, 0.0f, 1.0f);
+}
+
+float VehiclePhysics::kineticEnergy() {
+  btRigidBody* b = body();
+  float e = wheels_.spinEnergy();
+  if (drivetrain_) e += 0.5f * std::max(drivetrain_->engineInertia, 0.01f) * line_.engineOmega * line_.engineOmega;
+  if (b && rb_) e += bodyStateOf(*b, bulletCenterOfMass(*rb_)).kineticEnergy();
+  return e;
+}
+
 void VehiclePhysics::physicsStep() {
   if (!drivetrain_) return;
   Drivetrain& d = *drivetrain_;
@@ -286,11 +359,12 @@ void VehiclePhysics::physicsStep() {
   if (!b || !world) return;
   float dt = rt().fixedDeltaTime();
   const VehicleInputs& in = polled_;
-  float throttleIn = std::clamp(in.throttleInput, 0.0f, 1.0f);
-  float brakeIn = std::clamp(in.brakeInput, 0.0f, 1.0f);
-  float steer = std::clamp(in.steerInput, -1.0f, 1.0f);
-  float handbrake = std::clamp(in.handbrakeInput, 0.0f, 1.0f);
-  float clutchIn = std::clamp(in.clutchInput, 0.0f, 1.0f);
+  auto pedal = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; };
+  float throttleIn = pedal(in.throttleInput);
+  float brakeIn = pedal(in.brakeInput);
+  float steer = std::isfinite(in.steerInput) ? std::clamp(in.steerInput, -1.0f, 1.0f) : 0.0f;
+  float handbrake = pedal(in.handbrakeInput);
+  float clutchIn = pedal(in.clutchInput);
 
   const btVector3 ahead = b->getWorldTransform().getBasis().getColumn(2);
   float velo = b->getLinearVelocity().dot(ahead);
@@ -298,21 +372,39 @@ void VehiclePhysics::physicsStep() {
   runGearbox(velo, throttleIn, brakeIn, dt);
   // While reversing with auto-reverse the pedals swap: brake drives backwards, throttle brakes.
   bool swapped = d.automatic && d.autoReverse && d.isReverse(d.gear);
-  float throttle = swapped ? brakeIn : throttleIn;
-  float brake = swapped ? throttleIn : brakeIn;
-  hold_ = std::fabs(velo) < holdSpeed && throttle <= kPedal;
+  if (swapped != swapped_) {
+    // The pedal that drives now starts from nothing, however long it was held to brake.
+    shapedThrottle_ = shapedBrake_ = 0;
+    swapped_ = swapped;
+  }
+  float throttlePedal = swapped ? brakeIn : throttleIn;
+  float brakePedal = swapped ? throttleIn : brakeIn;
+  // A finger is on or off: the truck doses what it applies, rising gently and letting go at once.
+  auto shape = [dt](float pedalNow, float shaped, float rise) {
+    if (pedalNow <= shaped || rise <= 0) return pedalNow;
+    return std::min(pedalNow, shaped + dt / rise);
+  };
+  shapedThrottle_ = shape(throttlePedal, shapedThrottle_, throttleRiseTime);
+  shapedBrake_ = shape(brakePedal, shapedBrake_, brakeRiseTime);
+  float throttle = governed(shapedThrottle_, velo);
+  float brake = shapedBrake_;
+  hold_ = std::fabs(velo) < holdSpeed && throttlePedal <= kPedal;
 
   float appliedThrottle = throttle;
   runAssists(throttle, brake, steer, velo, dt, &appliedThrottle);
 
-  float position = clutchFor(clutchIn, dt);
+  const EngineSettings engine = engineOf(d);
+  float position = clutchFor(clutchIn, throttle, dt);
   float ratio = d.overallRatio(d.gear);
   float rpm = line_.engineOmega * kRadPerSecToRPM;
+  // The box cuts the throttle while a gear change is under way; the limiter cuts fuel before
+  // the red line.
+  if (d.changingGear) appliedThrottle = 0;
+  appliedThrottle = limitedThrottle(engine, line_.engineOmega, appliedThrottle, dt);
   line_.ratio = ratio;
   line_.clutchCapacity = position * std::max(d.clutchMaxTorque, 0.0f);
   line_.engineInertia = d.engineInertia;
-  // The box cuts the throttle while a gear change is under way.
-  line_.engineTorque = engineTorque(d, rpm, d.changingGear ? 0.0f : appliedThrottle);
+  line_.engineTorque = engineTorque(engine, rpm, appliedThrottle);
 
   WheelCommands cmd;
   cmd.steering = steer;
@@ -325,7 +417,21 @@ void VehiclePhysics::physicsStep() {
 
   if (!b->isActive() && appliedThrottle > kPedal) b->activate(true);
   if (b->isActive()) {
-    wheels_.step(*b, *world, bulletCenterOfMass(*rb_), axles, cmd, &line_, dt, push, twist, airDrag, tyreForceHeight);
+    BodyState state = bodyStateOf(*b, bulletCenterOfMass(*rb_));
+    BulletWheelCollision ground(*world, b);
+    WheelSetOptions options;
+    options.airDrag = airDrag;
+    options.forceHeight = tyreForceHeight;
+    options.climbHeight = kerbClimbHeight;
+    wheels_.step(state, ground, axles, cmd, &line_, dt, {push.x(), push.y(), push.z()}, {twist.x(), twist.y(), twist.z()},
+                 options);
+    if (!std::isfinite(state.velocity.length()) || !std::isfinite(state.angularVelocity.length())) {
+      // Never hand the world a speed that is not a number; the truck stops instead.
+      if (!warnedNonFinite_) rt().log("vehicle: " + object().path() + ": the wheels gave no finite speed; stopped");
+      warnedNonFinite_ = true;
+      state.velocity = state.angularVelocity = {};
+    }
+    setBodyVelocities(*b, state);
   } else {
     // Asleep at rest: only the engine turns.
     line_.locked = false;
@@ -333,7 +439,7 @@ void VehiclePhysics::physicsStep() {
   }
   // The engine never stalls: a clutch dragged below half idle lets go.
   if (line_.locked && line_.engineOmega * kRadPerSecToRPM < 0.5f * d.minRPM) line_.locked = false;
-  line_.engineOmega = std::max(line_.engineOmega, 0.0f);
+  line_.engineOmega = std::isfinite(line_.engineOmega) ? std::max(line_.engineOmega, 0.0f) : d.minRPM / kRadPerSecToRPM;
 
   d.rpm = line_.engineOmega * kRadPerSecToRPM;
   d.velo = b->getLinearVelocity().dot(ahead);
@@ -346,6 +452,8 @@ void VehiclePhysics::physicsStep() {
     released += 1 - w.absScale;
   }
   appliedBrake_ = braked > 0 ? brake * (1 - released / braked) : brake;
+  appliedThrottle_ = appliedThrottle;
+  appliedSteering_ = steer;
   if (controller_) {
     controller_->throttle = appliedThrottle;
     controller_->brake = appliedBrake_;

@@ -45,6 +45,16 @@ class VehiclePhysics : public Component {
   float holdSpeed = 0.3f;         // m/s: slower and without throttle, the wheels hold the truck
   float airDrag = 3;              // N per (m/s)^2
   float tyreForceHeight = 0.5f;   // 0 ground .. 1 centre of mass: where tyre forces act
+  float kerbClimbHeight = 0.5f;   // share of the wheel radius a tyre rolls up; higher is a wall
+  // How the truck doses a pedal held down: the applied throttle rises to the pedal over
+  // throttleRiseTime and the brake over brakeRiseTime; both drop at once when let go.
+  float throttleRiseTime = 1;     // s
+  float brakeRiseTime = 0.3f;     // s
+  // Road-speed governors: the throttle fades out over the last governorBand below each (0: none).
+  float maxSpeed = 0;             // m/s forwards
+  float maxReverseSpeed = 0;      // m/s backwards
+  float governorBand = 1.5f;      // m/s
+  float creepClutch = 0.3f;       // 0..1 the automatic clutch closes to at once when gas is given in gear
 
   void describe(Fields& f) override;
   void start() override;
@@ -58,7 +68,11 @@ class VehiclePhysics : public Component {
   const VehicleInputs& polledInputs() const { return polled_; }
   const std::vector<WheelState>& wheels() const { return wheels_.wheels(); }
   bool holding() const { return hold_; }
+  float appliedThrottle() const { return appliedThrottle_; }
   float appliedBrake() const { return appliedBrake_; }
+  float appliedSteering() const { return appliedSteering_; }
+  // Kinetic energy of the body, the wheels' spin and the engine, J.
+  float kineticEnergy();
   bool clutchLocked() const { return line_.locked; }
   Trailer* trailer() const { return trailer_; }
   Vec3 hitchWorld() const;
@@ -71,8 +85,10 @@ class VehiclePhysics : public Component {
   SceneObject* resolve(const std::string& path) const;
   void beginShift(int target);
   void runGearbox(float velo, float throttleIn, float brakeIn, float dt);
-  float clutchFor(float clutchIn, float dt);
+  float clutchFor(float clutchIn, float throttle, float dt);
   void runAssists(float throttle, float brake, float steer, float velo, float dt, float* throttleOut);
+  float governed(float throttle, float velo) const;
+  void sanitizeSettings();
 
   Rigidbody* rb_ = nullptr;
   btRigidBody* body_ = nullptr;
@@ -89,7 +105,10 @@ class VehiclePhysics : public Component {
   float tcsCut_ = 0;
   float sinceAbs_ = 10, sinceEsp_ = 10;
   bool hold_ = false;
-  float appliedBrake_ = 0;
+  bool swapped_ = false;
+  float shapedThrottle_ = 0, shapedBrake_ = 0;
+  float appliedThrottle_ = 0, appliedBrake_ = 0, appliedSteering_ = 0;
+  bool warnedNonFinite_ = false;
 };
 
 }  // namespace zb

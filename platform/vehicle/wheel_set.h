@@ -1,20 +1,21 @@
-// The wheels of one body (a truck or a trailer) on Bullet: a suspension ray per wheel that skips
-// triggers, springs, dampers and anti-roll bars, and tyre, brake and clutch forces solved as
-// velocity limits each fixed step, so a standing truck stands still instead of jittering.
+// The wheels of one body (a truck or a trailer): the ground under each tyre found through the
+// wheel collision tester, springs, dampers and anti-roll bars, a kerb too high to climb met as a
+// wall, and tyre, brake and clutch forces solved together as velocity limits each fixed step,
+// so a standing truck stands still instead of jittering. It works on plain body state; the
+// caller moves that to and from the physics world.
 #pragma once
 
 #include <vector>
 
 #include "platform/core/math.h"
 #include "platform/vehicle/axle.h"
-
-class btRigidBody;
-class btCollisionWorld;
-class btVector3;
+#include "platform/vehicle/body_state.h"
+#include "platform/vehicle/ground_surface.h"
 
 namespace zb {
 
-class GroundSurface;
+class SceneObject;
+class WheelCollisionTester;
 
 // One wheel as the last step left it.
 struct WheelState {
@@ -33,9 +34,10 @@ struct WheelState {
   float slipRatio = 0;       // (omega r - longSpeed) / max(|longSpeed|, 1)
   float slipAngleDeg = 0;
   bool sliding = false;      // the tyre was at its grip limit
+  bool againstKerb = false;  // the tyre is pressed against a step too high to climb
   float absScale = 1;        // 0 while the anti-lock braking releases this wheel's brake
   float extraBrake = 0;      // N m added by the stability control
-  const GroundSurface* surface = nullptr;  // null: track
+  SurfaceFriction surface;   // of the ground under the tyre
   Vec3 contactPoint;         // world
 };
 
@@ -55,20 +57,25 @@ struct Driveline {
   float engineTorque = 0;    // N m net, for this step
   float engineInertia = 2;   // kg m^2
   float engineOmega = 0;     // rad/s, in and out
-  bool locked = false;       // clutch not slipping; in and out
+  bool locked = false;       // out: the clutch did not slip in this step
+};
+
+// How the body carries its wheels.
+struct WheelSetOptions {
+  float airDrag = 0;         // N per (m/s)^2
+  float forceHeight = 0.5f;  // 0 ground .. 1 centre of mass: where tyre forces act
+  float climbHeight = 0.5f;  // share of the wheel radius a tyre rolls up; a higher step is a wall
 };
 
 class WheelSet {
  public:
   // Builds the wheels from the axles; keeps spin state when the count stays.
   void build(const std::vector<Axle>& axles);
-  // Steps the wheels of `body`, whose object-frame centre of mass is `com`. `push` and `twist`
-  // are forces (N) and torques (N m) other joints will add in this step (trailer hitch), so the
-  // tyres hold against them too. `airDrag` is N per (m/s)^2; `forceHeight` 0..1 lifts the tyre
-  // forces from the ground toward the centre of mass, which keeps a tall truck off its side.
-  void step(btRigidBody& body, btCollisionWorld& world, const btVector3& com, const std::vector<Axle>& axles,
-            const WheelCommands& cmd, Driveline* drive, float dt, const btVector3& push, const btVector3& twist,
-            float airDrag, float forceHeight);
+  // Steps the wheels of `body` against `world`. `push` and `twist` are forces (N) and torques
+  // (N m) other joints will add in this step (trailer hitch), so the tyres hold against them too.
+  // `drive` is null for a body without an engine.
+  void step(BodyState& body, WheelCollisionTester& world, const std::vector<Axle>& axles, const WheelCommands& cmd,
+            Driveline* drive, float dt, Vec3 push, Vec3 twist, const WheelSetOptions& options);
   // Moves the wheel objects: suspension, steering and spin.
   void placeVisuals(const std::vector<Axle>& axles, SceneObject& body) const;
 
@@ -77,9 +84,43 @@ class WheelSet {
   // Mean of omega x radius over the powered wheels (m/s), 0 without any.
   float poweredTyreSpeed(const std::vector<Axle>& axles) const;
   float poweredRadius(const std::vector<Axle>& axles) const;
+  // Rotational energy of the wheels' spin, J.
+  float spinEnergy() const;
 
  private:
+  // Per-wheel working values of one step.
+  struct Work {
+    Vec3 point, normal{0, 1, 0}, rel, relContact;
+    Vec3 f{0, 0, 1}, s{1, 0, 0}, groundVel;
+    float kf = 0, ks = 0, limX = 0, limY = 0, softY = 0;
+    float px = 0, py = 0, lb = 0, lbMax = 0;
+    float inertia = 1;    // what the wheel's own spin answers to an angular impulse
+    bool geared = false;  // a driven wheel tied to the engine through a closed clutch
+    bool wall = false;    // pressed against a step too high to climb
+    Vec3 wallNormal, wallRel;
+    float wallDepth = 0, wallK = 0, wallImpulse = 0;
+  };
+
+  void findGround(BodyState& body, WheelCollisionTester& world, const std::vector<Axle>& axles,
+                  const WheelCommands& cmd, const WheelSetOptions& options, float dt);
+  void prepareTyres(const BodyState& body, const std::vector<Axle>& axles, const WheelCommands& cmd,
+                    const WheelSetOptions& options, float dt);
+  void findDriven(const std::vector<Axle>& axles);
+  float drivenInertia() const;
+  float drivenSpeed() const;
+  void passThroughClutch(Driveline& drive, float p);
+  bool engageClutch(Driveline* drive, float dt);
+  void solve(BodyState& body, float dt);
+  void spin(size_t i, float impulse);
+  void solveTyre(BodyState& body, size_t i);
+  void solveWall(BodyState& body, size_t i, float dt);
+  void report(const BodyState& body, Driveline* drive);
+
   std::vector<WheelState> wheels_;
+  std::vector<Work> work_;
+  std::vector<size_t> powered_;
+  float share_ = 0;
+  float clutchCarried_ = 0;
 };
 
 }  // namespace zb

@@ -6,6 +6,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/input/app_state.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/graphics.h"
 #include "platform/render/picture.h"
 #include "platform/runtime/component.h"
@@ -60,6 +61,9 @@ void AppLifecycle::enterBackground() {
   }
   Program& p = rt_.program();
   if (p.audio) p.audio->setSuspended(true);
+  // A phone may end an app in the background without a word: changes another process kept
+  // from the store (the listeners' own included) go to the file now.
+  if (p.prefs) p.prefs->flush(kPrefsSceneChangeWaitMs);
 }
 
 void AppLifecycle::enterForeground() {

@@ -8,6 +8,7 @@
 
 #include "platform/input/input.h"
 #include "platform/render/graphics.h"
+#include "platform/window/asset_folders.h"
 
 namespace zb {
 
@@ -19,7 +20,7 @@ struct FrontendOptions {
   bool graphics = true;       // headless: draw (for screenshots) through an offscreen GL context
   double fixedStep = 1.0 / 60.0;  // headless frame step
   std::string title = "Zembravo";
-  std::string assetDir;       // fonts/ and shaders/ live here; empty: $ZB_ASSET_DIR, else ./assets
+  std::string assetDir;       // fonts/, shaders/ and models/ live here; empty: resolveAssetDir("")
   bool preferGles = false;    // try a GLES 3.0 context first (also with ZB_GL=gles), to check phone shaders
   bool uncapped = false;      // window: neither pacing nor vsync (benchmarks see a frame's real cost)
   int shadowMapSize = 2048;   // the sun's shadow map, texels a side; lower for low quality, 0 = none
@@ -47,9 +48,6 @@ class Frontend {
 
 std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log, std::string* error);
 std::unique_ptr<Frontend> makeHeadlessFrontend(const FrontendOptions& o, Log& log, std::string* error);
-
-// The asset folder a front end uses: `configured`, else $ZB_ASSET_DIR, else "assets".
-std::string resolveAssetDir(const std::string& configured);
 
 // Writes RGBA pixels (top row first) as a PNG file.
 bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height,

@@ -94,7 +94,11 @@ bool SdlInputMapper::map(const SDL_Event& e, std::vector<InputEvent>& out) {
 std::string keyNameFor(SDL_Keycode k, SDL_Scancode sc) {
   if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>('A' + (k - SDLK_a)));
   if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, static_cast<char>('0' + (k - SDLK_0)));
-  if (k >= SDLK_F1 && k <= SDLK_F12) return "F" + std::to_string(1 + (k - SDLK_F1));
+  if (k >= SDLK_F1 && k <= SDLK_F12) {
+    std::string name = "F";  // built with += : GCC 12 at -O3 warns wrongly about "F" + std::to_string
+    name += std::to_string(1 + (k - SDLK_F1));
+    return name;
+  }
   switch (k) {
     case SDLK_UP: return "Up";
     case SDLK_DOWN: return "Down";

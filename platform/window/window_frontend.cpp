@@ -125,12 +125,6 @@ class WindowFrontend : public Frontend {
 
 }  // namespace
 
-std::string resolveAssetDir(const std::string& configured) {
-  if (!configured.empty()) return configured;
-  if (const char* env = std::getenv("ZB_ASSET_DIR"); env && *env) return env;
-  return "assets";
-}
-
 std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log, std::string* error) {
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");

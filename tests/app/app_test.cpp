@@ -36,15 +36,17 @@ std::string slurp(const std::string& path) {
   return ss.str();
 }
 
-// Starts `binary` (the game, or the sandbox example on the same runner) with `args` (no shell),
-// waits for it, and returns its exit code and output.
-GameRun runBinary(const char* binary, const std::vector<std::string>& args, bool withDisplay) {
+// Starts `binary` with `args` (no shell) in the folder `cwd` (empty: this one), waits for it, and
+// returns its exit code and output. The asset folder variable is never passed on.
+GameRun runBinary(const std::string& binary, const std::vector<std::string>& args, bool withDisplay,
+                  const std::string& cwd) {
   TempDir io;
   std::string outPath = io.path() + "/out", errPath = io.path() + "/err";
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
   std::vector<std::string> all = {binary};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -54,6 +56,7 @@ GameRun runBinary(const char* binary, const std::vector<std::string>& args, bool
   for (char** e = environ; *e; ++e) {
     std::string v = *e;
     if (!withDisplay && v.rfind("DISPLAY=", 0) == 0) continue;
+    if (v.rfind("ZB_ASSET_DIR=", 0) == 0) continue;
     envStore.push_back(v);
   }
   std::vector<char*> envp;
@@ -61,7 +64,7 @@ GameRun runBinary(const char* binary, const std::vector<std::string>& args, bool
   envp.push_back(nullptr);
   pid_t pid = 0;
   GameRun r;
-  if (posix_spawn(&pid, binary, &fa, nullptr, argv.data(), envp.data()) != 0) return r;
+  if (posix_spawn(&pid, binary.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) return r;
   posix_spawn_file_actions_destroy(&fa);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -72,10 +75,11 @@ GameRun runBinary(const char* binary, const std::vector<std::string>& args, bool
 }
 
 GameRun runGame(const std::vector<std::string>& args, bool withDisplay = false) {
-  return runBinary(ZB_GAME_BINARY, args, withDisplay);
+  return runBinary(ZB_GAME_BINARY, args, withDisplay, "");
 }
+// The sandbox example, on the same runner as the game.
 GameRun runSandbox(const std::vector<std::string>& args, bool withDisplay = false) {
-  return runBinary(ZB_SANDBOX_BINARY, args, withDisplay);
+  return runBinary(ZB_SANDBOX_BINARY, args, withDisplay, "");
 }
 
 // The same with the environment changed (NAME=VALUE replaces NAME, NAME= drops it) and, when
@@ -129,8 +133,42 @@ TEST(GameBinary, HelpListsTheOptions) {
   GameRun r = runGame({"--help"});
   EXPECT_EQ(r.code, 0);
   for (const char* flag : {"--scene", "--headless", "--size", "--frames", "--input", "--data-dir", "--platform",
-                           "--settings", "--screenshot", "--at-frame", "--dump-overlays", "--quality"})
+                           "--settings", "--screenshot", "--at-frame", "--dump-overlays", "--quality", "--version"})
     EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+}
+
+TEST(GameBinary, VersionPrintsTheProjectsVersion) {
+  GameRun r = runGame({"--version"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "zembravo " ZB_EXPECTED_VERSION "\n");
+}
+
+// A copy of the binary carries no way back to the build: it finds the assets installed beside it
+// (share/zembravo next to its bin/), from whatever folder it starts in, or says where it looked.
+TEST(GameBinary, ACopyFindsOnlyTheAssetsInstalledBesideIt) {
+  namespace fs = std::filesystem;
+  TempDir tree, elsewhere;
+  fs::create_directories(tree.path() + "/bin");
+  const std::string copy = tree.path() + "/bin/zembravo";
+  fs::copy_file(ZB_GAME_BINARY, copy);
+
+  GameRun lost = runBinary(copy, {"--headless", "--frames", "1", "--data-dir", elsewhere.path()}, false,
+                           elsewhere.path());
+  EXPECT_EQ(lost.code, 2);
+  EXPECT_NE(lost.err.find("cannot find the game's assets"), std::string::npos) << lost.err;
+  EXPECT_NE(lost.err.find(tree.path() + "/share/zembravo"), std::string::npos) << lost.err;
+
+  const std::string share = tree.path() + "/share/zembravo";
+  fs::create_directories(share);
+  for (const char* part : {"scenes", "settings", "shaders", "models"})
+    fs::create_directory_symlink(std::string(ZB_TEST_ASSET_DIR) + "/" + part, share + "/" + part);
+  fs::create_directory_symlink(ZB_TEST_PICTURE_DIR, share + "/pictures");
+  GameRun found = runBinary(copy, {"--headless", "--scene", "level_1", "--frames", "3", "--dump-overlays",
+                                   "--data-dir", elsewhere.path()},
+                            false, elsewhere.path());
+  ASSERT_EQ(found.code, 0) << found.err;
+  EXPECT_NE(found.err.find("scene: level_1"), std::string::npos) << found.err;
+  EXPECT_NE(found.out.find("UI/Controls/Handbrake"), std::string::npos) << found.out;
 }
 
 TEST(GameBinary, UnknownFlagsAndBadValuesExitWithCodeTwo) {
@@ -290,14 +328,21 @@ TEST(GameBinary, OverlayDumpShowsRectanglesPlacedByRoleOnAnOddScreen) {
   GameRun r = runGame({"--headless", "--scene", "level_1", "--size", "1917x1079", "--frames", "2", "--dump-overlays",
                        "--data-dir", d.path()});
   ASSERT_EQ(r.code, 0) << r.err;
-  // The handbrake's x is W - W/4.5 and y H - H/1.65 in single precision: 1491 and 425.061.
-  EXPECT_NE(r.out.find("UI/Controls/Handbrake 1491 425.061 426 383.4 handbrake_off"), std::string::npos) << r.out;
+  // The gear panel's x is W - W/6.7 and y H - H/1.7 in single precision: 1630.88 and 444.294.
+  EXPECT_NE(r.out.find("UI/Controls/Gear 1630.88 444.294 286.119 273.857 gear_button"), std::string::npos) << r.out;
+  // What the GUI pass draws is listed too, under the drawing object's path and the element's name.
+  EXPECT_NE(r.out.find("UI/Controls/Wheel/wheel 8 8 539.5 539.5 steering_wheel"), std::string::npos) << r.out;
   // The level select's promotion hides the grid until its feed ends: a local address that refuses
-  // at once ends it within a few frames.
+  // at once ends it, but the download runs on its own thread while headless frames take
+  // microseconds, so a loaded machine may need more frames before the refusal arrives.
   std::string settings = d.write("local.toml", "[promo]\nfeed_url = \"http://127.0.0.1:9/feed.txt\"\n");
-  GameRun menu = runGame({"--headless", "--scene", "main_menu", "--frames", "600", "--dump-overlays", "--settings",
-                          settings, "--data-dir", d.path()});
-  ASSERT_EQ(menu.code, 0) << menu.err;
+  GameRun menu;
+  for (const char* frames : {"600", "6000", "60000"}) {
+    menu = runGame({"--headless", "--scene", "main_menu", "--frames", frames, "--dump-overlays", "--settings", settings,
+                    "--data-dir", d.path()});
+    ASSERT_EQ(menu.code, 0) << menu.err;
+    if (menu.out.find("Page1/Level1 ") != std::string::npos) break;
+  }
   EXPECT_NE(menu.out.find("Page1/Level1 127.289 580.547 98.4615 98.4615 BotonLevel1"), std::string::npos) << menu.out;
   EXPECT_NE(menu.out.find("Page1/Level2 286.676 580.547 98.4615 98.4615 BotonLevelCandado"), std::string::npos);
 }

@@ -354,7 +354,8 @@ parent = "Truck/Body"
   d->gui(gui);
   auto draws = gui.takeDraws();
   // Two dials, two needles, three lights, three bars and two labels, all on a 1280 x 720 screen
-  // and clear of the wheel (x below 368) and the brake pedal (x from 880).
+  // and clear of the wheel (x below 368) and the brake pedal (x from 880); the bars stand right
+  // of the speedometer (x to 790).
   ASSERT_EQ(draws.size(), 12u);
   for (const GuiDraw& dr : draws) {
     SCOPED_TRACE(dr.picture ? dr.picture->name : dr.text);
@@ -364,8 +365,8 @@ parent = "Truck/Body"
     EXPECT_LE(y1, 720);
     bool bar = dr.picture && dr.picture->name == "bar_fill";
     if (bar) {
-      EXPECT_GE(x0, 1240) << "bars stand right of the gas pedal";
-      EXPECT_LE(x1, 1280);
+      EXPECT_GE(x0, 790) << "bars stand right of the speedometer";
+      EXPECT_LE(x1, 880);
     } else {
       EXPECT_GE(x0, 368);
       EXPECT_LE(x1, 880);

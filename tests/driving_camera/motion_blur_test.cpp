@@ -24,7 +24,14 @@ class MotionBlur : public ::testing::Test {
   // A camera at `position`, turned by `rotation` degrees, carrying the blur with extra fields.
   MotionBlurEdge* load(Vec3 position = {}, Vec3 rotation = {}, const std::string& fields = "") {
     auto v = [](Vec3 p) {
-      return "[" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + "]";
+      std::string s = "[";
+      s += std::to_string(p.x);
+      s += ", ";
+      s += std::to_string(p.y);
+      s += ", ";
+      s += std::to_string(p.z);
+      s += ']';
+      return s;
     };
     g.writeScene("blur", "[[object]]\nname = \"Camera\"\nposition = " + v(position) + "\nrotation = " + v(rotation) +
                              "\n[[object.component]]\ntype = \"Camera\"\n[[object.component]]\n"

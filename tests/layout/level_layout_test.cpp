@@ -25,6 +25,13 @@ Rect levelRole(const std::string& name, int W = 1280, int H = 720) {
   return p.rect;
 }
 
+// The role of level n's button ('l') or star strip ('y').
+Rect levelRole(char kind, int n) {
+  std::string name(1, kind);
+  name += std::to_string(n);
+  return levelRole(name);
+}
+
 }  // namespace
 
 TEST(LevelLayout, NamesAreTheRolesInOrder) {
@@ -42,7 +49,7 @@ TEST(LevelLayout, LevelButtonsFillTheRowsFromTheLeftAndNextTakesTheLastCell) {
   for (int n = 1; n <= 20; ++n) {
     SCOPED_TRACE(n);
     int row = (n - 1) / 7, column = (n - 1) % 7;
-    expectRect(levelRole("l" + std::to_string(n)), kColumnX[column], kButtonRowY[row], kGridWidth, kGridWidth);
+    expectRect(levelRole('l', n), kColumnX[column], kButtonRowY[row], kGridWidth, kGridWidth);
   }
   expectRect(levelRole("lsonraki"), kColumnX[6], kButtonRowY[2], kGridWidth, kGridWidth);
 }
@@ -51,9 +58,9 @@ TEST(LevelLayout, EachStarStripSitsUnderItsButton) {
   for (int n = 1; n <= 20; ++n) {
     SCOPED_TRACE(n);
     int row = (n - 1) / 7, column = (n - 1) % 7;
-    Rect stars = levelRole("y" + std::to_string(n));
+    Rect stars = levelRole('y', n);
     expectRect(stars, kColumnX[column], kStarsRowY[row], kGridWidth, kStarsHeight);
-    EXPECT_EQ(stars.x, levelRole("l" + std::to_string(n)).x);
+    EXPECT_EQ(stars.x, levelRole('l', n).x);
   }
 }
 

@@ -1,6 +1,7 @@
 // The result buttons with the advertising counter, and the pause menu that stops game time.
 #include <gtest/gtest.h>
 
+#include "levelplay/BotonesResultado.h"
 #include "levelplay/LevelManager.h"
 #include "levelplay/pausemenu.h"
 #include "levelplay/progress.h"
@@ -26,10 +27,14 @@ TEST(ResultButtons, PlaceThemselvesWhenFirstShown) {
   LevelGame g;
   ASSERT_TRUE(g.loadLevel("level_4"));
   winLevel(g);
-  auto* menu = g.runtime->scene()->find("Results/Menu")->get<OverlayImage>();
-  EXPECT_FLOAT_EQ(menu->rect.x, 320);
-  EXPECT_FLOAT_EQ(menu->rect.y, 180);
-  EXPECT_NEAR(menu->rect.width, 196.92, 0.01);
+  // Placed for the screen when first shown: in the panel's lower half, below the stars.
+  Rect menu = g.runtime->scene()->find("Results/Menu")->get<OverlayImage>()->rect;
+  Rect stars = levelRect(Boton::yildiz, 1280, 720);
+  EXPECT_GT(menu.x, 0);
+  EXPECT_GT(menu.y, 720 / 5);
+  EXPECT_LT(menu.y + menu.height, stars.y);
+  EXPECT_GT(menu.width, 100);
+  EXPECT_FLOAT_EQ(menu.width, menu.height);
 }
 
 TEST(ResultButtons, MenuWritesOneAndLoadsTheLevelSelect) {
@@ -51,7 +56,7 @@ TEST(ResultButtons, RetryCountsUpAndReloadsTheSameLevel) {
     bool set;
     int before;
     int after;
-  } cases[] = {{false, 0, 2}, {true, 5, 6}};
+  } cases[] = {{false, 0, 2}, {true, 5, 6}, {true, 2147483647, 2147483647}};  // the highest count stays
   for (auto c : cases) {
     LevelGame g;
     if (c.set) g.memoryPrefs.setInt("carpmak", c.before);

@@ -17,7 +17,8 @@ std::string selectScene() {
   std::string s;
   int x = 0;
   for (int level : {1, 2, 12}) {
-    std::string n = "B" + std::to_string(level);
+    std::string n = "B";
+    n += std::to_string(level);
     s += "[[object]]\nname = \"" + n + "\"\n[[object.component]]\ntype = \"OverlayImage\"\nrect = [" +
          std::to_string(x) + ", 300, 100, 100]\n[[object.component]]\ntype = \"LoadLevelButton1\"\nlevelToLoad = " +
          std::to_string(level) + "\n[[object]]\nname = \"Stars\"\nparent = \"" + n +

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <set>
+#include <string_view>
 
 #include "platform/render/sdl_image_decoder.h"
 #include "tests/look/game_run.h"
@@ -19,7 +20,9 @@ TEST(Screenshots, EveryScreenAtBothSizesShowsAPicture) {
   ASSERT_EQ(r.code, 0) << r.err;
   auto decoder = makeSdlImageDecoder();
   for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
-    std::set<std::vector<uint8_t>> seen;
+    // Pictures told apart by a hash of their pixels (comparing the pixel vectors themselves trips a
+    // false GCC 12 warning at -O3).
+    std::set<size_t> seen;
     for (const char* name : {"home", "level_select", "level", "pause", "won"}) {
       std::string file = std::string(name) + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png";
       SCOPED_TRACE(file);
@@ -32,7 +35,8 @@ TEST(Screenshots, EveryScreenAtBothSizesShowsAPicture) {
       for (size_t i = 0; i + 3 < pic->rgba.size() && colours.size() < 64; i += 4 * 97)
         colours.insert(static_cast<uint32_t>(pic->rgba[i]) << 16 | pic->rgba[i + 1] << 8 | pic->rgba[i + 2]);
       EXPECT_GE(colours.size(), 64u) << "hardly more than one flat colour";
-      EXPECT_TRUE(seen.insert(pic->rgba).second) << "the same picture as another screen";
+      std::string_view pixels(reinterpret_cast<const char*>(pic->rgba.data()), pic->rgba.size());
+      EXPECT_TRUE(seen.insert(std::hash<std::string_view>{}(pixels)).second) << "the same picture as another screen";
     }
   }
 }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <new>
 
 #include "platform/core/file_read.h"
 #include "platform/input/input_script.h"
@@ -60,7 +61,27 @@ std::string nestedParents(int depth) {
   return out;
 }
 
+// Runs out of memory while its fields are set, as a huge scene would on a small phone.
+class Greedy : public Component {
+  ZB_COMPONENT(Greedy)
+ public:
+  void describe(Fields&) override { throw std::bad_alloc(); }
+};
+
 }  // namespace
+
+TEST(SceneBounds, RunningOutOfMemoryRefusesTheSceneAndKeepsTheCurrentOne) {
+  TestGame g;
+  g.registry.add<Greedy>();
+  g.writeScene("menu", objects(1, "Menu"));
+  g.writeScene("huge", "[[object]]\nname = \"A\"\n[[object.component]]\ntype = \"Greedy\"\n");
+  ASSERT_TRUE(g.load("menu"));
+  std::string error;
+  EXPECT_FALSE(g.runtime->loadSceneNow("huge", &error));
+  EXPECT_EQ(error, "huge.toml:0: not enough memory to load the scene");
+  EXPECT_EQ(g.runtime->sceneName(), "menu");
+  EXPECT_NE(g.runtime->scene()->find("Menu0"), nullptr);
+}
 
 TEST(SceneBounds, ScenesPastABoundAreRefusedWithFileAndLine) {
   struct Case {

@@ -98,10 +98,9 @@ TEST(LevelRoad, InLevelImagesArePlacedByRoleAtTheWorkedScreenSizes) {
       {1280, 720, "UI/Controls/Gas", {1088.96f, 0, 150.59f, 256}},
       {1280, 720, "UI/Controls/Brake", {880, 0, 150.59f, 182.86f}},
       {1280, 720, "UI/Pause", {2, 613.33f, 102.4f, 102.4f}},
-      {1280, 720, "UI/Controls/Handbrake", {995.56f, 283.64f, 284.44f, 256}},
-      {1917, 1079, "UI/Results/Menu", {479, 270, 294.92f, 294.92f}},
-      {1917, 1079, "UI/Results/Retry", {831, 270, 294.92f, 294.92f}},
-      {1917, 1079, "UI/Results/Next", {1171, 270, 294.92f, 294.92f}},
+      {1280, 720, "UI/Controls/Gear", {1088.96f, 296.47f, 191.04f, 182.86f}},
+      {1917, 1079, "UI/Controls/Gear", {1630.88f, 444.29f, 286.12f, 273.86f}},
+      {1917, 1079, "UI/Results/Box", {410.29f, 215.8f, 1127.65f, 719.33f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -120,23 +120,71 @@ TEST_F(GuiAndOverlay, RotatedButtonIsHitWhereItIsDrawn) {
 }
 
 TEST_F(GuiAndOverlay, TextFieldTakesTypedKeysOnceTouchedAndKeepsItsLimitInLetters) {
-  InputEvent typed;
-  typed.type = InputEvent::Text;
-  typed.text = "xy";
-  g.frame({typed});
+  auto typed = [](std::string text) {
+    InputEvent e;
+    e.type = InputEvent::Text;
+    e.text = std::move(text);
+    return e;
+  };
+  g.frame({typed("xy")});
   EXPECT_EQ(button->field, "Ali") << "no keyboard before the field is touched";
   g.frame({mouseDown(screen(150, 320).x, screen(150, 320).y)});
   g.frame({mouseUp(screen(150, 320).x, screen(150, 320).y)});
-  typed.text = "şğ";
-  g.frame({typed});
+  g.frame({typed("şğ")});
   EXPECT_EQ(button->field, "Alişğ");
   EXPECT_TRUE(g.runtime->keyboardWanted());
-  typed.text = "z";
-  g.frame({typed});
+  g.frame({typed("z")});
   EXPECT_EQ(button->field, "Alişğ") << "five letters at most";
   InputEvent back;
   back.type = InputEvent::KeyDown;
   back.key = "Backspace";
   g.frame({back});
   EXPECT_EQ(button->field, "Aliş");
+}
+
+TEST_F(GuiAndOverlay, OverlayDumpListsTheGuiPassUnderTheDrawingObject) {
+  // After the overlay images, in drawing order: the button (named by its kind and number), then
+  // the text field, each with its rectangle flipped to the bottom-left origin and its text. The
+  // pass turns both a quarter clockwise about the button's centre: the button keeps its place, the
+  // field's centre (200, 320) swings round to (5, 125).
+  button->rotate = 90;
+  g.frame();
+  std::vector<OverlayDumpLine> lines = g.runtime->dumpOverlays();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].path, "Img");
+  EXPECT_EQ(lines[1].path, "Btn/button1");
+  EXPECT_EQ(lines[1].what, "\"Go\"");
+  EXPECT_NEAR(lines[1].rect.x, 100, 0.01);
+  EXPECT_NEAR(lines[1].rect.y, 720 - 150, 0.01);
+  EXPECT_NEAR(lines[1].rect.width, 200, 0.01);
+  EXPECT_NEAR(lines[1].rect.height, 50, 0.01);
+  EXPECT_EQ(lines[2].path, "Btn/textField2");
+  EXPECT_EQ(lines[2].what, "\"Ali\"");
+  EXPECT_NEAR(lines[2].rect.x, 5 - 100, 0.01);
+  EXPECT_NEAR(lines[2].rect.y, 720 - 125 - 20, 0.01);
+}
+
+TEST(GuiDump, NamedElementsAndDepthOrder) {
+  // A named element keeps its name; a higher depth draws first, so it is listed first.
+  TestGame g;
+  Gui gui;
+  gui.beginFrame(800, 600, g.runtime->input());
+  gui.beginComponent(nullptr);
+  gui.depth = 0;
+  gui.name("front");
+  gui.drawTexture({0, 0, 10, 20}, g.addPicture("pic"));
+  gui.depth = 5;
+  gui.label({10, 10, 30, 40}, "back");
+  // A bar that grows upward has a negative height: listed by the area it covers.
+  gui.drawTexture({50, 100, 10, -60}, g.addPicture("bar"));
+  gui.takeDraws();
+  const auto& d = gui.lastDump();
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d[0].path, "GUI/label1");
+  EXPECT_EQ(d[1].path, "GUI/texture2");
+  EXPECT_NEAR(d[1].rect.y, 600 - 100, 0.01);
+  EXPECT_NEAR(d[1].rect.height, 60, 0.01);
+  EXPECT_EQ(d[2].path, "GUI/front");
+  EXPECT_EQ(d[2].what, "pic");
+  EXPECT_NEAR(d[2].rect.y, 580, 0.01);
 }

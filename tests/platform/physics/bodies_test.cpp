@@ -295,8 +295,10 @@ std::vector<uint32_t> runPile() {
     addGround(s);
     for (int i = 0; i < 12; ++i) {
       Vec3 p{(i % 3) * 0.7f - 0.7f, 1.0f + i * 0.9f, (i % 2) * 0.4f};
-      SceneObject* o = i % 4 == 3 ? addSphere(s.root(), "B" + std::to_string(i), p, 0.4f, true)
-                                  : addBox(s.root(), "B" + std::to_string(i), p, {0.8f, 0.6f, 0.7f}, true);
+      std::string name = "B";
+      name += std::to_string(i);
+      SceneObject* o = i % 4 == 3 ? addSphere(s.root(), name, p, 0.4f, true)
+                                  : addBox(s.root(), name, p, {0.8f, 0.6f, 0.7f}, true);
       o->setLocalRotation({i * 17.0f, i * 29.0f, i * 7.0f});
       bodies.push_back(o);
     }

@@ -1,15 +1,24 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <sstream>
 
 #include "platform/core/log.h"
 #include "platform/prefs/sqlite_prefs.h"
+#include "platform/prefs/sqlite_prefs_store.h"
 #include "tests/platform/prefs/prefs_test_dir.h"
 
 namespace zb {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The key of case i of a table.
+std::string caseKey(size_t i) {
+  std::string k = "k";  // built with += : GCC 12 at -O3 warns wrongly about "k" + std::to_string
+  k += std::to_string(i);
+  return k;
+}
 
 struct CommandResult {
   int code = -1;
@@ -128,11 +137,11 @@ TEST_F(PrefsCommandTest, ValuesPrintWithoutAnythingATerminalWouldActOn) {
   };
   {
     auto prefs = game();
-    for (size_t i = 0; i < cases.size(); ++i) prefs->setString("k" + std::to_string(i), cases[i].stored);
+    for (size_t i = 0; i < cases.size(); ++i) prefs->setString(caseKey(i), cases[i].stored);
     prefs->setString("key\x1b[1m", "x");
   }
   for (size_t i = 0; i < cases.size(); ++i) {
-    CommandResult r = run({"get", "k" + std::to_string(i)});
+    CommandResult r = run({"get", caseKey(i)});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, cases[i].printed + "\n") << "case " << i;
   }
@@ -198,6 +207,21 @@ TEST_F(PrefsCommandTest, UnusableStoreFailsTheCommand) {
     EXPECT_EQ(r.code, 1) << args[0];
     EXPECT_FALSE(r.err.empty()) << args[0];
   }
+}
+
+// Another process holding the store for longer than the command waits: the command fails, and
+// the change is not slipped into the file afterwards, so its exit code stays the truth.
+TEST_F(PrefsCommandTest, SetUnderALockThatOutlastsItsWaitFailsAndChangesNothing) {
+  ASSERT_EQ(run({"set", "carpmak", "1"}).code, 0);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((fs::path(dataDir()) / SqlitePrefsStore::kFileName).c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  CommandResult r = run({"set", "carpmak", "2"});
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("could not be saved"), std::string::npos) << r.err;
+  EXPECT_EQ(game()->getInt("carpmak", 0), 1);
 }
 
 }  // namespace

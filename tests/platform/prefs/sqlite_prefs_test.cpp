@@ -513,6 +513,16 @@ TEST_F(SqlitePrefsTest, FailedWritesStayInMemoryAndGoOutWithTheNextWriteThatWork
   EXPECT_TRUE(prefs->allSaved());
   ASSERT_EQ(log.captured().size(), 2u);
   EXPECT_NE(log.captured()[1].find("works again"), std::string::npos) << log.captured()[1];
+  // A failure after a success is news again: it is logged, however many came before.
+  {
+    LockHolder lock(storeFile());
+    prefs->setInt("carpmak", 3);
+    EXPECT_FALSE(prefs->allSaved());
+  }
+  ASSERT_EQ(log.captured().size(), 3u);
+  EXPECT_NE(log.captured()[2].find("cannot save"), std::string::npos) << log.captured()[2];
+  prefs->setInt("carpmak", 2);
+  EXPECT_TRUE(prefs->allSaved());
   prefs.reset();
 
   auto reopened = open();
@@ -551,6 +561,28 @@ TEST_F(SqlitePrefsTest, FlushCommitsWhatWaitsOnceTheLockGoes) {
   auto reopened = open();
   EXPECT_EQ(reopened->getInt("carxx", 0), 3);
   EXPECT_EQ(reopened->getString("level1star", ""), "2");
+}
+
+// A new, empty file whose write lock another process holds through the whole start: the game
+// starts on defaults in the file mode, and the first commit after the lock goes makes the table.
+TEST_F(SqlitePrefsTest, NewStoreLockedThroughTheStartIsMadeByTheFirstCommit) {
+  writeBytes(storeFile(), "");
+  SqlitePrefsOptions quick;
+  quick.openWaitMs = 20;
+  auto prefs = [&] {
+    LockHolder lock(storeFile());
+    auto p = open(quick);
+    EXPECT_EQ(p->mode(), Mode::File);
+    p->setString("level1star", "3");
+    EXPECT_FALSE(p->allSaved());
+    return p;
+  }();
+  EXPECT_TRUE(prefs->flush(kPrefsExitWaitMs));
+  prefs.reset();
+  log.clearCaptured();
+  auto reopened = open();
+  EXPECT_EQ(reopened->getString("level1star", ""), "3");
+  EXPECT_TRUE(log.captured().empty()) << "the table made late is the store's own";
 }
 
 // With no further write to carry them, waiting changes are retried as the game reads.

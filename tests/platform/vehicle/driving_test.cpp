@@ -14,6 +14,14 @@ std::string setOn(const std::string& component, const std::string& field, const 
   return "[[set]]\nobject = \"Truck/Body\"\ncomponent = \"" + component + "\"\n" + field + " = " + value + "\n";
 }
 
+// The truck geared as a road tractor (the shipped truck is geared for yards) and without its
+// yard governors: the gearbox, the limiter and the assists at road speeds.
+std::string roadGearing() {
+  return setOn("Drivetrain", "finalDriveRatio", "6.0") + setOn("Drivetrain", "maxTorque", "1500") +
+         setOn("Drivetrain", "clutchMaxTorque", "3600") + setOn("VehiclePhysics", "maxSpeed", "0") +
+         setOn("VehiclePhysics", "maxReverseSpeed", "0");
+}
+
 // Whether some wheel on the ground spins or slides against it by more than half its speed.
 bool wheelSlipping(VehiclePhysics& t) {
   for (const WheelState& w : t.wheels())
@@ -25,6 +33,7 @@ TEST(Driving, FullThrottleShiftsUpThroughTheGearsToATopSpeed) {
   VehicleWorld w;
   WorldOptions o;
   o.length = 1200;
+  o.sets = roadGearing();
   ASSERT_TRUE(w.load(o));
   Drivetrain& d = w.drivetrain();
   w.driver().next.throttleInput = 1;
@@ -45,7 +54,7 @@ TEST(Driving, FullThrottleShiftsUpThroughTheGearsToATopSpeed) {
   // About 96 km/h at the red line in top gear, held there by the rev limiter.
   EXPECT_GT(d.velo, 24);
   EXPECT_LT(d.velo, 30);
-  EXPECT_LT(maxRpm, d.maxRPM + 150);
+  EXPECT_LE(maxRpm, d.maxRPM + 1) << "the limiter cuts fuel before the red line";
   EXPECT_NEAR(d.wheelTireVelo, d.velo, 0.3f) << "no wheelspin at top speed";
   EXPECT_EQ(d.clutchPosition, 1);
 }
@@ -53,7 +62,7 @@ TEST(Driving, FullThrottleShiftsUpThroughTheGearsToATopSpeed) {
 TEST(Driving, BrakingStopsTheTruckAndItStaysStopped) {
   VehicleWorld w;
   WorldOptions o;
-  o.sets = setOn("Drivetrain", "autoReverse", "false");
+  o.sets = setOn("Drivetrain", "autoReverse", "false") + roadGearing();
   ASSERT_TRUE(w.load(o));
   // Without auto-reverse nothing takes the box out of neutral: the driver selects first gear.
   w.driver().holdGear = false;
@@ -113,7 +122,7 @@ TEST_P(SteeringTest, PositiveSteeringTurnsRight) {
   ASSERT_TRUE(w.load());
   w.driver().next.throttleInput = 0.4f;
   w.driver().next.steerInput = GetParam().steer;
-  w.seconds(3);
+  w.seconds(4);
   float side = GetParam().side;
   EXPECT_GT(w.position().x * side, 1);
   EXPECT_GT(w.body().forward().x * side, 0.3f);
@@ -232,6 +241,7 @@ TEST(Driving, TopSpeedIntoAThinWallDoesNotPassThrough) {
   o.length = 600;
   o.extra = "[[object]]\nname = \"Wall\"\nposition = [0, 2, 420]\nscale = [30, 4, 0.1]\n"
             "[[object.component]]\ntype = \"BoxCollider\"\n";
+  o.sets = roadGearing();
   ASSERT_TRUE(w.load(o));
   w.driver().next.throttleInput = 1;
   float fastest = 0;
@@ -280,6 +290,7 @@ float distanceIn10s(const std::string& surface) {
   VehicleWorld w;
   WorldOptions o;
   o.surface = surface;
+  o.sets = roadGearing();  // enough torque to find the grip's end
   if (!w.load(o)) return 0;
   w.driver().next.throttleInput = 1;
   w.seconds(10);
@@ -312,7 +323,7 @@ int runSituation(const std::string& assist, bool on, int* slipping) {
   VehicleWorld w;
   WorldOptions o;
   o.surface = assist == "tractionControl" ? "grass" : "track";
-  o.sets = setOn("VehiclePhysics", assist, on ? "true" : "false");
+  o.sets = setOn("VehiclePhysics", assist, on ? "true" : "false") + roadGearing();
   if (!w.load(o)) return -1;
   ScriptedDriver& d = w.driver();
   auto flag = [&] {
@@ -426,8 +437,9 @@ TEST(ControllerSetUp, WithNoControllerAtAllOneIsAdded) {
     EXPECT_EQ(&c->object(), &w.body());
     EXPECT_STREQ(c->typeName(), touchRegistered ? "MobileCarController" : "VehicleController");
     EXPECT_EQ(c->drivetrain, &w.drivetrain());
-    w.seconds(1);  // the plain controller asks for nothing: the truck stands
-    EXPECT_LT((w.position() - start).length(), 0.01f);
+    w.seconds(1);  // the plain controller asks for nothing: the truck stands (and settles on its springs)
+    Vec3 moved = w.position() - start;
+    EXPECT_LT(std::hypot(moved.x, moved.z), 0.01f);
   }
 }
 

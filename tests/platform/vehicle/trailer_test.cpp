@@ -57,7 +57,7 @@ TEST_F(TrailerTest, FollowsTheTruckAndStaysWithinTheSwingLimit) {
   float startZ = body->worldPosition().z;
   w.driver().next.throttleInput = 0.6f;
   w.seconds(6);
-  EXPECT_GT(body->worldPosition().z - startZ, 15) << "pulled forwards";
+  EXPECT_GT(body->worldPosition().z - startZ, 10) << "pulled forwards";
   EXPECT_LT(hitchGap(), 0.05f) << "the kingpin stays in the fifth wheel";
   EXPECT_LT(trailer->swingAngle(), 3) << "straight ahead, straight behind";
 

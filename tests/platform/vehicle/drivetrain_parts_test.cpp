@@ -1,7 +1,10 @@
-// The engine, clutch and gearbox rules on their own: torque curve, engine braking and rev
-// limiter, the automatic clutch, automatic gears, auto-reverse and the gear targets a shift may
-// take; and the surface table.
+// The engine, clutch and gearbox on their own, without a physics world: torque curve, engine
+// braking, the fuel-cut limiter, the automatic clutch and the clutch's impulse, automatic gears,
+// auto-reverse and the gear targets a shift may take; the scene values brought into range; and
+// the surface table.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "platform/vehicle/ground_surface.h"
 #include "platform/vehicle/powertrain.h"
@@ -11,7 +14,7 @@ namespace zb::test {
 namespace {
 
 TEST(EngineTorque, CurveRisesToItsPeakAndFallsTowardTheRedLine) {
-  Drivetrain d;  // idle 700, peak 2400 N m at 1300, red line 2600
+  EngineSettings d;  // idle 700, peak 2400 N m at 1300, red line 2600
   EXPECT_NEAR(fullThrottleTorque(d, 700), 0.6f * 2400, 1);
   EXPECT_NEAR(fullThrottleTorque(d, 1300), 2400, 1);
   EXPECT_NEAR(fullThrottleTorque(d, 2600), 0.75f * 2400, 1);
@@ -20,21 +23,71 @@ TEST(EngineTorque, CurveRisesToItsPeakAndFallsTowardTheRedLine) {
 }
 
 TEST(EngineTorque, EngineBrakingGovernorAndRevLimiter) {
-  Drivetrain d;
+  EngineSettings d;
   EXPECT_LT(engineTorque(d, 2000, 0), 0) << "a shut throttle brakes the truck";
   EXPECT_GT(engineTorque(d, 500, 0), 0) << "below idle the governor opens the throttle";
   EXPECT_LE(engineTorque(d, 2700, 1), 0) << "no fuel past the red line, even at full throttle";
   EXPECT_NEAR(engineTorque(d, 1300, 1), 2400, 1);
 }
 
+// A free engine at full throttle, stepped as the truck steps it: the limiter holds it at or just
+// under the red line by cutting fuel, from any start and step length.
+TEST(EngineLimiter, FullThrottleNeverPassesTheRedLine) {
+  for (float inertia : {0.3f, 2.0f}) {
+    for (float dt : {0.02f, 0.005f}) {
+      EngineSettings e;
+      e.inertia = inertia;
+      float omega = e.minRPM / kRadPerSecToRPM, highest = 0;
+      for (int i = 0; i < 2000; ++i) {
+        float t = limitedThrottle(e, omega, 1, dt);
+        omega += engineTorque(e, omega * kRadPerSecToRPM, t) / e.inertia * dt;
+        highest = std::max(highest, omega * kRadPerSecToRPM);
+      }
+      EXPECT_LE(highest, e.maxRPM + 0.5f) << "inertia " << inertia << ", step " << dt;
+      EXPECT_GT(omega * kRadPerSecToRPM, e.maxRPM - 60) << "it does reach the red line";
+    }
+  }
+  EngineSettings e;
+  EXPECT_EQ(limitedThrottle(e, 2700 / kRadPerSecToRPM, 1, 0.02f), 0) << "no fuel past the red line";
+  EXPECT_EQ(limitedThrottle(e, 1000 / kRadPerSecToRPM, 0.4f, 0.02f), 0.4f) << "far below it, untouched";
+}
+
 TEST(AutoClutch, OpenAtIdleSlippingWhilePullingAwayClosedAtSpeed) {
-  Drivetrain d;
-  EXPECT_EQ(autoClutchTarget(d, d.minRPM, 0), 0);
-  float pulling = autoClutchTarget(d, 950, 0);
+  ClutchSettings c;
+  const float idle = 700;
+  EXPECT_EQ(autoClutchTarget(c, idle, idle, 0), 0);
+  float pulling = autoClutchTarget(c, idle, 950, 0);
   EXPECT_GT(pulling, 0);
   EXPECT_LT(pulling, 1);
-  EXPECT_EQ(autoClutchTarget(d, 1500, 0), 1);
-  EXPECT_EQ(autoClutchTarget(d, d.minRPM, 1500), 1) << "a turning gearbox keeps it closed (engine braking)";
+  EXPECT_EQ(autoClutchTarget(c, idle, 1500, 0), 1);
+  EXPECT_EQ(autoClutchTarget(c, idle, idle, 1500), 1) << "a turning gearbox keeps it closed (engine braking)";
+}
+
+// The clutch between an engine and a wheel side: it carries at most its capacity, closes the
+// slip exactly when it can, and so the energy of the two sides never rises.
+TEST(ClutchImpulse, BoundedByCapacityAndNeverAddsEnergy) {
+  struct Case {
+    float engine, wheels, capacity;
+    bool locks;
+  };
+  const float ie = 2, iw = 40, dt = 0.02f;  // engine and (reflected) wheel-side inertias
+  for (Case c : {Case{200, 0, 3000, false}, Case{200, 190, 3000, true}, Case{50, 120, 3000, false},
+                 Case{80, 80, 3000, true}, Case{200, 0, 0, false}}) {
+    bool locked;
+    float slip = c.engine - c.wheels;
+    float p = clutchImpulse(slip, 1 / ie + 1 / iw, c.capacity, dt, &locked);
+    EXPECT_EQ(locked, c.locks) << c.engine << " vs " << c.wheels;
+    EXPECT_LE(std::fabs(p), c.capacity * dt + 1e-4f);
+    float e1 = c.engine - p / ie, w1 = c.wheels + p / iw;
+    float before = 0.5f * ie * c.engine * c.engine + 0.5f * iw * c.wheels * c.wheels;
+    float after = 0.5f * ie * e1 * e1 + 0.5f * iw * w1 * w1;
+    EXPECT_LE(after, before * (1 + 1e-6f)) << "the clutch made energy";
+    if (c.locks) {
+      EXPECT_NEAR(e1, w1, 1e-3f);
+    } else if (c.capacity > 0) {
+      EXPECT_GT((e1 - w1) * slip, 0) << "a slipping clutch never overshoots";
+    }
+  }
 }
 
 struct GearCase {
@@ -45,7 +98,7 @@ struct GearCase {
 class AutomaticGearTest : public ::testing::TestWithParam<GearCase> {};
 
 TEST_P(AutomaticGearTest, ShiftsByRoadSpeedRpm) {
-  Drivetrain d;  // reverse 0, neutral 1, forward 2..7
+  GearboxSettings d;  // reverse 0, neutral 1, forward 2..7
   EXPECT_EQ(automaticGear(d, GetParam().gear, GetParam().roadRpm), GetParam().expected);
 }
 
@@ -66,7 +119,7 @@ struct ReverseCase {
 class AutoReverseTest : public ::testing::TestWithParam<ReverseCase> {};
 
 TEST_P(AutoReverseTest, SelectsByPedalAtWalkingPace) {
-  Drivetrain d;
+  GearboxSettings d;
   const ReverseCase& c = GetParam();
   EXPECT_EQ(autoReverseGear(d, c.gear, c.velo, c.throttle, c.brake), c.expected);
 }
@@ -83,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Pedals, AutoReverseTest,
                                            ReverseCase{0, 0.0f, 0, 1, -1}));  // already in reverse
 
 TEST(AutoReverse, OnlyWithAutomaticGearsAndAutoReverse) {
-  Drivetrain d;
+  GearboxSettings d;
   d.autoReverse = false;
   EXPECT_EQ(autoReverseGear(d, 2, 0, 0, 1), -1);
   d.autoReverse = true;
@@ -92,16 +145,32 @@ TEST(AutoReverse, OnlyWithAutomaticGearsAndAutoReverse) {
 }
 
 TEST(GearTarget, RangeAndManualClutch) {
+  GearboxSettings d;
+  EXPECT_FALSE(acceptsGearTarget(d, -1, true, 0));
+  EXPECT_FALSE(acceptsGearTarget(d, d.lastGear() + 1, true, 0));
+  EXPECT_TRUE(acceptsGearTarget(d, 0, true, 1));
+  EXPECT_TRUE(acceptsGearTarget(d, d.lastGear(), true, 1));
+  EXPECT_FALSE(acceptsGearTarget(d, 3, false, 1)) << "a manual clutch must be fully open";
+  EXPECT_TRUE(acceptsGearTarget(d, 3, false, 0));
+}
+
+// Scene values no truck can have become workable ones, and the log says which.
+TEST(DrivetrainSettings, OutOfRangeValuesAreReplaced) {
   Drivetrain d;
-  EXPECT_FALSE(acceptsGearTarget(d, -1));
-  EXPECT_FALSE(acceptsGearTarget(d, d.lastGear() + 1));
-  EXPECT_TRUE(acceptsGearTarget(d, 0));
-  EXPECT_TRUE(acceptsGearTarget(d, d.lastGear()));
-  d.autoClutch = false;
-  d.clutchPosition = 1;
-  EXPECT_FALSE(acceptsGearTarget(d, 3)) << "a manual clutch must be fully open";
-  d.clutchPosition = 0;
-  EXPECT_TRUE(acceptsGearTarget(d, 3));
+  d.finalDriveRatio = -1e9f;
+  d.maxRPM = NAN;
+  d.engineInertia = 0;
+  d.gearRatios = {-5, 0, INFINITY, 2};
+  std::string note = sanitizeDrivetrain(d);
+  EXPECT_NE(note.find("finalDriveRatio"), std::string::npos);
+  EXPECT_NE(note.find("maxRPM"), std::string::npos);
+  EXPECT_NE(note.find("gearRatios"), std::string::npos);
+  EXPECT_GT(d.finalDriveRatio, 0);
+  EXPECT_GT(d.maxRPM, d.minRPM);
+  EXPECT_GT(d.engineInertia, 0);
+  for (float r : d.gearRatios) EXPECT_TRUE(std::isfinite(r));
+  Drivetrain fine;
+  EXPECT_EQ(sanitizeDrivetrain(fine), "") << "the defaults are in range";
 }
 
 TEST(GroundSurface, TableOfGripRollingAndStaticFriction) {

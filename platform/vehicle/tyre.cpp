@@ -1,0 +1,43 @@
+#include "platform/vehicle/tyre.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zb {
+
+namespace {
+constexpr float kPeakSlipAngle = 0.105f;  // rad (6 degrees): side force grows up to here
+constexpr float kTyreModelSpeed = 2.0f;   // m/s: below, the tyre simply holds sideways
+constexpr float kTyreModelBlend = 3.0f;   // m/s over which the slip-angle model takes over
+}  // namespace
+
+float tyreFriction(const TyreSettings& t, const SurfaceFriction& s, bool sliding) {
+  float pressure = std::max(t.pressure, 1.0f), optimal = std::max(t.optimalPressure, 1.0f);
+  float off = (pressure - optimal) / optimal;
+  float pressureGrip = std::clamp(1 - 0.5f * off * off, 0.5f, 1.0f);
+  return std::max(sliding ? s.grip : s.staticFriction, 0.0f) * pressureGrip;
+}
+
+float tyreRollingFriction(const TyreSettings& t, const SurfaceFriction& s) {
+  float pressure = std::max(t.pressure, 1.0f), optimal = std::max(t.optimalPressure, 1.0f);
+  return std::max(s.rollingFriction, 0.0f) * std::clamp(optimal / pressure, 0.5f, 2.0f);
+}
+
+void frictionEllipse(float limitAlong, float limitAcross, float* px, float* py) {
+  if (limitAlong <= 0) *px = 0;
+  if (limitAcross <= 0) *py = 0;
+  float ex = limitAlong > 0 ? *px / limitAlong : 0, ey = limitAcross > 0 ? *py / limitAcross : 0;
+  float e = ex * ex + ey * ey;
+  if (e > 1) {
+    float scale = 1 / std::sqrt(e);
+    *px *= scale;
+    *py *= scale;
+  }
+}
+
+float sideGripLimit(float limitAcross, float speedAlong, float slipAngle) {
+  float blend = std::clamp((std::fabs(speedAlong) - kTyreModelSpeed) / kTyreModelBlend, 0.0f, 1.0f);
+  return limitAcross * (1 - blend + blend * std::min(1.0f, std::fabs(slipAngle) / kPeakSlipAngle));
+}
+
+}  // namespace zb

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <typeinfo>
 
 #include "platform/overlay/overlay.h"
 #include "platform/render/graphics.h"
@@ -24,7 +25,7 @@ struct OverlayEntry {
 void gather(const std::vector<Component*>& mine, std::vector<OverlayEntry>& out) {
   size_t order = 0;
   for (Component* c : mine) {
-    if (c->typeName() == OverlayImage::kTypeName) {
+    if (typeid(*c) == typeid(OverlayImage)) {
       auto* img = static_cast<OverlayImage*>(c);
       if (!img->drawn()) continue;
       OverlayDraw d;
@@ -56,8 +57,9 @@ class OverlayPass : public FramePass {
  public:
   explicit OverlayPass(Runtime& rt) : rt_(rt) {}
 
+  // The classes themselves: typeid compares across libraries, where the names' addresses may not.
   bool wants(const Component& c) const override {
-    return c.typeName() == OverlayImage::kTypeName || c.typeName() == OverlayText::kTypeName;
+    return typeid(c) == typeid(OverlayImage) || typeid(c) == typeid(OverlayText);
   }
 
   void run(const FrameDrawStep& step, const std::vector<Component*>& mine) override {

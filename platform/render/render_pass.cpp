@@ -1,5 +1,7 @@
 #include "platform/render/render_pass.h"
 
+#include <typeinfo>
+
 #include "platform/render/graphics.h"
 #include "platform/render/render_components.h"
 #include "platform/runtime/object.h"
@@ -13,9 +15,10 @@ class RenderPass : public FramePass {
  public:
   explicit RenderPass(Runtime& rt) : rt_(rt) {}
 
+  // The classes themselves: typeid compares across libraries, where the names' addresses may not.
   bool wants(const Component& c) const override {
-    return dynamic_cast<const MeshRenderer*>(&c) || dynamic_cast<const TextMesh*>(&c) ||
-           dynamic_cast<const Light*>(&c) || dynamic_cast<const Camera*>(&c);
+    const std::type_info& t = typeid(c);
+    return t == typeid(MeshRenderer) || t == typeid(TextMesh) || t == typeid(Light) || t == typeid(Camera);
   }
 
   void run(const FrameDrawStep& step, const std::vector<Component*>& mine) override {
@@ -26,7 +29,7 @@ class RenderPass : public FramePass {
     // images) as on screen. The scene's items are only gathered when the frame is drawn.
     Camera* camera = nullptr;
     for (Component* c : mine)
-      if (c->typeName() == Camera::kTypeName) {
+      if (typeid(*c) == typeid(Camera)) {
         camera = static_cast<Camera*>(c);
         break;
       }
@@ -42,8 +45,8 @@ class RenderPass : public FramePass {
 
     RenderScene rs;
     for (Component* c : mine) {
-      const char* type = c->typeName();
-      if (type == MeshRenderer::kTypeName) {
+      const std::type_info& type = typeid(*c);
+      if (type == typeid(MeshRenderer)) {
         auto* mr = static_cast<MeshRenderer*>(c);
         RenderItem it;
         it.mesh = mr->mesh;
@@ -51,7 +54,7 @@ class RenderPass : public FramePass {
         it.material = {mr->color, mr->texture, mr->textureScale, mr->emission, mr->unlit, mr->transparent};
         it.castShadows = mr->castShadows;
         rs.items.push_back(std::move(it));
-      } else if (type == TextMesh::kTypeName) {
+      } else if (type == typeid(TextMesh)) {
         auto* tm = static_cast<TextMesh*>(c);
         RenderItem it;
         it.world = c->object().worldMatrix();
@@ -61,7 +64,7 @@ class RenderPass : public FramePass {
         it.material.unlit = true;
         it.castShadows = false;
         rs.items.push_back(std::move(it));
-      } else if (type == Light::kTypeName && !rs.hasLight) {
+      } else if (type == typeid(Light) && !rs.hasLight) {
         auto* light = static_cast<Light*>(c);
         rs.hasLight = true;
         rs.light = {light->object().forward(), light->color, light->intensity, light->shadows, light->ambient};

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <typeinfo>
 
 #include "platform/overlay/overlay.h"
 #include "platform/physics/physics_system.h"
@@ -30,7 +31,7 @@ class RecordingPass : public FramePass {
       : name_(std::move(name)), order_(order), asked_(asked) {}
   bool wants(const Component& c) const override {
     ++(*asked_)[&c];
-    return c.typeName() == Marked::kTypeName;
+    return typeid(c) == typeid(Marked);
   }
   void run(const FrameDrawStep&, const std::vector<Component*>& mine) override {
     std::string line = name_ + ":";

@@ -1,12 +1,13 @@
 // What the runtime hands the platform's parts: frame passes get their own components sorted once by
-// kind, in scene order and in frame order; the scene's World hears what joins, switches and shows;
-// a task waits on any ready condition.
+// kind, in scene order and in frame order (step 7: late steps, 3D and effects, overlay, GUI pass);
+// the scene's World hears what joins, switches and shows; a task waits on any ready condition.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
 #include <typeinfo>
 
+#include "platform/gui/gui.h"
 #include "platform/overlay/overlay.h"
 #include "platform/physics/physics_system.h"
 #include "platform/runtime/object.h"
@@ -167,4 +168,36 @@ TEST(Tasks, WaitOnAnyReadyConditionAndResumeInTheFrameItHolds) {
   g.frames(2);
   EXPECT_EQ(asked, 5) << "not asked again once it held";
   EXPECT_EQ(g.runtime->scene()->scheduler().runningTasks(), 0u);
+}
+
+namespace {
+
+// On the camera's object: writes down its late step, its after-render effect and its GUI pass.
+class StepSeven : public Component {
+  ZB_COMPONENT(StepSeven)
+ public:
+  std::vector<std::string>* trace = nullptr;
+  void lateFrame() override { trace->push_back("late"); }
+  bool hasAfterRender() const override { return true; }
+  void afterRender(RenderImage&, RenderImage&) override { trace->push_back("effect"); }
+  void gui(Gui&) override { trace->push_back("gui"); }
+};
+
+}  // namespace
+
+TEST(FramePasses, StepSevenRunsLateStepsThenTheRenderAndEffectsThenTheGuiPass) {
+  TestGame g;
+  g.registry.add<StepSeven>();
+  g.writeScene("s", "[[object]]\nname = \"Cam\"\n[[object.component]]\ntype = \"Camera\"\n"
+                    "[[object.component]]\ntype = \"StepSeven\"\n");
+  ASSERT_TRUE(g.load("s"));
+  std::vector<std::string> trace;
+  g.runtime->scene()->find("Cam")->get<StepSeven>()->trace = &trace;
+  for (bool drawn : {false, true}) {
+    SCOPED_TRACE(drawn ? "drawn" : "not drawn");
+    trace.clear();
+    g.runtime->setRendering(drawn);
+    g.frame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"late", "effect", "gui"}));
+  }
 }

@@ -48,4 +48,14 @@ class banergizle : public Component {
   void start() override;
 };
 
+// Keeps the banner off a screen whose controls reach the bottom edge (the levels, free drive, the
+// level select): hides whatever banner is up when it starts and on every frame while its object
+// is shown, so no road into the screen can leave one over a control.
+class BannerHiddenHere : public Component {
+  ZB_COMPONENT(BannerHiddenHere)
+ public:
+  void start() override;
+  void frame() override;
+};
+
 }  // namespace zb

@@ -12,6 +12,7 @@ void registerAdsComponents(Registry& r) {
   r.add<r_reklamgoster>();
   r.add<BannerAdScript>();
   r.add<banergizle>();
+  r.add<BannerHiddenHere>();
   r.add<debe>();
 }
 

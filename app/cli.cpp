@@ -42,6 +42,7 @@ std::string usageText() {
          "  --assets DIR        the game's assets folder\n"
          "  --stats             at exit, log start-up, frames drawn and skipped, frame work\n"
          "                      time (median, 99th percentile, longest) and peak memory\n"
+         "  --telemetry FILE    write the truck's pose, speed, inputs and camera, one CSV line a frame\n"
          "  --uncapped          run the window with neither pacing nor vsync\n"
          "  --fps               show the frame-rate counter (the F key switches it too)\n"
          "  --version           print the game's version\n"
@@ -111,6 +112,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       if (!value(&c.settingsFile) || c.settingsFile.empty()) return fail("--settings needs a file");
     } else if (a == "--screenshot") {
       if (!value(&c.screenshotFile) || c.screenshotFile.empty()) return fail("--screenshot needs a file");
+    } else if (a == "--telemetry") {
+      if (!value(&c.telemetryFile) || c.telemetryFile.empty()) return fail("--telemetry needs a file");
     } else if (a == "--assets") {
       if (!value(&c.assetDir) || c.assetDir.empty()) return fail("--assets needs a folder");
     } else {

@@ -23,6 +23,7 @@ struct CommandLine {
   int quality = 3;
   std::string assetDir;
   bool stats = false;
+  std::string telemetryFile;  // --telemetry: one CSV line per frame of the truck
   bool uncapped = false;  // window without pacing or vsync, to see what a frame really costs
   bool fps = false;  // the frame-rate counter shown from the start
   bool help = false;

@@ -16,6 +16,7 @@
 #include "platform/runtime/registry.h"
 #include "platform/runtime/runtime.h"
 #include "platform/sceneio/scene_loader.h"
+#include "platform/vehicle/telemetry.h"
 #include "platform/web/curl_web.h"
 #include "platform/window/frame_stats.h"
 #include "platform/window/app_lifecycle.h"
@@ -106,6 +107,7 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   fo.height = cl.height;
   fo.assetDir = assets;
   fo.graphics = !cl.headless || !cl.screenshotFile.empty();
+  fo.focusIsLifecycle = cl.frames < 0;
   fo.uncapped = cl.uncapped;
   std::unique_ptr<Frontend> frontend =
       cl.headless ? makeHeadlessFrontend(fo, log, &err) : makeWindowFrontend(fo, log, &err);
@@ -159,8 +161,15 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
       return 2;
     }
 
+    TelemetryWriter telemetry;
+    if (!cl.telemetryFile.empty() && !telemetry.open(cl.telemetryFile, &err)) {
+      std::fprintf(stderr, "zembravo: %s\n", err.c_str());
+      return 1;
+    }
+
     std::vector<InputEvent> events;
     AppLifecycle lifecycle(rt);
+    frontend->setUrgentAppEvents([&lifecycle](std::vector<InputEvent>& e) { lifecycle.handle(e); });
     bool shot = false, dumped = false;
     auto msSince = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
     for (uint64_t frame = 1;; ++frame) {
@@ -176,13 +185,15 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
         if (e.type == InputEvent::Quit) quit = true;
       if (quit) break;
       if (lifecycle.inBackground()) {  // away from the screen: no frame, only the wait for events
-        frontend->waitForEvents();
+        // A script still to play brings the app back by frame number, not by an event.
+        if (script.lastFrame() <= frame) frontend->waitForEvents();
         continue;
       }
       const Clock::time_point waitStart = Clock::now();
       double dt = frontend->nextFrame();
       const double waitMs = msSince(waitStart);
       rt.runFrame(dt, events);
+      telemetry.frame(rt);
       frontend->setTextInput(rt.keyboardWanted());
       bool atThisFrame = cl.atFrame > 0 && static_cast<long long>(frame) == cl.atFrame;
       bool lastFrame = cl.frames >= 0 && static_cast<long long>(frame) == cl.frames;
@@ -206,6 +217,7 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
       stats.addFrame(msSince(frameStart) - waitMs, true);
       if (rt.quitRequested() || quitAsked) break;
     }
+    frontend->setUrgentAppEvents(nullptr);  // the lifecycle ends with this block
     if (cl.dumpOverlays && !dumped) printOverlays(rt);
     if (!cl.screenshotFile.empty() && !shot) {
       std::fprintf(stderr, "zembravo: the screenshot frame was never reached\n");

@@ -3,7 +3,11 @@
 clears) and, when it is installed, SuperTuxKart started from its command line into a race, all
 in one run under one virtual display, with the figures and their ratios printed as a table.
 
-  bench/compare.py [--build DIR] [--runs N] [--seconds S] [--threads 2,all] [--wide] [--no-peer]
+  bench/compare.py [--build DIR] [--baseline DIR] [--runs N] [--seconds S] [--threads 2,all] [--wide]
+                   [--no-peer]
+
+--baseline names the build folder of an earlier version of the game, measured in the same run
+(before and after a change); a version without --uncapped is timed by the HUD alone.
 
 Figures: start-up to the first presented frame (median of --runs); peak memory on the first
 screen and in the largest level; the CPU a still home screen takes (share of one core, paced as
@@ -28,6 +32,8 @@ PEER_ARGS = ["-R", "--track=abyss", "--numkarts=1", "--laps=3", "-s", "1280x720"
              "--disable-light-shaft", "--disable-dof", "--disable-particles", "--disable-animated-characters",
              "--disable-motion-blur", "--disable-mlaa", "--disable-ssao", "--disable-ibl", "--disable-hd-textures",
              "--disable-dynamic-lights", "--anisotropic=0", "--shadows=0"]
+# The line of versions before frame work times were kept: start-up and peak memory only.
+OLD_STATS = re.compile(r"stats: first frame presented ([\d.]+) ms.*?peak memory ([\d.]+) MB")
 STATS = re.compile(r"stats: first frame presented ([\d.]+) ms.*?frames drawn (\d+), skipped (\d+); frame work median "
                    r"([\d.]+) ms, 99th percentile ([\d.]+) ms, longest ([\d.]+) ms; peak memory ([\d.]+) MiB")
 
@@ -80,6 +86,11 @@ def cpu_of(cmd, env, timeout=600):
 def stats_of(err, what):
     m = STATS.search(err)
     if not m:
+        old = OLD_STATS.search(err)
+        if old:
+            return {"startup": float(old.group(1)), "peak": float(old.group(2)), "median": None, "p99": None,
+                    "longest": None, "drawn": None, "skipped": None}
+    if not m:
         sys.exit("compare: no stats line from %s:\n%s" % (what, err[-2000:]))
     keys = ["startup", "drawn", "skipped", "median", "p99", "longest", "peak"]
     return {k: float(v) for k, v in zip(keys, m.groups())}
@@ -108,6 +119,7 @@ def hud_env(env, folder):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default=os.path.join(ROOT, "build"))
+    ap.add_argument("--baseline", help="build folder of an earlier version, measured beside this one")
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--seconds", type=float, default=6, help="length of the still-screen and driving runs")
     ap.add_argument("--threads", default="2,all")
@@ -117,6 +129,9 @@ def main():
     a = ap.parse_args()
 
     game = os.path.join(a.build, "app", "zembravo")
+    base = os.path.join(a.baseline, "app", "zembravo") if a.baseline else None
+    if base and not os.access(base, os.X_OK):
+        sys.exit("compare: %s is missing" % base)
     floor = os.path.join(a.build, "bench", "zembravo_floor")
     for p in (game, floor):
         if not os.access(p, os.X_OK):
@@ -144,17 +159,21 @@ def main():
                 env["LP_NUM_THREADS"] = threads
             label = "LP_NUM_THREADS=%s" % threads
 
-            def ours(*args, data=None):
+            def ours(*args, data=None, binary=None):
                 d = data or tempfile.mkdtemp(dir=work)
-                return [game, "--data-dir", d, "--stats", "--size", "1280x720"] + list(args)
+                return [binary or game, "--data-dir", d, "--stats", "--size", "1280x720"] + list(args)
 
             # Start-up, one after the other so they meet the same load.
-            f_start, o_start = [], []
+            f_start, o_start, b_start = [], [], []
             for _ in range(a.runs):
                 f_start.append(stats_of(run([floor, "--frames", "30", "--stats"], env)[0], "floor")["startup"])
                 o_start.append(stats_of(run(ours("--frames", "30"), env)[0], "game")["startup"])
+                if base:
+                    b_start.append(stats_of(run(ours("--frames", "30", binary=base), env)[0], "baseline")["startup"])
             fs, os_ = statistics.median(f_start), statistics.median(o_start)
             rows.append((label, "start-up to first frame (ms)", os_, fs, None, "<= %.0f" % (1.25 * fs + 20)))
+            if base:
+                rows.append((label, "  baseline: start-up (ms)", statistics.median(b_start), fs, None, ""))
 
             # Still home screen: CPU share of one core while nothing moves, and its peak memory.
             err, wall, cpu, _ = cpu_of(ours("--frames", str(frames)), env)
@@ -165,6 +184,11 @@ def main():
                          "<= %.0f" % (300 * fcpu / fwall)))
             rows.append((label, "peak memory, first screen (MiB)", home["peak"], floor_stats["peak"], None,
                          "<= %.0f" % (floor_stats["peak"] + 25)))
+            if base:
+                berr, bwall, bcpu, _ = cpu_of(ours("--frames", str(frames), binary=base), env)
+                rows.append((label, "  baseline: still home CPU (%)", 100 * bcpu / bwall, 100 * fcpu / fwall, None, ""))
+                rows.append((label, "  baseline: peak memory, first screen", stats_of(berr, "baseline")["peak"],
+                             floor_stats["peak"], None, ""))
 
             # Largest level: the one whose peak memory is highest.
             peaks = {}
@@ -173,6 +197,9 @@ def main():
             largest = max(peaks, key=peaks.get)
             rows.append((label, "peak memory, largest level %s (MiB)" % largest, peaks[largest], floor_stats["peak"], None,
                          "<= %.0f" % (floor_stats["peak"] + 40)))
+            if base:
+                bpeak = stats_of(run(ours("--scene", largest, "--frames", "60", binary=base), env)[0], largest)["peak"]
+                rows.append((label, "  baseline: peak memory, %s" % largest, bpeak, floor_stats["peak"], None, ""))
 
             # Driving: our own per-frame work figure, and the HUD's frame time for ours and the peer.
             hud = tempfile.mkdtemp(dir=work)
@@ -190,6 +217,10 @@ def main():
                          "p99 %.1f, longest %.1f" % (d["p99"], d["longest"])))
             if ours_hud:
                 rows.append((label, "driving %s, HUD frame time (ms)" % a.level, ours_hud, None, peer_hud, ""))
+            if base:
+                bhud = tempfile.mkdtemp(dir=work)
+                run(ours("--scene", a.level, "--frames", str(frames), "--input", drive, binary=base), hud_env(env, bhud))
+                rows.append((label, "  baseline: driving, HUD frame time (ms)", hud_median(bhud), None, peer_hud, ""))
             if peer_mem:
                 rows.append((label, "peak memory while driving (MiB)", d["peak"], None, peer_mem, ""))
 

@@ -111,7 +111,9 @@ BENCHMARK(BM_DurableSetString)->UseRealTime();
 // first write after one that got through, which waits out its bound; arg 1: a write while earlier
 // ones already wait, which tries without waiting. Neither waits for the lock to go.
 void BM_WriteWhileTheLockIsHeld(benchmark::State& state) {
-  BenchDir dir("held-lock-" + std::to_string(state.range(0)));
+  std::string name = "held-lock-";  // built with += : GCC 12 at -O3 warns wrongly about "x" + std::to_string
+  name += std::to_string(state.range(0));
+  BenchDir dir(name);
   zb::Log log;
   log.capture(true);
   auto store = filledStore(dir, log);

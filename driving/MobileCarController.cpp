@@ -12,8 +12,11 @@ bool hits(const MobileCarController::TouchButton& b, const Touch& t) {
   return b.texture && b.texture->hitTest(t.position);
 }
 
-void tint(const MobileCarController::TouchButton& b, float alpha) {
-  if (b.texture) b.texture->setAlpha(alpha);
+void press(const MobileCarController::TouchButton& b, bool down) {
+  if (!b.texture) return;
+  const Color& c = down ? b.colorButtonDown : b.colorButtonReleased;
+  if (c.a > 0) b.texture->tint = {c.r, c.g, c.b, b.texture->tint.a};
+  b.texture->setAlpha(down ? b.alphaButtonDown : b.alphaButtonReleased);
 }
 
 }  // namespace
@@ -22,6 +25,8 @@ void MobileCarController::TouchButton::describe(Fields& f) {
   f.field("texture", texture);
   f.field("alphaButtonDown", alphaButtonDown);
   f.field("alphaButtonReleased", alphaButtonReleased);
+  f.field("colorButtonDown", colorButtonDown);
+  f.field("colorButtonReleased", colorButtonReleased);
 }
 
 void MobileCarController::describe(Fields& f) {
@@ -51,32 +56,20 @@ void MobileCarController::GetInput(float& throttleInput, float& brakeInput, floa
 
   throttleInput = brakeInput = handbrakeInput = 0;
   bool gearUp = false, gearDown = false;
+  bool gearUpHeld = false, gearDownHeld = false;  // for the look only: lit while a finger stays
 
   // One touch over overlapping pictures presses each of them.
   for (const Touch& t : rt().input().touches) {
     bool unended = t.phase != TouchPhase::Ended;
-    if (unended && hits(throttleButton, t)) {
-      throttleInput = 1;
-      tint(throttleButton, throttleButton.alphaButtonDown);
-    }
-    if (unended && hits(brakeButton, t)) {
-      brakeInput = 1;
-      tint(brakeButton, brakeButton.alphaButtonDown);
-    }
-    if (unended && hits(handbrakeButton, t)) {
-      handbrakeInput = 1;
-      tint(handbrakeButton, handbrakeButton.alphaButtonDown);
-    }
+    if (unended && hits(throttleButton, t)) throttleInput = 1;
+    if (unended && hits(brakeButton, t)) brakeInput = 1;
+    if (unended && hits(handbrakeButton, t)) handbrakeInput = 1;
     // A gear step per new touch: holding a finger does not repeat.
     bool began = t.phase == TouchPhase::Began;
-    if (began && hits(gearUpButton, t)) {
-      tint(gearUpButton, gearUpButton.alphaButtonDown);
-      gearUp = true;
-    }
-    if (began && hits(gearDownButton, t)) {
-      tint(gearDownButton, gearDownButton.alphaButtonDown);
-      gearDown = true;
-    }
+    if (began && hits(gearUpButton, t)) gearUp = true;
+    if (began && hits(gearDownButton, t)) gearDown = true;
+    if (unended && hits(gearUpButton, t)) gearUpHeld = true;
+    if (unended && hits(gearDownButton, t)) gearDownHeld = true;
   }
 
   if (drivetrain) {
@@ -87,12 +80,12 @@ void MobileCarController::GetInput(float& throttleInput, float& brakeInput, floa
     targetGear = -1;  // no gearbox to read: a target the vehicle ignores rather than reverse gear 0
   }
 
-  // Released look.
-  if (throttleInput == 0) tint(throttleButton, throttleButton.alphaButtonReleased);
-  if (brakeInput == 0) tint(brakeButton, brakeButton.alphaButtonReleased);
-  if (handbrakeInput == 0) tint(handbrakeButton, handbrakeButton.alphaButtonReleased);
-  if (!gearUp) tint(gearUpButton, gearUpButton.alphaButtonReleased);
-  if (!gearDown) tint(gearDownButton, gearDownButton.alphaButtonReleased);
+  // Pressed and released looks.
+  press(throttleButton, throttleInput != 0);
+  press(brakeButton, brakeInput != 0);
+  press(handbrakeButton, handbrakeInput != 0);
+  press(gearUpButton, gearUp || gearUpHeld);
+  press(gearDownButton, gearDown || gearDownHeld);
 }
 
 }  // namespace zb

@@ -15,11 +15,15 @@ struct Touch;
 class MobileCarController : public VehicleController {
   ZB_COMPONENT(MobileCarController)
  public:
-  // One on-screen button: its picture is also its touch area. A pressed button turns fainter.
+  // One on-screen button: its picture is also its touch area. A pressed button takes its
+  // pressed alpha and, so that a press shows clearly, the pressed colour over its whole picture.
   struct TouchButton {
     OverlayImage* texture = nullptr;  // none: the controller has no such button
     float alphaButtonDown = 0.2f;
     float alphaButtonReleased = 0.3f;
+    // Red, green and blue while pressed and while released; unset (alpha 0) keeps the picture's own.
+    Color colorButtonDown{1, 1, 1, 0};
+    Color colorButtonReleased{1, 1, 1, 0};
     void describe(Fields& f);
   };
 

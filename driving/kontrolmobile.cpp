@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "driving/steer_text.h"
 #include "layout/hud_layout.h"
@@ -102,6 +103,25 @@ void kontrolmobile::gui(Gui& g) {
   g.name("wheel");
   g.drawTexture(wheelPosition, wheelTexture);
   g.matrix = saved;
+  // Past a full turn the picture alone looks straight again: the hub shows how far and which
+  // way the wheel stands.
+  std::string text = wheelAngleText(angle);
+  if (!text.empty()) {
+    GuiStyle style{std::max(8, static_cast<int>(wheelPosition.height * 0.085f)), {1, 1, 1, 1}, 1};
+    float h = wheelPosition.height * 0.14f;
+    Vec2 c = wheelPosition.center();
+    c.y -= wheelPosition.height * 0.24f;  // in the open space above the hub, upright
+    g.name("angle");
+    g.label({c.x - wheelPosition.width * 0.25f, c.y - h * 0.5f, wheelPosition.width * 0.5f, h}, text, &style);
+  }
+}
+
+std::string wheelAngleText(float angle) {
+  long degrees = std::lround(std::fabs(angle));
+  if (degrees == 0) return "";
+  // The wheel's angle grows counter-clockwise: a positive angle steers left.
+  std::string n = std::to_string(degrees) + "\u00B0";
+  return angle > 0 ? "\u25C0 " + n : n + " \u25B6";
 }
 
 }  // namespace zb

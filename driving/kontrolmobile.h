@@ -2,6 +2,8 @@
 // straight when the finger lifts, and it publishes its angle every frame as the text of `kol`.
 #pragma once
 
+#include <string>
+
 #include "platform/core/math.h"
 #include "platform/render/picture.h"
 #include "platform/runtime/component.h"
@@ -46,5 +48,9 @@ class kontrolmobile : public Component {
 // The unsigned angle in degrees (0..180) between the upward direction and the vector from
 // `center` to `point`; 0 when the two points coincide.
 float angleFromUp(Vec2 center, Vec2 point);
+
+// The wheel hub's readout: whole degrees and the way it steers ("◀ 90°" left, "90° ▶"
+// right); empty when straight.
+std::string wheelAngleText(float angle);
 
 }  // namespace zb

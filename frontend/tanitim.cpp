@@ -1,5 +1,6 @@
 #include "frontend/tanitim.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "ads/store_links.h"
@@ -26,6 +27,21 @@ TanitimLayout tanitimLayout(int W, int H) {
   d.height = fdiv(H, 1.2f);
   d.x = (static_cast<float>(W) - t.width) * 0.5f;
   d.y = (static_cast<float>(H) - t.height) * 0.5f - 10.0f;
+  // On a screen narrower than the picture (a 4:3 tablet) picture and touch area shrink together,
+  // centred, so the picture and its close button stay on the screen.
+  float room = static_cast<float>(W) * 0.94f;
+  if (t.width > room) {
+    float k = room / t.width;
+    t.width *= k;
+    t.height *= k;
+    t.x = (static_cast<float>(W) - t.width) * 0.5f;
+    t.y = (static_cast<float>(H) - t.height) * 0.5f - 10.0f;
+    d = {t.x, t.y, d.width * k, d.height * k};
+  }
+  // It ends where the close button begins: a tap meant to close never opens the store page.
+  Rect close = tanitimCloseButton(W, H, t.width, t.height);
+  float closeBottom = static_cast<float>(H) - close.y - close.height;  // screen pixels, origin bottom-left
+  if (closeBottom < d.y + d.height && d.x + d.width > close.x) d.width = std::max(0.0f, close.x - d.x);
   return l;
 }
 

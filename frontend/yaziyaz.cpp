@@ -1,5 +1,7 @@
 #include "frontend/yaziyaz.h"
 
+#include <algorithm>
+
 #include "frontend/languages.h"
 #include "layout/layout_rule.h"
 #include "platform/gui/gui.h"
@@ -18,6 +20,10 @@ YaziyazLayout yaziyazLayout(int W, int H) {
   l.field = {left, static_cast<float>(H / 3), width, 45};
   l.count = {left, fdiv(H, 2.4f), width, 40};
   l.save = {left, fdiv(H, 2.1f), width, 40};
+  // On a low screen the rows come closer than their heights: each row ends where the next begins,
+  // so the letter count never lies over the field.
+  l.field.height = std::min(l.field.height, l.count.y - l.field.y);
+  l.count.height = std::min(l.count.height, l.save.y - l.count.y);
   return l;
 }
 

@@ -29,6 +29,16 @@ const char* const kTokens[] = {
 constexpr size_t kTokenCount = sizeof(kTokens) / sizeof(kTokens[0]);
 constexpr size_t kMaxText = 24u << 10;  // 12000 levels of "a.", 24000 of "["
 
+// `token` n times, in a few appends rather than n.
+void appendRepeated(std::string& text, const std::string& token, size_t n) {
+  std::string power = token;
+  while (n) {
+    if (n & 1) text += power;
+    n >>= 1;
+    if (n) power += power;
+  }
+}
+
 std::string spell(const uint8_t* data, size_t size) {
   std::string text;
   for (size_t i = 0; i + 1 < size; i += 2) {
@@ -36,7 +46,7 @@ std::string spell(const uint8_t* data, size_t size) {
     size_t repeat = 1 + static_cast<size_t>(data[i + 1]) * data[i + 1] / 2;  // up to 32513
     // Depth comes from the short tokens; thousands of whole objects would only measure the loader.
     if (token.size() > 6) repeat = std::min<size_t>(repeat, 16);
-    for (size_t k = 0; k < repeat && text.size() + token.size() <= kMaxText; ++k) text += token;
+    appendRepeated(text, token, std::min(repeat, (kMaxText - text.size()) / token.size()));
   }
   return text;
 }

@@ -1,6 +1,7 @@
 #include "levelplay/level_texts.h"
 
 #include <charconv>
+#include <iterator>
 
 namespace zb {
 
@@ -34,6 +35,23 @@ const Row kAllLevels[] = {
     {"alman", "Gratulation!Sie haben alle Ebenen freigeschaltet", nullptr, nullptr},
 };
 
+// Won, time out, crashed.
+const Row kResultTitle[] = {
+    {"eng", "Level Complete", "Out of Time", "You Crashed"},
+    {"tr", "Bolum Tamamlandi", "Sure Doldu", "Kaza Yaptiniz"},
+    {"ru", "Уровень пройден", "Время вышло", "Авария"},
+    {"alman", "Level geschafft", "Zeit abgelaufen", "Unfall"},
+};
+
+const Row kPauseTitle[] = {
+    {"eng", "Paused", nullptr, nullptr},
+    {"tr", "Duraklatildi", nullptr, nullptr},
+    {"ru", "Пауза", nullptr, nullptr},
+    {"alman", "Pausiert", nullptr, nullptr},
+};
+
+const char* const kLanguages[] = {"eng", "tr", "ru", "alman"};
+
 template <size_t N>
 const Row* rowFor(const Row (&table)[N], const std::string& code) {
   for (const Row& r : table)
@@ -62,6 +80,25 @@ bool allLevelsMessage(const std::string& code, std::string* out) {
   if (!r) return false;
   *out = r->a;
   return true;
+}
+
+bool resultTitle(const std::string& code, LevelOutcome outcome, std::string* out) {
+  const Row* r = rowFor(kResultTitle, code);
+  if (!r) return false;
+  *out = outcome == LevelOutcome::won ? r->a : outcome == LevelOutcome::timeOut ? r->b : r->c;
+  return true;
+}
+
+bool pauseTitle(const std::string& code, std::string* out) {
+  const Row* r = rowFor(kPauseTitle, code);
+  if (!r) return false;
+  *out = r->a;
+  return true;
+}
+
+const char* const* levelTextLanguages(size_t* count) {
+  *count = std::size(kLanguages);
+  return kLanguages;
 }
 
 int starRating(int timeLeft, int timeFor3Stars, int timeFor2Stars) {

@@ -15,6 +15,15 @@ bool ratingMessage(const std::string& code, int stars, std::string* out);
 // The message after winning the last level; false for an unknown code.
 bool allLevelsMessage(const std::string& code, std::string* out);
 
+// How a level ended, for the result panel's title.
+enum class LevelOutcome { won, timeOut, crashed };
+// The result panel's header title; false for an unknown code.
+bool resultTitle(const std::string& code, LevelOutcome outcome, std::string* out);
+// The pause menu's title; false for an unknown code.
+bool pauseTitle(const std::string& code, std::string* out);
+// Every language code the level texts are written in.
+const char* const* levelTextLanguages(size_t* count);
+
 // Stars for the seconds left: equality earns the higher rating.
 int starRating(int timeLeft, int timeFor3Stars, int timeFor2Stars);
 

@@ -3,6 +3,7 @@
 #include "levelplay/Barrier.h"
 #include "levelplay/BotonesResultado.h"
 #include "levelplay/LevelManager.h"
+#include "levelplay/ResultPanel.h"
 #include "levelplay/arabacarpma.h"
 #include "levelplay/level_select.h"
 #include "levelplay/pausemenu.h"
@@ -17,6 +18,7 @@ void registerLevelplayComponents(Registry& r) {
   r.add<arabacarpma>();
   r.add<Barrier>();
   r.add<BotonesResultado>();
+  r.add<ResultPanel>();
   r.add<pausemenu>();
   r.add<LoadLevelButton1>();
   r.add<LoadLevelButton>();

@@ -1,8 +1,10 @@
 #include "levelplay/pausemenu.h"
 
+#include "levelplay/level_texts.h"
 #include "platform/gui/gui.h"
 #include "platform/overlay/overlay.h"
 #include "platform/prefs/prefs.h"
+#include "platform/runtime/object.h"
 #include "platform/runtime/runtime.h"
 
 namespace zb {
@@ -10,6 +12,23 @@ namespace zb {
 void pausemenu::describe(Fields& f) {
   f.field("guitexture_pause", guitexture_pause);
   f.field("pausemi", pausemi);
+  f.field("kontroller", kontroller);
+  f.field("kamera", kamera);
+}
+
+void pausemenu::hideUnderMenu(bool hide) {
+  // Only what the menu hid comes back: controls the level had already put away stay away.
+  if (hide) {
+    hidControls_ = kontroller && kontroller->shownSelf();
+    hidCamera_ = kamera && kamera->shownSelf();
+    if (hidControls_) kontroller->setShown(false);
+    if (hidCamera_) kamera->setShown(false);
+  } else {
+    if (hidControls_) kontroller->setShown(true);
+    if (hidCamera_) kamera->setShown(true);
+    hidControls_ = hidCamera_ = false;
+  }
+  if (guitexture_pause) guitexture_pause->imageEnabled = !hide;
 }
 
 PauseMenuLayout pauseMenuLayout(int W, int H) {
@@ -22,6 +41,7 @@ PauseMenuLayout pauseMenuLayout(int W, int H) {
   l.restart = {X, static_cast<float>(R) * 4.2f, BW, static_cast<float>(BH)};
   l.mainMenu = {X, static_cast<float>(R) * 6.4f, BW, static_cast<float>(BH)};
   l.fontSize = static_cast<int>(static_cast<float>(W) / 800.0f * 25.0f);
+  l.title = {X, static_cast<float>(BH) * 0.1f, BW, static_cast<float>(BH) * 0.8f};
   return l;
 }
 
@@ -44,22 +64,38 @@ void pausemenu::enteringBackground() {
 }
 
 void pausemenu::gui(Gui& g) {
+  // However the pause came (the button, the phone sending the game to the background).
+  if (pausemi && !underMenu_) {
+    underMenu_ = true;
+    hideUnderMenu(true);
+  }
   if (pausemi) {
     int W = rt().width(), H = rt().height();
     PauseMenuLayout l = pauseMenuLayout(W, H);
     g.skin().button.fontSize = l.fontSize;
     Rect all{0, 0, static_cast<float>(W), static_cast<float>(H)};
-    g.box(all);
-    g.box(all);
-    g.box(all);
+    for (const char* name : {"backdrop1", "backdrop2", "backdrop3"}) {
+      g.name(name);
+      g.box(all);
+    }
+    GuiStyle titleStyle{static_cast<int>(static_cast<float>(l.fontSize) * 1.4f), {1, 1, 1, 1}, 1};
+    std::string title;
+    pauseTitle(kLevelRunLanguage, &title);
+    g.name("title");
+    g.label(l.title, title, &titleStyle);
     Prefs* prefs = program().prefs;
     // All three are drawn every pass; the first pressed one acts.
+    g.name("resume");
     bool resume = g.button(l.resume, "Resume Game");
+    g.name("restart");
     bool restart = g.button(l.restart, "Restart Game");
+    g.name("mainMenu");
     bool mainMenu = g.button(l.mainMenu, "Main Menu");
     if (resume) {
       rt().setTimeScale(1);
       pausemi = false;
+      underMenu_ = false;
+      hideUnderMenu(false);
     } else if (restart) {
       if (prefs) prefs->setInt("carxx", 2);
       rt().loadScene(rt().sceneName());

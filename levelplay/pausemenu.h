@@ -14,18 +14,27 @@ class pausemenu : public Component, public AppStateListener {
  public:
   OverlayImage* guitexture_pause = nullptr;
   bool pausemi = false;
+  // The level's controls, hidden while the menu is up: a tap on a menu button never also works a
+  // pedal, the handbrake or a gear underneath.
+  SceneObject* kontroller = nullptr;
+  SceneObject* kamera = nullptr;  // the camera button, hidden the same way
 
   void describe(Fields& f) override;
   void frame() override;
   void gui(Gui& g) override;
   // The app leaves the screen during a run: the menu opens as if the pause button was touched.
   void enteringBackground() override;
+
+ private:
+  void hideUnderMenu(bool hide);
+  bool hidControls_ = false, hidCamera_ = false, underMenu_ = false;
 };
 
 // Where the three menu buttons stand on a W x H screen (GUI pixels, origin top-left).
 struct PauseMenuLayout {
   Rect resume, restart, mainMenu;
   int fontSize;
+  Rect title;  // the menu's title, above the first button
 };
 PauseMenuLayout pauseMenuLayout(int W, int H);
 

@@ -96,4 +96,23 @@ cmp -s "$work/ref.png" "$work/installed.png" || fail "the installed game draws l
 (find "$prefix" -type f | sort) >"$work/after"
 cmp -s "$work/before" "$work/after" || fail "the game wrote into its install folder: $(comm -13 "$work/before" "$work/after")"
 [ -z "$(ls -A "$work/cwd")" ] || fail "the game wrote into the folder it started in: $(ls -A "$work/cwd")"
+
+# Where there is a display, the desktop entry's command, run as a menu runs it (from the player's
+# home, found on PATH), opens the game's window.
+if [ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null; then
+  exec_line="$(sed -n 's/^Exec=//p' "$prefix/share/applications/$app_id.desktop")"
+  (cd "$work/home" && HOME="$work/home" PATH="$(dirname "$bin"):$PATH" exec env -u ZB_ASSET_DIR $exec_line) \
+    >"$work/menu.log" 2>&1 &
+  game=$!
+  window=""
+  for _ in $(seq 100); do  # 20 s at most, less when the game has already ended
+    kill -0 "$game" 2>/dev/null || break
+    window="$(xdotool search --onlyvisible --pid "$game" --name '^Zembravo$' 2>/dev/null | head -1 || true)"
+    [ -n "$window" ] && break
+    sleep 0.2
+  done
+  kill "$game" 2>/dev/null || true
+  wait "$game" 2>/dev/null || true
+  [ -n "$window" ] || { cat "$work/menu.log" >&2; fail "the desktop entry's '$exec_line' opened no window"; }
+fi
 echo "check_install: ok ($version from $(basename "$build"))"

@@ -43,10 +43,10 @@ declare -A seeds=(
   [fuzz_nesting]=""
   [fuzz_includes]=""
 )
-# Each deep-nesting input builds documents tens of thousands of levels deep, so a run there costs
-# about a hundred ordinary ones: the deterministic count is scaled to keep every target's share of
-# CI's time alike.
-declare -A run_share=([fuzz_nesting]=100)
+# Each deep-nesting input spells a text of up to 24 KiB and reads it twice, so a run there costs
+# about four ordinary ones under the sanitizers: the deterministic count is scaled to keep every
+# target's share of CI's time alike.
+declare -A run_share=([fuzz_nesting]=4)
 # The targets run side by side; each writes its own log, read in a fixed order afterwards.
 pids=()
 for target in "${targets[@]}"; do

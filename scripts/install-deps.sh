@@ -14,6 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core librsvg2-bin
   xvfb xauth xdotool x11-utils
+  glslang-tools
   clang libclang-rt-14-dev
   python3
   dpkg-dev file desktop-file-utils appstream groff-base

@@ -17,7 +17,11 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # LeakSanitizer cannot name; tests that open a GL context or a sound device (or run the game
 # binary, which does) run with leak checks off, everything else - the headless game through every
 # scene change included - with them on.
-gl='^(GlRender|GlEffects|gles\.|offscreen\.|HeadlessFrontend|WindowFrontend|GameBinary|CameraEffectsGl|SdlAudio|Screenshots|FpsCounter)'
+<<<<<<< HEAD
+gl='^(GlRender|GlEffects|gles\.|Gles\.|LowMemoryGl|Lifecycle\.TheGameBinary|offscreen\.|HeadlessFrontend|WindowFrontend|GameBinary|CameraEffectsGl|SdlAudio|Screenshots|FpsCounter)'
+=======
+gl='^(GlRender|GlEffects|gles\.|offscreen\.|HeadlessFrontend|WindowFrontend|GameBinary|CameraEffectsGl|SdlAudio|Screenshots|FpsCounter|ContextLoss)'
+>>>>>>> perf
 run_ctest() {
   if [ -z "${DISPLAY:-}" ]; then
     xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"

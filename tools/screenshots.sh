@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots that show the game's look: the home screen, the level select, a level in play, the
-# pause menu and a won level, each at 1280x720 and at a phone's 2400x1080 (or the --size given).
+# pause menu and a won level, each at the phone and tablet sizes 800x480, 1280x720, 1917x1079,
+# 2400x1080, 2560x1600, 1024x768 and 2732x2048 (or the --size given).
 #   tools/screenshots.sh [--game BIN] [--out DIR] [--size WxH]...
 # Writes DIR/<name>-<W>x<H>.png (default DIR: out/screenshots; default BIN: build/app/zembravo).
 # Every run is headless with fixed 1/60 s frames and a store of its own, so the same build makes
@@ -21,10 +22,10 @@ while [ $# -gt 0 ]; do
     --game) game="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     --size) sizes+=("$2"); shift 2 ;;
-    *) sed -n '2,5p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    *) sed -n '2,6p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 2 ;;
   esac
 done
-[ ${#sizes[@]} -gt 0 ] || sizes=(1280x720 2400x1080)
+[ ${#sizes[@]} -gt 0 ] || sizes=(800x480 1280x720 1917x1079 2400x1080 2560x1600 1024x768 2732x2048)
 if [ ! -x "$game" ]; then
   echo "screenshots: no game binary at $game (build it, or pass --game)" >&2
   exit 2

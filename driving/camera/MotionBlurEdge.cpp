@@ -52,12 +52,15 @@ void MotionBlurEdge::start() {
   ImageEffect::start();
 }
 
-void MotionBlurEdge::physicsStep() {
+void MotionBlurEdge::lateFrame() { measure(rt().deltaTime()); }
+
+void MotionBlurEdge::measure(float seconds) {
   if (maxSpeed < 0) maxSpeed = 0;
   minSpeed = std::clamp(minSpeed, 0.f, maxSpeed);
+  if (!(seconds > 0)) return;  // a paused game keeps its picture
   const SceneObject& cam = myTransform ? *myTransform : object();
   Vec3 position = cam.worldPosition();
-  speed = viewSpeed(cam.forward(), position, lastPos, rt().fixedDeltaTime());
+  speed = viewSpeed(cam.forward(), position, lastPos, seconds);
   lastPos = position;
   speedFactor = blurSpeedFactor(speed, minSpeed, maxSpeed);
 }

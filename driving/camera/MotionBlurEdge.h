@@ -31,15 +31,19 @@ class MotionBlurEdge : public ImageEffect {
   float centerOffsetY = 0;     // and of the height
   float transitionCurve = 1;   // shapes the ramp in the shader
   bool debugView = false;      // shows the ramp instead of the blur
-  float speedFactor = 0;       // 0..1, recomputed every physics step
+  float speedFactor = 0;       // 0..1, recomputed every frame
   float speed = 0;             // measured speed along the view
-  Vec3 lastPos;                // camera position at the previous physics step
+  Vec3 lastPos;                // camera position at the previous frame
   SceneObject* myTransform = nullptr;          // the camera object, taken when the effect starts
   std::unique_ptr<RenderImage> accumTexture;   // the frame history, always the source's size
 
   void describe(Fields& f) override;
   void start() override;
-  void physicsStep() override;
+  // Measured over the frame the camera moves in, not over physics steps: at 60 frames and 50
+  // steps a second the two do not line up, and a per-step speed pulsed at a steady speed.
+  void lateFrame() override;
+  // Takes the camera's speed over the last `seconds` (no time: the last speed stands).
+  void measure(float seconds);
   void afterRender(RenderImage& source, RenderImage& destination) override;
 
  protected:

@@ -115,6 +115,9 @@ class AdSdk {
   // A new banner for an ad unit takes the place of the one before it, so coming back to a screen
   // does not stack banners.
   virtual std::shared_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size, AdPosition position) = 0;
+  // Hides every banner that is up, whichever screen asked for it (screens with touch controls
+  // along the bottom edge keep the banner off them).
+  virtual void hideBanners() = 0;
 };
 
 }  // namespace zb

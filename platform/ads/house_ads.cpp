@@ -173,6 +173,11 @@ void HouseAds::takeOffScreen(HouseInterstitial& ad) {
   onScreen_.reset();
 }
 
+void HouseAds::hideBanners() {
+  std::vector<std::shared_ptr<HouseBanner>> kept = kept_;  // hide() edits kept_
+  for (const auto& b : kept) b->hide();
+}
+
 void HouseAds::keepBanner(HouseBanner& banner, bool on) {
   std::erase_if(kept_, [&](const auto& b) { return b.get() == &banner; });
   if (on) kept_.push_back(banner.shared_from_this());

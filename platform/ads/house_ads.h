@@ -110,6 +110,7 @@ class HouseAds : public AdSdk, public ScreenLayer {
 
   std::shared_ptr<InterstitialAd> createInterstitial(const std::string& adUnitId) override;
   std::shared_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size, AdPosition position) override;
+  void hideBanners() override;
 
   // The interstitial on screen, if any.
   std::shared_ptr<InterstitialAd> interstitialOnScreen() const { return onScreen_; }

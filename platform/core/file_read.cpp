@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -28,19 +28,6 @@ std::string errnoText(int e) {
 }
 
 }  // namespace
-
-bool isRegularFile(const std::string& path, std::string* why) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    if (why) *why = errnoText(errno);
-    return false;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    if (why) *why = kindOf(st.st_mode);
-    return false;
-  }
-  return true;
-}
 
 bool readRegularFile(const std::string& path, size_t maxBytes, std::string* out, std::string* why) {
   auto fail = [why](const std::string& w) {

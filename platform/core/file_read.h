@@ -11,7 +11,4 @@ namespace zb {
 // reason in `why` ("is a folder, not a file"). Never waits on a fifo or a device.
 bool readRegularFile(const std::string& path, size_t maxBytes, std::string* out, std::string* why);
 
-// Whether `path` names a regular file now (following links); otherwise `why` says what it is.
-bool isRegularFile(const std::string& path, std::string* why);
-
 }  // namespace zb

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <new>
 #include <sstream>
 
 #include "platform/core/file_read.h"
@@ -36,7 +37,12 @@ bool InputScript::loadFile(const std::string& path, std::string* error) {
     if (error) *error = path + ":0: cannot read the input script: " + why;
     return false;
   }
-  return parse(text, path, error);
+  try {
+    return parse(text, path, error);
+  } catch (const std::bad_alloc&) {
+    if (error) *error = path + ":0: not enough memory to read the input script";
+    return false;
+  }
 }
 
 bool InputScript::parse(const std::string& text, const std::string& sourceName, std::string* error) {

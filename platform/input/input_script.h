@@ -11,7 +11,8 @@
 //   95       resize 800 480
 //   200      app    background # also `foreground` and `lowmemory`: the phone's lifecycle
 //
-// Frames count from 1 (the first frame the game runs); events of frame 0 come with frame 1.
+// Frames count from 1 (the first frame the game runs); events of frame 0 come with frame 1. Between
+// `app background` and `app foreground` the frames still count, but none of them runs or draws.
 #pragma once
 
 #include <map>

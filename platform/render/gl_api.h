@@ -96,4 +96,8 @@ ZB_GL_FUNCTIONS(ZB_GL_DECLARE)
 // False, with the first missing name in *error, when the driver lacks one.
 bool loadFunctions(void* (*getProc)(const char*), std::string* error);
 
+// While on, the Delete* entry points do nothing: a lost context has taken its objects with it,
+// and their old names must not delete objects of a new context.
+void forgetDeletes(bool on);
+
 }  // namespace zb::gl

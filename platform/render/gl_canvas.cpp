@@ -35,7 +35,7 @@ GlCanvas::~GlCanvas() {
 
 void GlCanvas::begin(int width, int height) {
   vertices_.clear();
-  texture_ = 0;
+  runs_.clear();
   gl::Viewport(0, 0, width, height);
   gl::Disable(GL_DEPTH_TEST);
   gl::Disable(GL_CULL_FACE);
@@ -50,35 +50,34 @@ void GlCanvas::begin(int width, int height) {
 }
 
 void GlCanvas::end() {
-  flush();
+  if (!vertices_.empty()) {
+    program_->use();
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindVertexArray(vao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                   GL_STREAM_DRAW);
+    for (const Run& r : runs_) {
+      gl::BindTexture(GL_TEXTURE_2D, r.texture);
+      gl::DrawArrays(GL_TRIANGLES, r.first, r.count);
+    }
+    gl::BindVertexArray(0);
+  }
+  vertices_.clear();
+  runs_.clear();
   gl::BindSampler(0, 0);
 }
 
 void GlCanvas::quad(const Vec2 c[4], Vec2 uv0, Vec2 uv1, Color col, GLuint texture) {
   if (texture == 0 || col.a <= 0) return;
-  if (texture != texture_) {
-    flush();
-    texture_ = texture;
-  }
+  if (runs_.empty() || runs_.back().texture != texture)
+    runs_.push_back({texture, static_cast<GLsizei>(vertices_.size()), 0});
+  runs_.back().count += 6;
   Vertex tl{c[0].x, c[0].y, uv0.x, uv0.y, col.r, col.g, col.b, col.a};
   Vertex tr{c[1].x, c[1].y, uv1.x, uv0.y, col.r, col.g, col.b, col.a};
   Vertex br{c[2].x, c[2].y, uv1.x, uv1.y, col.r, col.g, col.b, col.a};
   Vertex bl{c[3].x, c[3].y, uv0.x, uv1.y, col.r, col.g, col.b, col.a};
   for (const Vertex& v : {tl, tr, br, tl, br, bl}) vertices_.push_back(v);
-}
-
-void GlCanvas::flush() {
-  if (vertices_.empty()) return;
-  program_->use();
-  gl::ActiveTexture(GL_TEXTURE0);
-  gl::BindTexture(GL_TEXTURE_2D, texture_);
-  gl::BindVertexArray(vao_);
-  gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
-  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-  gl::BindVertexArray(0);
-  vertices_.clear();
 }
 
 }  // namespace zb

@@ -1,5 +1,6 @@
 // Batches the overlay's and the GUI's textured, tinted quads, in framebuffer pixels with the
-// origin at the bottom-left, and draws them in the order given.
+// origin at the bottom-left, and draws them in the order given: one vertex upload per pass, one
+// draw per run of quads that share a texture.
 #pragma once
 
 #include <vector>
@@ -22,7 +23,6 @@ class GlCanvas {
   // A quad with corners top-left, top-right, bottom-right, bottom-left of the picture, which get
   // texture coordinates (u0, v0), (u1, v0), (u1, v1), (u0, v1); v = 0 is the picture's top row.
   void quad(const Vec2 corners[4], Vec2 uv0, Vec2 uv1, Color color, GLuint texture);
-  void flush();
   // Draws what is queued and gives texture unit 0 back its textures' own sampling.
   void end();
 
@@ -32,8 +32,12 @@ class GlCanvas {
   };
   const GlProgram* program_;
   GLuint vao_ = 0, vbo_ = 0, sampler_ = 0;
-  GLuint texture_ = 0;
+  struct Run {
+    GLuint texture;
+    GLsizei first, count;
+  };
   std::vector<Vertex> vertices_;
+  std::vector<Run> runs_;
 };
 
 }  // namespace zb

@@ -61,14 +61,17 @@ bool GlEffects::readSource(const std::string& shader, std::string* text, std::st
 bool GlEffects::load(const std::string& shader) { return variant(shader, {}) != nullptr; }
 
 const GlProgram* GlEffects::variant(const std::string& shader, const std::set<std::string>& keywords) {
-  std::vector<std::string> defines;
-  std::string key = shader;
+  key_.assign(shader);
   for (const std::string& k : keywords)
     if (isShaderIdentifier(k)) {
-      defines.push_back(k);
-      key += " " + k;
+      key_ += ' ';
+      key_ += k;
     }
-  if (auto it = variants_.find(key); it != variants_.end()) return it->second.get();
+  if (auto it = variants_.find(key_); it != variants_.end()) return it->second.get();
+  const std::string key = key_;
+  std::vector<std::string> defines;
+  for (const std::string& k : keywords)
+    if (isShaderIdentifier(k)) defines.push_back(k);
   std::string source, error;
   std::unique_ptr<GlProgram> prog;
   if (readSource(shader, &source, &error))
@@ -77,7 +80,7 @@ const GlProgram* GlEffects::variant(const std::string& shader, const std::set<st
   return (variants_[key] = std::move(prog)).get();
 }
 
-void GlEffects::apply(const GlProgram& program, const Material& material, const std::map<std::string, Input>& inputs) const {
+void GlEffects::apply(const GlProgram& program, const Material& material, const Inputs& inputs) const {
   program.use();
   auto setVector = [&](const std::string& name, Vec4 v) {
     const GlUniform* u = program.find(name);

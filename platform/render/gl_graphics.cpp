@@ -81,38 +81,32 @@ class GlGraphics : public Graphics {
   GlGraphics(const GlGraphicsOptions& o, Log& log)
       : options_(o),
         log_(log),
-        alive_(std::make_shared<bool>(true)),
+        images_(std::make_shared<GlRenderImages>()),
         meshes_((fs::path(o.assetDir) / "models").string(), log),
         text_({(fs::path(o.assetDir) / "fonts").string(), "/usr/share/fonts/truetype/dejavu"}, log),
         effects_((fs::path(o.assetDir) / "shaders").string(), o.gles, log) {}
 
   ~GlGraphics() override {
-    scratch_.reset();
-    frame_.reset();
-    canvas_.reset();
-    scene_.reset();
-    if (panelTex_) gl::DeleteTextures(1, &panelTex_);
-    if (emptyVao_) gl::DeleteVertexArrays(1, &emptyVao_);
-    *alive_ = false;
+    if (!lost_) releaseObjects(true);
+    images_->going = nullptr;
+    images_->alive = false;
   }
 
+  // What every frame needs; the 3D pass's programs wait for the first scene that has something
+  // to draw (a menu never compiles them).
   bool init(std::string* error) {
+    images_->going = [this](GlRenderImage* img) { imageGoing(img); };
     std::string shaderDir = (fs::path(options_.assetDir) / "shaders").string();
-    lit_ = loadProgram(shaderDir, "lit.vert", "lit.frag", options_.gles, error);
-    if (!lit_) return false;
-    litShadowed_ = loadProgram(shaderDir, "lit.vert", "lit.frag", options_.gles, error, {"ZB_SHADOWS"});
-    if (!litShadowed_) return false;
-    unlit_ = loadProgram(shaderDir, "lit.vert", "lit.frag", options_.gles, error, {"ZB_UNLIT"});
-    if (!unlit_) return false;
-    shadow_ = loadProgram(shaderDir, "shadow.vert", "shadow.frag", options_.gles, error);
-    if (!shadow_) return false;
+    // A broken install is said at start, not at the first level.
+    for (const char* name : {"lit.vert", "lit.frag", "shadow.vert", "shadow.frag"}) {
+      std::error_code ec;
+      if (!fs::is_regular_file(fs::path(shaderDir) / name, ec)) {
+        *error = std::string("missing shaders/") + name + " (asset folder: " + shaderDir + ")";
+        return false;
+      }
+    }
     canvasProgram_ = loadProgram(shaderDir, "canvas.vert", "canvas.frag", options_.gles, error);
     if (!canvasProgram_) return false;
-    GlSceneSettings s;
-    s.shadowMapSize = std::clamp(options_.shadowMapSize, 0, 8192);
-    s.shadowDistance = options_.shadowDistance;
-    scene_ = std::make_unique<GlSceneRenderer>(GlLitPrograms{lit_.get(), litShadowed_.get(), unlit_.get()}, shadow_.get(),
-                                               meshes_, textures_, text_, s);
     canvas_ = std::make_unique<GlCanvas>(canvasProgram_.get());
     std::vector<uint8_t> panel = panelPixels();
     panelTex_ = uploadRgbaTexture(panel.data(), kPanelTexSize, kPanelTexSize, true, false);
@@ -124,14 +118,46 @@ class GlGraphics : public Graphics {
     return true;
   }
 
+  void releaseGpuObjects(bool contextAlive) override {
+    if (lost_) return;
+    releaseObjects(contextAlive);
+    lost_ = true;
+  }
+
+  bool restoreGpuObjects(std::string* error) override {
+    if (!lost_) return true;
+    std::string err;
+    if (!SDL_GL_GetCurrentContext()) err = "no current GL context";
+    else if (gl::loadFunctions(SDL_GL_GetProcAddress, &err)) {
+      while (gl::GetError() != GL_NO_ERROR) {
+      }
+      if (init(&err)) {
+        for (GlRenderImage* img : images_->live)
+          if (!img->recreateGl() && err.empty()) err = "a render image does not come back";
+      }
+    }
+    if (!err.empty()) {
+      if (error) *error = "renderer: " + err;
+      return false;
+    }
+    lost_ = false;
+    sceneTried_ = false;
+    return true;
+  }
+
   void beginFrame(int width, int height) override {
+    if (lost_) return;
     width = std::max(width, 1);
     height = std::max(height, 1);
     if (!frame_ || frame_->width() != width || frame_->height() != height) {
-      frame_ = GlRenderImage::create(width, height, true, alive_);
+      // In a window the frame is the window's own framebuffer; offscreen it is an image, with
+      // depth only once a scene is drawn straight into it (behind effects it never is).
+      frame_ = options_.presentToWindow ? GlRenderImage::windowFramebuffer(width, height)
+                                        : GlRenderImage::create(width, height, false, images_);
       if (!frame_) log_.line("render: cannot make a " + std::to_string(width) + " x " + std::to_string(height) + " frame");
     }
     if (!frame_) return;
+    textures_.beginFrame();
     if (++framesSincePrune_ >= 60) {
       framesSincePrune_ = 0;
       textures_.prune();
@@ -141,60 +167,95 @@ class GlGraphics : public Graphics {
   }
 
   void renderScene(const RenderScene& scene, RenderImage* target) override {
+    if (lost_) return;
     GlRenderImage* t = target ? dynamic_cast<GlRenderImage*>(target) : frame_.get();
     if (!t) return;
     if (t == frame_.get()) frameNeedsClear_ = false;  // the 3D pass clears the whole frame
+    else beforeWrite(t);
+    GlSceneRenderer* renderer = scene.hasCamera && !scene.items.empty() ? sceneRenderer() : nullptr;
+    if (!renderer) {
+      // Nothing to draw: the camera's clear colour, black without a camera.
+      Color c = scene.hasCamera ? scene.camera.clear : Color{0, 0, 0, 1};
+      gl::BindFramebuffer(GL_FRAMEBUFFER, t->framebuffer());
+      gl::Viewport(0, 0, t->width(), t->height());
+      gl::DepthMask(GL_TRUE);
+      gl::ClearColor(c.r, c.g, c.b, c.a);
+      gl::Clear(GL_COLOR_BUFFER_BIT | (t->hasDepth() ? GL_DEPTH_BUFFER_BIT : 0));
+      return;
+    }
     t->ensureDepth();
-    scene_->render(scene, t->framebuffer(), t->width(), t->height());
+    renderer->render(scene, t->framebuffer(), t->width(), t->height());
   }
 
   std::unique_ptr<RenderImage> createRenderImage(int width, int height, bool depth) override {
-    auto img = GlRenderImage::create(std::clamp(width, 1, 8192), std::clamp(height, 1, 8192), depth, alive_);
+    if (lost_) return nullptr;
+    auto img = GlRenderImage::create(std::clamp(width, 1, 8192), std::clamp(height, 1, 8192), depth, images_);
     if (!img) log_.line("render: cannot make a render image of " + std::to_string(width) + " x " + std::to_string(height));
     return img;
   }
 
   std::unique_ptr<Material> createMaterial(const std::string& shader) override {
-    if (!effects_.load(shader)) return nullptr;
+    // Without a context the shader is checked once the context is back, when it is first used.
+    if (!lost_ && !effects_.load(shader)) return nullptr;
     return std::make_unique<Material>(shader);
   }
 
   bool supportsImageEffects() const override { return true; }
 
   void blit(RenderImage* srcImage, RenderImage* dstImage, Material* material) override {
+    if (lost_) return;
     GlRenderImage* src = srcImage ? dynamic_cast<GlRenderImage*>(srcImage) : nullptr;
     GlRenderImage* dst = dstImage ? dynamic_cast<GlRenderImage*>(dstImage) : frame_.get();
     if (!dst) return;
     if (dst == frame_.get()) clearFrameIfNeeded();
     const GlProgram* program = material ? effects_.variant(material->shader(), material->keywords) : nullptr;
     if (!program) {
-      if (src && src != dst) copyImage(src, dst);
+      if (!src || src == dst) return;
+      // Nothing outside draws into dst before it is written again: the copy waits (see deferCopy).
+      if (canDefer(src, dst)) deferCopy(src, dst);
+      else {
+        beforeWrite(dst);
+        copyImage(resolve(src), dst);
+      }
       return;
     }
+    // Images that read as dst get their copy before dst changes.
+    if (dst != frame_.get()) materializeCopiesOf(dst);
     // The source is "_MainTex" unless the material names its own, and always "_SourceTex", so an
     // accumulating effect can read both its history and the new frame.
-    std::map<std::string, GlRenderImage*> bound;
+    // Kept in reused lists, sorted by name as the units are given out: no allocation a frame.
+    auto& bound = bound_;
+    bound.clear();
     for (const auto& [name, img] : material->textures)
-      if (auto* g = img ? dynamic_cast<GlRenderImage*>(img) : nullptr) bound[name] = g;
+      if (auto* g = img ? dynamic_cast<GlRenderImage*>(img) : nullptr) bound.emplace_back(name, g);
+    auto named = [&bound](const char* name) {
+      for (auto& b : bound)
+        if (b.first == name) return &b;
+      return static_cast<std::pair<std::string, GlRenderImage*>*>(nullptr);
+    };
     if (src) {
-      bound.emplace("_MainTex", src);
-      bound["_SourceTex"] = src;
+      if (!named("_MainTex")) bound.emplace_back("_MainTex", src);
+      if (auto* b = named("_SourceTex")) b->second = src;
+      else bound.emplace_back("_SourceTex", src);
     }
-    // An image cannot be read while it is written: effects that read their target read a copy.
+    std::sort(bound.begin(), bound.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // An image cannot be read while it is written. The pass covers every pixel of its target,
+    // so an effect that reads its target (an accumulating blur) draws into a spare image, which
+    // then trades contents with the target: no copy of the old picture.
+    for (auto& b : bound) b.second = resolve(b.second);
     bool readsTarget = false;
     for (auto& [name, img] : bound) readsTarget = readsTarget || img == dst;
+    GlRenderImage* out = dst;
     if (readsTarget) {
-      GlRenderImage* copy = scratchFor(dst->width(), dst->height());
-      if (!copy) return;
-      copyImage(dst, copy);
-      for (auto& [name, img] : bound)
-        if (img == dst) img = copy;
+      out = scratchFor(dst->width(), dst->height());
+      if (!out) return;
     }
-    std::map<std::string, GlEffects::Input> inputs;
-    for (const auto& [name, img] : bound) inputs[name] = {img->texture(), img->width(), img->height()};
+    auto& inputs = inputs_;
+    inputs.clear();
+    for (const auto& [name, img] : bound) inputs.emplace_back(name, GlEffects::Input{img->texture(), img->width(), img->height()});
 
-    gl::BindFramebuffer(GL_FRAMEBUFFER, dst->framebuffer());
-    gl::Viewport(0, 0, dst->width(), dst->height());
+    gl::BindFramebuffer(GL_FRAMEBUFFER, out->framebuffer());
+    gl::Viewport(0, 0, out->width(), out->height());
     gl::Disable(GL_BLEND);
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_CULL_FACE);
@@ -209,6 +270,8 @@ class GlGraphics : public Graphics {
       gl::BindTexture(GL_TEXTURE_2D, 0);
     }
     gl::ActiveTexture(GL_TEXTURE0);
+    if (out != dst) dst->swapContents(*out);
+    dropCopyInto(dst);  // it holds its own picture now
   }
 
   void setGlobalVector(const std::string& name, Vec4 value) override { effects_.setGlobal(name, value); }
@@ -255,15 +318,10 @@ class GlGraphics : public Graphics {
 
   void endFrame() override {
     text_.releaseEvicted();
+    // No copy waits past its frame: images keep their own pictures between frames.
+    while (!copies_.empty()) materialize(copies_.size() - 1);
     if (!frame_) return;
     clearFrameIfNeeded();
-    if (options_.presentToWindow) {
-      gl::BindFramebuffer(GL_READ_FRAMEBUFFER, frame_->framebuffer());
-      gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      gl::BlitFramebuffer(0, 0, frame_->width(), frame_->height(), 0, 0, frame_->width(), frame_->height(),
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
-      gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
     if (GLenum e = gl::GetError(); e != GL_NO_ERROR && !glErrorLogged_) {
       glErrorLogged_ = true;
       log_.line("render: GL error " + std::to_string(e) + " during a frame");
@@ -299,6 +357,116 @@ class GlGraphics : public Graphics {
   }
 
  private:
+  // Every GL object goes: deleted while the context lives, else only forgotten. Pictures,
+  // meshes, texts and compiled shaders come back as they are next used; render images keep
+  // their sizes and get new objects in restoreGpuObjects().
+  void releaseObjects(bool contextAlive) {
+    gl::forgetDeletes(!contextAlive);
+    copies_.clear();  // the pictures go with the context
+    scratch_.reset();
+    frame_.reset();
+    canvas_.reset();
+    scene_.reset();
+    lit_.reset();
+    litShadowed_.reset();
+    unlit_.reset();
+    shadow_.reset();
+    canvasProgram_.reset();
+    effects_.releaseAll();
+    textures_.releaseAll();
+    meshes_.releaseAll();
+    text_.releaseAll();
+    if (panelTex_) gl::DeleteTextures(1, &panelTex_);
+    if (emptyVao_) gl::DeleteVertexArrays(1, &emptyVao_);
+    panelTex_ = emptyVao_ = 0;
+    for (GlRenderImage* img : images_->live) img->releaseGl(contextAlive);
+    gl::forgetDeletes(false);
+  }
+
+  // The 3D pass, its programs compiled on first use; null (logged once) when they do not build.
+  GlSceneRenderer* sceneRenderer() {
+    if (scene_ || sceneTried_) return scene_.get();
+    sceneTried_ = true;
+    std::string shaderDir = (fs::path(options_.assetDir) / "shaders").string(), error;
+    lit_ = loadProgram(shaderDir, "lit.vert", "lit.frag", options_.gles, &error);
+    if (lit_) litShadowed_ = loadProgram(shaderDir, "lit.vert", "lit.frag", options_.gles, &error, {"ZB_SHADOWS"});
+    if (litShadowed_) unlit_ = loadProgram(shaderDir, "lit.vert", "lit.frag", options_.gles, &error, {"ZB_UNLIT"});
+    if (unlit_) shadow_ = loadProgram(shaderDir, "shadow.vert", "shadow.frag", options_.gles, &error);
+    if (!shadow_) {
+      log_.line("render: the 3D view is not drawn: " + error);
+      return nullptr;
+    }
+    GlSceneSettings s;
+    s.shadowMapSize = std::clamp(options_.shadowMapSize, 0, 8192);
+    s.shadowDistance = options_.shadowDistance;
+    scene_ = std::make_unique<GlSceneRenderer>(GlLitPrograms{lit_.get(), litShadowed_.get(), unlit_.get()}, shadow_.get(),
+                                               meshes_, textures_, text_, s);
+    return scene_.get();
+  }
+
+  // Copies between render images of one size are put off: the copy reads as its source until
+  // either is written. The effect chain copies a picture that the next effect only reads and the
+  // one after draws over (the blur's history handed on), so most copies never happen at all.
+  struct PendingCopy {
+    GlRenderImage* copy;
+    GlRenderImage* source;
+  };
+
+  bool canDefer(GlRenderImage* src, GlRenderImage* dst) const {
+    return src != frame_.get() && dst != frame_.get() && !src->isWindow() && !dst->isWindow() &&
+           src->width() == dst->width() && src->height() == dst->height();
+  }
+
+  // The image whose texture holds what `img` shows.
+  GlRenderImage* resolve(GlRenderImage* img) const {
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (const PendingCopy& c : copies_)
+        if (c.copy == img) {
+          img = c.source;
+          moved = true;
+          break;
+        }
+    }
+    return img;
+  }
+
+  void materialize(size_t i) {
+    PendingCopy c = copies_[i];
+    copies_.erase(copies_.begin() + static_cast<long>(i));
+    copyImage(resolve(c.source), c.copy);
+  }
+
+  // Before `img` changes, what reads as it gets its copy.
+  void materializeCopiesOf(GlRenderImage* img) {
+    for (size_t i = 0; i < copies_.size();) {
+      if (copies_[i].source == img) materialize(i);
+      else ++i;
+    }
+  }
+
+  void dropCopyInto(GlRenderImage* img) {
+    std::erase_if(copies_, [img](const PendingCopy& c) { return c.copy == img; });
+  }
+
+  // `img` is about to be drawn over entirely: its own pending copy is no longer needed.
+  void beforeWrite(GlRenderImage* img) {
+    materializeCopiesOf(img);
+    dropCopyInto(img);
+  }
+
+  void deferCopy(GlRenderImage* src, GlRenderImage* dst) {
+    beforeWrite(dst);
+    copies_.push_back({dst, src});
+  }
+
+  // An image that goes takes its place in pending copies with it.
+  void imageGoing(GlRenderImage* img) {
+    if (lost_) return;
+    materializeCopiesOf(img);
+    dropCopyInto(img);
+  }
+
   // A frame nothing has drawn into yet shows black.
   void clearFrameIfNeeded() {
     if (!frameNeedsClear_ || !frame_) return;
@@ -320,7 +488,7 @@ class GlGraphics : public Graphics {
   }
 
   GlRenderImage* scratchFor(int w, int h) {
-    if (!scratch_ || scratch_->width() != w || scratch_->height() != h) scratch_ = GlRenderImage::create(w, h, false, alive_);
+    if (!scratch_ || scratch_->width() != w || scratch_->height() != h) scratch_ = GlRenderImage::create(w, h, false, images_);
     return scratch_.get();
   }
 
@@ -422,7 +590,7 @@ class GlGraphics : public Graphics {
 
   GlGraphicsOptions options_;
   Log& log_;
-  std::shared_ptr<bool> alive_;
+  std::shared_ptr<GlRenderImages> images_;
   std::unique_ptr<GlProgram> lit_, litShadowed_, unlit_, shadow_, canvasProgram_;
   GlTextureCache textures_;
   GlMeshCache meshes_;
@@ -431,10 +599,15 @@ class GlGraphics : public Graphics {
   std::unique_ptr<GlSceneRenderer> scene_;
   std::unique_ptr<GlCanvas> canvas_;
   std::unique_ptr<GlRenderImage> frame_, scratch_;
+  std::vector<std::pair<std::string, GlRenderImage*>> bound_;  // a pass's inputs, reused
+  std::vector<PendingCopy> copies_;
+  GlEffects::Inputs inputs_;
   GLuint panelTex_ = 0, emptyVao_ = 0;
   int framesSincePrune_ = 0;
   bool glErrorLogged_ = false;
   bool frameNeedsClear_ = false;
+  bool lost_ = false;        // GL objects given up, until restoreGpuObjects()
+  bool sceneTried_ = false;  // the 3D programs were built (or failed) already
 };
 
 }  // namespace

@@ -14,7 +14,7 @@ class Log;
 struct GlGraphicsOptions {
   std::string assetDir;          // shaders/, models/ and fonts/ live here
   bool gles = false;             // the context is GLES 3: shaders get "#version 300 es"
-  bool presentToWindow = true;   // endFrame copies the frame to the window's framebuffer
+  bool presentToWindow = true;   // the frame is drawn in the window's framebuffer (which has depth)
   int shadowMapSize = 2048;      // texels on a side; 0 turns shadows off
   float shadowDistance = 60;     // world units from the camera that receive shadows
 };

@@ -19,6 +19,24 @@ GlMeshCache::~GlMeshCache() {
 }
 
 const GlMesh* GlMeshCache::add(const std::string& name, const MeshData& data) {
+  kept_[name] = data;
+  return upload(name, data);
+}
+
+void GlMeshCache::releaseAll() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (!it->second) {
+      ++it;  // a name that failed stays failed, without a second log line
+      continue;
+    }
+    gl::DeleteVertexArrays(1, &it->second->vao);
+    gl::DeleteBuffers(1, &it->second->vbo);
+    gl::DeleteBuffers(1, &it->second->ebo);
+    it = meshes_.erase(it);
+  }
+}
+
+const GlMesh* GlMeshCache::upload(const std::string& name, const MeshData& data) {
   auto m = std::make_unique<GlMesh>();
   gl::GenVertexArrays(1, &m->vao);
   gl::BindVertexArray(m->vao);
@@ -56,6 +74,7 @@ const GlMesh* GlMeshCache::add(const std::string& name, const MeshData& data) {
 
 const GlMesh* GlMeshCache::get(const std::string& name) {
   if (auto it = meshes_.find(name); it != meshes_.end()) return it->second.get();
+  if (auto it = kept_.find(name); it != kept_.end()) return upload(name, it->second);
   MeshData data;
   if (makeBuiltinMesh(name, &data)) return add(name, data);
 

@@ -31,11 +31,15 @@ class GlMeshCache {
   const GlMesh* get(const std::string& name);
   // Uploads vertex data as a mesh that the cache owns under `name`.
   const GlMesh* add(const std::string& name, const MeshData& data);
+  // Gives up every GL object; the vertex data stays, so the next get() uploads it again.
+  void releaseAll();
 
  private:
   std::string modelDir_;
   Log& log_;
+  const GlMesh* upload(const std::string& name, const MeshData& data);
   std::map<std::string, std::unique_ptr<GlMesh>, std::less<>> meshes_;  // null: failed before
+  std::map<std::string, MeshData, std::less<>> kept_;  // what was uploaded, for a new context
 };
 
 }  // namespace zb

@@ -231,7 +231,6 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
   gl::CullFace(GL_BACK);
   if (shadowsOn) shadowsOn = fitShadow(scene, aspect, opaque_, &lightViewProj, &texelWorld);
   if (shadowsOn) drawShadowMap(lightViewProj, opaque_);
-  ensureShadowMap();
 
   gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
   gl::Viewport(0, 0, width, height);
@@ -256,8 +255,9 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
     p->setInt("u_tex", 0);
     p->setInt("u_shadowMap", 1);
   }
+  // Only the shadowed program samples the map; without shadows it is never made.
   gl::ActiveTexture(GL_TEXTURE1);
-  gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
+  gl::BindTexture(GL_TEXTURE_2D, shadowsOn ? shadowTex_ : 0);
 
   // Opaque lit items first, then unlit ones: fewer program switches, same picture.
   std::stable_partition(opaque_.begin(), opaque_.end(), [](const Draw& d) { return !d.unlit; });

@@ -1,6 +1,7 @@
 #include "platform/render/gl_text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/core/log.h"
@@ -29,6 +30,13 @@ GlTextRenderer::~GlTextRenderer() {
 void GlTextRenderer::releaseEvicted() {
   if (!evicted_.empty()) gl::DeleteTextures(static_cast<GLsizei>(evicted_.size()), evicted_.data());
   evicted_.clear();
+}
+
+void GlTextRenderer::releaseAll() {
+  for (Entry& e : lru_) gl::DeleteTextures(1, &e.image.texture);
+  lru_.clear();
+  index_.clear();
+  releaseEvicted();
 }
 
 bool GlTextRenderer::hasFont() { return font(14, false) != nullptr; }
@@ -86,8 +94,12 @@ const GlTextImage* GlTextRenderer::get(const std::string& text, int px, bool bol
   px = std::clamp(px, kMinPx, kMaxPx);
   wrapWidth = std::max(wrapWidth, 0);
   align = std::clamp(align, 0, 2);
-  std::string key = std::to_string(px) + (bold ? "b" : "r") + std::to_string(wrapWidth) + ":" +
-                    std::to_string(align) + ":" + text;
+  // Built in a reused buffer: a text drawn again, frame after frame, allocates nothing.
+  std::string& key = key_;
+  char head[48];
+  std::snprintf(head, sizeof head, "%d%c%d:%d:", px, bold ? 'b' : 'r', wrapWidth, align);
+  key.assign(head);
+  key += text;
   if (auto it = index_.find(key); it != index_.end()) {
     lru_.splice(lru_.begin(), lru_, it->second);
     return &lru_.front().image;

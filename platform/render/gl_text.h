@@ -39,6 +39,8 @@ class GlTextRenderer {
   // Frees the textures of evicted texts; called between frames, since a drawing queued earlier
   // in the frame may still use one.
   void releaseEvicted();
+  // Gives up every text's texture (a lost context); texts are drawn again as they are asked for.
+  void releaseAll();
 
  private:
   TTF_Font* font(int px, bool bold);
@@ -56,6 +58,7 @@ class GlTextRenderer {
   bool searched_ = false;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::vector<GLuint> evicted_;
+  std::string key_;
   std::list<Entry> lru_;  // most recent first
   std::unordered_map<std::string, std::list<Entry>::iterator> index_;
 };

@@ -1,93 +1,138 @@
 #include "platform/render/gl_texture_cache.h"
 
+#include <algorithm>
+
 namespace zb {
+
+namespace {
+
+void setSampling(bool mipmaps, bool repeat, int levels) {
+  GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipmaps ? levels - 1 : 0);
+}
+
+int levelCount(int w, int h) {
+  int levels = 1;
+  for (int n = std::max(w, h); n > 1; n >>= 1) ++levels;
+  return levels;
+}
+
+// Mipmaps made on the CPU and uploaded level by level: the software GL makes its own by drawing,
+// which first compiles a shader and costs a pass per level.
+void uploadLevels(const uint8_t* rgba, int w, int h, const std::vector<std::vector<uint8_t>>* mips) {
+  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  if (!mips) return;
+  for (size_t i = 0; i < mips->size(); ++i) {
+    const int level = static_cast<int>(i) + 1;
+    gl::TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, mipSize(w, level), mipSize(h, level), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   (*mips)[i].data());
+  }
+}
+
+}  // namespace
 
 GLuint uploadRgbaTexture(const uint8_t* rgba, int width, int height, bool mipmaps, bool repeat) {
   GLuint t = 0;
   gl::GenTextures(1, &t);
   gl::BindTexture(GL_TEXTURE_2D, t);
-  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  if (mipmaps) {
-    gl::GenerateMipmap(GL_TEXTURE_2D);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  } else {
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  }
+  std::vector<std::vector<uint8_t>> mips;
+  if (mipmaps)
+    mips = mipChain(std::vector<uint8_t>(rgba, rgba + static_cast<size_t>(width) * static_cast<size_t>(height) * 4), width,
+                    height);
+  uploadLevels(rgba, width, height, mipmaps ? &mips : nullptr);
+  setSampling(mipmaps, repeat, levelCount(width, height));
   return t;
 }
 
-void bleedIntoTransparent(std::vector<uint8_t>& px, int w, int h) {
-  const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-  std::vector<uint8_t> known(n);
-  for (size_t i = 0; i < n; ++i) known[i] = px[i * 4 + 3] != 0;
-  for (int pass = 0; pass < 2; ++pass) {
-    std::vector<uint8_t> next = known;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
-        if (known[i]) continue;
-        int r = 0, g = 0, b = 0, count = 0;
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx) {
-            int nx = x + dx, ny = y + dy;
-            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-            size_t j = static_cast<size_t>(ny) * static_cast<size_t>(w) + static_cast<size_t>(nx);
-            if (!known[j]) continue;
-            r += px[j * 4], g += px[j * 4 + 1], b += px[j * 4 + 2], ++count;
-          }
-        if (count == 0) continue;
-        // Alpha stays 0: only the colour that filtering blends in changes.
-        px[i * 4] = static_cast<uint8_t>(r / count);
-        px[i * 4 + 1] = static_cast<uint8_t>(g / count);
-        px[i * 4 + 2] = static_cast<uint8_t>(b / count);
-        next[i] = 1;
-      }
-    known.swap(next);
-  }
+GlTextureCache::~GlTextureCache() { releaseAll(); }
+
+void GlTextureCache::releaseAll() {
+  for (auto& [key, e] : entries_)
+    if (e.texture) gl::DeleteTextures(1, &e.texture);
+  entries_.clear();
+  if (white_) gl::DeleteTextures(1, &white_);
+  white_ = 0;
 }
 
-GlTextureCache::~GlTextureCache() {
-  for (auto& [key, e] : entries_) gl::DeleteTextures(1, &e.texture);
-  if (white_) gl::DeleteTextures(1, &white_);
+bool GlTextureCache::continueUpload(Entry& e, Picture& p) {
+  gl::BindTexture(GL_TEXTURE_2D, e.texture);
+  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  while (e.level < e.levels && budget_ > 0) {
+    const int w = mipSize(e.width, e.level), h = mipSize(e.height, e.level);
+    const uint8_t* px = e.level == 0 ? p.rgba.data() : p.mips[static_cast<size_t>(e.level - 1)].data();
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    const int rows = static_cast<int>(std::clamp<size_t>(budget_ / rowBytes, 1, static_cast<size_t>(h - e.row)));
+    gl::TexSubImage2D(GL_TEXTURE_2D, e.level, 0, e.row, w, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                      px + static_cast<size_t>(e.row) * rowBytes);
+    budget_ -= std::min(budget_, rowBytes * static_cast<size_t>(rows));
+    e.row += rows;
+    if (e.row >= h) {
+      e.row = 0;
+      ++e.level;
+    }
+  }
+  e.complete = e.level >= e.levels;
+  return e.complete;
 }
 
 GLuint GlTextureCache::get(const PictureRef& picture) {
-  if (!picture || picture->width <= 0 || picture->height <= 0 ||
-      picture->rgba.size() < static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height) * 4)
-    return 0;
-  auto pixels = [&] {
-    bool anyClear = false;
-    for (size_t i = 3; i < picture->rgba.size() && !anyClear; i += 4) anyClear = picture->rgba[i] == 0;
-    if (!anyClear) return picture->rgba;
-    std::vector<uint8_t> copy = picture->rgba;
-    bleedIntoTransparent(copy, picture->width, picture->height);
-    return copy;
-  };
-  Entry& e = entries_[picture.get()];
+  if (!picture || picture->width <= 0 || picture->height <= 0) return 0;
+  auto it = entries_.find(picture.get());
   // A new picture at the address of a freed one must not reuse the old texture.
-  bool same = e.texture && e.picture.lock() == picture;
-  if (same && e.version == picture->version) return e.texture;
-  if (same && e.width == picture->width && e.height == picture->height) {
-    gl::BindTexture(GL_TEXTURE_2D, e.texture);
-    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    std::vector<uint8_t> px = pixels();
-    gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, e.width, e.height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    gl::GenerateMipmap(GL_TEXTURE_2D);
+  if (it != entries_.end() && it->second.picture.lock() != picture) {
+    if (it->second.texture) gl::DeleteTextures(1, &it->second.texture);
+    entries_.erase(it);
+    it = entries_.end();
+  }
+  if (it != entries_.end() && it->second.version == picture->version) {
+    Entry& e = it->second;
+    if (e.complete) return e.texture;
+    if (!picture->ensurePixels() || !continueUpload(e, *picture)) return 0;
   } else {
-    if (e.texture) gl::DeleteTextures(1, &e.texture);
-    std::vector<uint8_t> px = pixels();
-    e.texture = uploadRgbaTexture(px.data(), picture->width, picture->height, true, true);
+    // New pixels, or pixels again after a lost context: read back what was freed.
+    if (!picture->ensurePixels()) return 0;
+    if (!picture->edgesBled) {
+      bleedIntoTransparent(picture->rgba, picture->width, picture->height);
+      picture->edgesBled = true;
+      picture->mips.clear();
+    }
+    if (picture->mips.size() + 1 != static_cast<size_t>(levelCount(picture->width, picture->height))) buildMips(*picture);
+    Entry& e = entries_[picture.get()];
+    if (!e.texture) gl::GenTextures(1, &e.texture);
+    e.picture = picture;
+    e.version = picture->version;
     e.width = picture->width;
     e.height = picture->height;
+    e.levels = levelCount(e.width, e.height);
+    e.level = e.row = 0;
+    gl::BindTexture(GL_TEXTURE_2D, e.texture);
+    const size_t pixels = static_cast<size_t>(e.width) * static_cast<size_t>(e.height);
+    if (pixels <= kSliceAbovePixels) {
+      uploadLevels(picture->rgba.data(), e.width, e.height, &picture->mips);
+      e.level = e.levels;
+      e.complete = true;
+    } else {
+      // Storage first, pixels in slices from this frame on.
+      for (int level = 0; level < e.levels; ++level)
+        gl::TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, mipSize(e.width, level), mipSize(e.height, level), 0, GL_RGBA,
+                       GL_UNSIGNED_BYTE, nullptr);
+      e.complete = false;
+    }
+    setSampling(true, true, e.levels);
+    if (!e.complete && !continueUpload(e, *picture)) return 0;
+    it = entries_.find(picture.get());
   }
-  e.picture = picture;
-  e.version = picture->version;
-  return e.texture;
+  // On the GPU now: a picture that can be read again does not keep a second copy.
+  if (picture->reload) {
+    std::vector<uint8_t>().swap(picture->rgba);
+    std::vector<std::vector<uint8_t>>().swap(picture->mips);
+  }
+  return it->second.texture;
 }
 
 GLuint GlTextureCache::white() {

@@ -1,5 +1,7 @@
 // GPU copies of pictures, one per Picture, re-uploaded when the picture's version changes and
-// dropped when the picture is gone.
+// dropped when the picture is gone. Pictures that can be read again (from their file) give up
+// their CPU pixels once uploaded; a large picture goes up in slices over several frames, so no
+// frame stalls on it (it draws once it is complete).
 #pragma once
 
 #include <cstdint>
@@ -14,17 +16,28 @@ namespace zb {
 
 class GlTextureCache {
  public:
+  // Pictures above this many pixels upload in slices; each frame uploads about this many bytes
+  // of them (a 2048 x 2048 picture with its mipmaps takes five frames).
+  static constexpr size_t kSliceAbovePixels = 1280u * 1024u;
+  static constexpr size_t kBytesPerFrame = 4u * 1024u * 1024u;
+
   GlTextureCache() = default;
   ~GlTextureCache();
   GlTextureCache(const GlTextureCache&) = delete;
   GlTextureCache& operator=(const GlTextureCache&) = delete;
 
-  // The texture for a picture (repeat wrap, mipmapped); 0 for null or empty pictures.
+  // The texture for a picture (repeat wrap, mipmapped); 0 for null or empty pictures, and for a
+  // large picture whose slices are still going up.
   GLuint get(const PictureRef& picture);
   // A 1 x 1 white texture for plain colours.
   GLuint white();
+  // A new frame: a new share of slices may go up.
+  void beginFrame() { budget_ = kBytesPerFrame; }
   // Frees textures whose pictures no longer exist; cheap, called once a frame.
   void prune();
+  // Forgets every texture (deleting them while the context lives): the next get() uploads again,
+  // reading a picture's pixels again where they were freed.
+  void releaseAll();
   size_t size() const { return entries_.size(); }
 
  private:
@@ -33,16 +46,18 @@ class GlTextureCache {
     GLuint texture = 0;
     uint64_t version = 0;
     int width = 0, height = 0;
+    int levels = 0;
+    int level = 0, row = 0;  // the next slice to go up
+    bool complete = false;
   };
+  bool continueUpload(Entry& e, Picture& p);
   std::unordered_map<const Picture*, Entry> entries_;
   GLuint white_ = 0;
+  size_t budget_ = kBytesPerFrame;
 };
 
-// Makes an RGBA8 texture from top-row-first pixels (row 0 of the texture is the top row).
+// Makes an RGBA8 texture from top-row-first pixels (row 0 of the texture is the top row), its
+// mipmaps made on the CPU when asked for.
 GLuint uploadRgbaTexture(const uint8_t* rgba, int width, int height, bool mipmaps, bool repeat);
-
-// Gives fully transparent pixels the colour of their visible neighbours (two pixels deep), so
-// filtering a scaled picture does not pull dark fringes in from invisible black.
-void bleedIntoTransparent(std::vector<uint8_t>& rgba, int width, int height);
 
 }  // namespace zb

@@ -150,6 +150,16 @@ class Graphics {
   virtual void endFrame() = 0;
   // The finished frame as RGBA, top row first; false where nothing is drawn.
   virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+  // A phone may lose the GL context in the background. The renderer gives up every GL object
+  // (deleting them while the context still lives) and draws nothing until restoreGpuObjects(),
+  // called with the new context current, has made them all again from what it keeps: meshes,
+  // pictures (read again from their files where their pixels were freed), shaders, and the
+  // render images at their sizes (cleared). Backends without GL have nothing to do.
+  virtual void releaseGpuObjects(bool contextAlive) { (void)contextAlive; }
+  virtual bool restoreGpuObjects(std::string* error) {
+    (void)error;
+    return true;
+  }
   // Low memory: frees the GPU copies of pictures that no longer exist, at once rather than at the
   // next periodic sweep. Returns how many went.
   virtual size_t releaseUnused() { return 0; }

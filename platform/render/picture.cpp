@@ -1,10 +1,57 @@
 #include "platform/render/picture.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/core/log.h"
 
 namespace zb {
+
+bool Picture::ensurePixels() {
+  if (hasPixels()) return true;
+  if (decoding.valid()) {
+    PictureRef done = decoding.get();
+    decoding = {};
+    if (done && done->width == width && done->height == height) {
+      rgba = std::move(done->rgba);
+      mips = std::move(done->mips);
+      edgesBled = done->edgesBled;
+    }
+    if (hasPixels()) return true;
+  }
+  return reload && reload(*this) && hasPixels();
+}
+
+namespace {
+
+bool readFile(const std::filesystem::path& p, std::vector<uint8_t>* out) {
+  std::ifstream f(p, std::ios::binary);
+  if (!f) return false;
+  out->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return true;
+}
+
+}  // namespace
+
+PictureStore::~PictureStore() {
+  for (auto& f : decodings_) f.wait();
+}
+
+PictureStore& PictureStore::operator=(PictureStore&& other) noexcept {
+  if (this == &other) return *this;
+  for (auto& f : decodings_) f.wait();
+  decoder_ = other.decoder_;
+  log_ = other.log_;
+  folders_ = std::move(other.folders_);
+  cache_ = std::move(other.cache_);
+  missing_ = std::move(other.missing_);
+  fromFile_ = std::move(other.fromFile_);
+  decodings_ = std::move(other.decodings_);
+  return *this;
+}
 
 PictureRef PictureStore::find(const std::string& name) {
   if (name.empty()) return nullptr;
@@ -19,8 +66,40 @@ PictureRef PictureStore::find(const std::string& name) {
       std::error_code ec;
       if (!std::filesystem::exists(p, ec)) continue;
       std::string err;
-      PictureRef pic = decoder_->load(p.string(), name, &err);
+      PictureRef pic;
+      std::vector<uint8_t> bytes;
+      int w = 0, h = 0;
+      if (readFile(p, &bytes) && decoder_->readSize(bytes, &w, &h, &err)) {
+        // Decoded on a worker while the scene goes on loading; the first draw waits for it.
+        pic = std::make_shared<Picture>();
+        pic->name = name;
+        pic->width = w;
+        pic->height = h;
+        pic->version = 1;
+        ImageDecoder* decoder = decoder_;
+        pic->decoding = std::async(std::launch::async, [decoder, bytes = std::move(bytes), name] {
+                          std::string why;
+                          return decoder->decode(bytes, name, &why);
+                        }).share();
+        // Finished ones are let go as new ones start, so the list stays as long as a scene's.
+        std::erase_if(decodings_, [](const std::shared_future<PictureRef>& f) {
+          return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+        decodings_.push_back(pic->decoding);
+      } else {
+        pic = decoder_->load(p.string(), name, &err);
+      }
       if (pic) {
+        // The renderer may free these pixels once they are on the GPU; this reads them again.
+        pic->reload = [decoder = decoder_, path = p.string(), name](Picture& target) {
+          std::string why;
+          PictureRef fresh = decoder->load(path, name, &why);
+          if (!fresh || fresh->width != target.width || fresh->height != target.height) return false;
+          target.rgba = std::move(fresh->rgba);
+          target.mips = std::move(fresh->mips);
+          target.edgesBled = fresh->edgesBled;
+          return true;
+        };
         cache_[name] = pic;
         fromFile_[name] = true;
         return pic;
@@ -37,6 +116,74 @@ void PictureStore::add(PictureRef picture) {
   missing_.erase(picture->name);
   fromFile_.erase(picture->name);
   cache_[picture->name] = std::move(picture);
+}
+
+int mipSize(int size, int level) { return std::max(1, size >> std::min(level, 30)); }
+
+std::vector<std::vector<uint8_t>> mipChain(const std::vector<uint8_t>& rgba, int w, int h) {
+  std::vector<std::vector<uint8_t>> mips;
+  if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4) return mips;
+  int levels = 0;
+  for (int n = std::max(w, h); n > 1; n >>= 1) ++levels;
+  mips.reserve(static_cast<size_t>(levels));  // `src` points into it: no reallocation
+  const std::vector<uint8_t>* src = &rgba;
+  while (w > 1 || h > 1) {
+    const int dw = std::max(1, w / 2), dh = std::max(1, h / 2);
+    std::vector<uint8_t> dst(static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4);
+    for (int y = 0; y < dh; ++y) {
+      const size_t r0 = static_cast<size_t>(std::min(2 * y, h - 1)) * static_cast<size_t>(w);
+      const size_t r1 = static_cast<size_t>(std::min(2 * y + 1, h - 1)) * static_cast<size_t>(w);
+      for (int x = 0; x < dw; ++x) {
+        const size_t x0 = static_cast<size_t>(std::min(2 * x, w - 1)), x1 = static_cast<size_t>(std::min(2 * x + 1, w - 1));
+        const uint8_t* a = src->data() + (r0 + x0) * 4;
+        const uint8_t* b = src->data() + (r0 + x1) * 4;
+        const uint8_t* c = src->data() + (r1 + x0) * 4;
+        const uint8_t* d = src->data() + (r1 + x1) * 4;
+        uint8_t* o = dst.data() + (static_cast<size_t>(y) * static_cast<size_t>(dw) + static_cast<size_t>(x)) * 4;
+        for (int k = 0; k < 4; ++k) o[k] = static_cast<uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+      }
+    }
+    mips.push_back(std::move(dst));
+    src = &mips.back();
+    w = dw;
+    h = dh;
+  }
+  return mips;
+}
+
+void buildMips(Picture& picture) {
+  picture.mips = picture.hasPixels() ? mipChain(picture.rgba, picture.width, picture.height)
+                                     : std::vector<std::vector<uint8_t>>{};
+}
+
+void bleedIntoTransparent(std::vector<uint8_t>& px, int w, int h) {
+  const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+  std::vector<uint8_t> known(n);
+  for (size_t i = 0; i < n; ++i) known[i] = px[i * 4 + 3] != 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<uint8_t> next = known;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+        if (known[i]) continue;
+        int r = 0, g = 0, b = 0, count = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            int nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+            size_t j = static_cast<size_t>(ny) * static_cast<size_t>(w) + static_cast<size_t>(nx);
+            if (!known[j]) continue;
+            r += px[j * 4], g += px[j * 4 + 1], b += px[j * 4 + 2], ++count;
+          }
+        if (count == 0) continue;
+        // Alpha stays 0: only the colour that filtering blends in changes.
+        px[i * 4] = static_cast<uint8_t>(r / count);
+        px[i * 4 + 1] = static_cast<uint8_t>(g / count);
+        px[i * 4 + 2] = static_cast<uint8_t>(b / count);
+        next[i] = 1;
+      }
+    known.swap(next);
+  }
 }
 
 size_t PictureStore::releaseUnused() {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,14 +13,43 @@ namespace zb {
 
 class Log;
 
+struct Picture;
+using PictureRef = std::shared_ptr<Picture>;
+
 struct Picture {
   std::string name;
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4, top row first
   uint64_t version = 0;       // bumped when the pixels change, so GPU copies refresh
+  // Prepared for drawing by the decoder, off the frame thread where it can be: invisible pixels
+  // take their neighbours' colour (edgesBled), and the smaller mipmap levels, each half the
+  // one before down to 1 x 1 (mips[0] is half of rgba). Empty mips: the renderer makes them.
+  bool edgesBled = false;
+  std::vector<std::vector<uint8_t>> mips;
+  // Reads the pixels again (the picture file, decoded the same way). Set for pictures that
+  // come from files: the renderer then frees the CPU pixels once they are on the GPU, and
+  // fetches them again only if the GPU copy is lost (a phone's lost GL context).
+  std::function<bool(Picture&)> reload;
+  // Pixels still being decoded on a worker: a scene's pictures decode side by side while it
+  // loads, their sizes known from the file's header at once.
+  std::shared_future<PictureRef> decoding;
+  // The pixels in memory, waiting for the decoding or reading them again where need be.
+  bool ensurePixels();
+  // True while the pixels are in memory (false after the renderer freed a reloadable copy).
+  bool hasPixels() const { return width > 0 && height > 0 && rgba.size() >= static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
 };
-using PictureRef = std::shared_ptr<Picture>;
+
+// Size of mipmap level `level` (0 = the picture itself) of a width x height picture.
+int mipSize(int size, int level);
+// Fills picture.mips from picture.rgba by 2 x 2 averages, as the GPU's own mipmaps are made (the
+// bled edges keep clear pixels from darkening them); an odd last row or column is left out.
+void buildMips(Picture& picture);
+// The same levels for any top-row-first RGBA pixels.
+std::vector<std::vector<uint8_t>> mipChain(const std::vector<uint8_t>& rgba, int width, int height);
+// Gives fully transparent pixels the colour of their visible neighbours (two pixels deep), so
+// filtering a scaled picture does not pull dark fringes in from invisible black.
+void bleedIntoTransparent(std::vector<uint8_t>& rgba, int width, int height);
 
 // Decodes PNG/JPEG bytes. The SDL_image backend fills this in; a picture that does not decode, or
 // that is larger than maxPixels, gives nullptr and an error text.
@@ -29,6 +59,13 @@ class ImageDecoder {
   virtual PictureRef decode(const std::vector<uint8_t>& bytes, const std::string& name,
                             std::string* error, size_t maxPixels = 4096u * 4096u) = 0;
   virtual PictureRef load(const std::string& path, const std::string& name, std::string* error) = 0;
+  // The size from the bytes' header, for a picture the decoder will read, checked as far as that
+  // goes without decoding; false (with the reason) when it would not decode or cannot say.
+  virtual bool readSize(const std::vector<uint8_t>& bytes, int* width, int* height, std::string* error) {
+    (void)bytes, (void)width, (void)height;
+    if (error) *error = "size unknown before decoding";
+    return false;
+  }
 };
 
 // Named picture resources. Names resolve to files <dir>/<name>.png under the picture folders, loaded
@@ -36,6 +73,11 @@ class ImageDecoder {
 class PictureStore {
  public:
   PictureStore(ImageDecoder* decoder, Log* log) : decoder_(decoder), log_(log) {}
+  // Waits for the decodings it started: they use the decoder, which may go right after.
+  ~PictureStore();
+  PictureStore(const PictureStore&) = delete;
+  PictureStore& operator=(const PictureStore&) = delete;
+  PictureStore& operator=(PictureStore&& other) noexcept;
   void addFolder(const std::string& dir) { folders_.push_back(dir); }
   PictureRef find(const std::string& name);
   void add(PictureRef picture);  // pictures made by code (tests, generated art)
@@ -54,6 +96,7 @@ class PictureStore {
   std::map<std::string, PictureRef, std::less<>> cache_;
   std::map<std::string, bool, std::less<>> fromFile_;  // names in cache_ that a folder holds
   std::map<std::string, bool, std::less<>> missing_;
+  std::vector<std::shared_future<PictureRef>> decodings_;
 };
 
 }  // namespace zb

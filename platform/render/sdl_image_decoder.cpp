@@ -140,22 +140,19 @@ class SdlImageDecoder : public ImageDecoder {
 
   PictureRef decode(const std::vector<uint8_t>& bytes, const std::string& name, std::string* error,
                     size_t maxPixels) override {
-    if (bytes.empty()) return fail(error, "no image data");
-    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return fail(error, "image data too large");
+    if (std::string why = check(bytes, maxPixels, nullptr, nullptr); !why.empty()) return fail(error, why);
     Format format = formatOf(bytes);
-    if (format == Format::Unknown) return fail(error, "not a PNG or JPEG picture");
-    uint32_t pw = 0, ph = 0;
-    if (!peekSize(bytes, format, &pw, &ph)) return fail(error, "picture header without a size");
-    if (pw == 0 || ph == 0) return fail(error, "picture of no size");
-    if (tooLarge(pw, ph, maxPixels)) return fail(error, sizeText(pw, ph, maxPixels));
-    if (format == Format::Png && !pngChunksSound(bytes)) return fail(error, "damaged PNG picture");
-    if (format == Format::Jpeg && jpegScans(bytes, kMaxJpegScans) > kMaxJpegScans)
-      return fail(error, "JPEG picture of more than " + std::to_string(kMaxJpegScans) + " scans");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return fail(error, SDL_GetError());
     SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, format == Format::Png ? "PNG" : "JPG");
     if (!s) return fail(error, std::string("not a picture this game reads (") + IMG_GetError() + ")");
     return fromSurface(s, name, error, maxPixels);
+  }
+
+  bool readSize(const std::vector<uint8_t>& bytes, int* width, int* height, std::string* error) override {
+    std::string why = check(bytes, 4096u * 4096u, width, height);
+    if (error) *error = why;
+    return why.empty();
   }
 
   PictureRef load(const std::string& path, const std::string& name, std::string* error) override {
@@ -173,6 +170,24 @@ class SdlImageDecoder : public ImageDecoder {
   }
 
  private:
+  // Everything that can be said of the bytes before decoding: empty when the decoder may go on.
+  static std::string check(const std::vector<uint8_t>& bytes, size_t maxPixels, int* width, int* height) {
+    if (bytes.empty()) return "no image data";
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return "image data too large";
+    Format format = formatOf(bytes);
+    if (format == Format::Unknown) return "not a PNG or JPEG picture";
+    uint32_t pw = 0, ph = 0;
+    if (!peekSize(bytes, format, &pw, &ph)) return "picture header without a size";
+    if (pw == 0 || ph == 0) return "picture of no size";
+    if (tooLarge(pw, ph, maxPixels)) return sizeText(pw, ph, maxPixels);
+    if (format == Format::Png && !pngChunksSound(bytes)) return "damaged PNG picture";
+    if (format == Format::Jpeg && jpegScans(bytes, kMaxJpegScans) > kMaxJpegScans)
+      return "JPEG picture of more than " + std::to_string(kMaxJpegScans) + " scans";
+    if (width) *width = static_cast<int>(pw);
+    if (height) *height = static_cast<int>(ph);
+    return {};
+  }
+
   static PictureRef fail(std::string* error, const std::string& why) {
     if (error) *error = why;
     return nullptr;
@@ -216,6 +231,13 @@ class SdlImageDecoder : public ImageDecoder {
     SDL_UnlockSurface(c);
     SDL_FreeSurface(c);
     p->version = 1;
+    // Ready to draw as it comes: done here, on the decoding thread, rather than on the frame
+    // thread at upload.
+    bool anyClear = false;
+    for (size_t i = 3; i < p->rgba.size() && !anyClear; i += 4) anyClear = p->rgba[i] == 0;
+    if (anyClear) bleedIntoTransparent(p->rgba, p->width, p->height);
+    p->edgesBled = true;
+    buildMips(*p);
     return p;
   }
 };

@@ -3,6 +3,7 @@
 #include <toml++/toml.h>
 
 #include <charconv>
+#include <new>
 #include <sstream>
 #include <vector>
 
@@ -73,17 +74,20 @@ bool Settings::loadText(const std::string& text, const std::string& sourceName, 
     if (error) *error = sourceName + ":" + std::to_string(line) + ": " + what;
     return false;
   }
-  toml::table table;
   try {
-    table = toml::parse(text, sourceName);
+    toml::table table = toml::parse(text, sourceName);
+    std::map<std::string, std::string> values = values_;
+    if (!flatten(table, sourceName, values, error)) return false;
+    values_ = std::move(values);
+    return true;
   } catch (const toml::parse_error& e) {
     if (error) *error = where(sourceName, e.source()) + ": " + std::string(e.description());
     return false;
+  } catch (const std::bad_alloc&) {
+    // The settings read before stay as they were.
+    if (error) *error = sourceName + ":0: not enough memory to read the settings";
+    return false;
   }
-  std::map<std::string, std::string> values = values_;
-  if (!flatten(table, sourceName, values, error)) return false;
-  values_ = std::move(values);
-  return true;
 }
 
 bool Settings::loadFile(const std::string& path, std::string* error) {

@@ -23,9 +23,9 @@ namespace {
 
 struct LoadContext;
 
-// What one scene may cost, with every part it includes. Shipped scenes stay far inside these (a
-// level has a few hundred objects, parts three includes deep); a file past them is refused with
-// its file and line instead of exhausting the stack, the memory or the player's patience.
+// What one scene may cost, with every part it includes. Shipped scenes stay far inside these (their
+// parts go two includes deep); a file past them is refused with its file and line instead of
+// exhausting the stack, the memory or the player's patience.
 constexpr size_t kMaxFileBytes = 8u << 20;
 constexpr size_t kMaxIncludeDepth = 32;      // parts including parts
 constexpr size_t kMaxIncludes = 4000;        // include entries resolved for one scene, repeats counted

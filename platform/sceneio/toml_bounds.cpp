@@ -1,10 +1,20 @@
 #include "platform/sceneio/toml_bounds.h"
 
+#include <array>
 #include <vector>
 
 namespace zb {
 
 namespace {
+
+// Bytes the pass has nothing to do with: all but newlines, comments, quotes and the punctuation
+// of tables, lists, dotted keys and values.
+constexpr auto kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0; c < 256; ++c) plain[c] = true;
+  for (unsigned char c : std::string_view("\n#\"'[]{}.=,")) plain[c] = false;
+  return plain;
+}();
 
 // A light pass over the text that knows only what changes nesting: strings (whose dots and
 // brackets count for nothing), comments, table headers, dotted keys, '=' and the brackets of
@@ -31,6 +41,10 @@ class NestingScan {
   bool scan() {
     size_t lineStart = 0;
     while (i_ < t_.size()) {
+      // Most bytes are names, numbers and spaces, which change nothing: skip them in one go.
+      while (i_ < t_.size() && kPlain[static_cast<unsigned char>(t_[i_])]) ++i_;
+      if (i_ - lineStart > limits_.maxLineBytes) return tooLong();
+      if (i_ == t_.size()) break;
       char c = t_[i_];
       if (c == '\n') {
         if (i_ - lineStart > limits_.maxLineBytes) return tooLong();

@@ -45,7 +45,6 @@ void Trailer::describe(Fields& f) {
   f.field("swingLimit", swingLimit);
   f.field("twistLimit", twistLimit);
   f.field("autoCouple", autoCouple);
-  f.field("holdSpeed", holdSpeed);
   f.field("airDrag", airDrag);
 }
 
@@ -55,7 +54,6 @@ void Trailer::start() {
   trucks_.clear();
   if (Scene* s = object().scene()) s->root().getAllInChildren(trucks_);
   wheels_.build(axles);
-  ignoreTrucks();
   wheels_.placeVisuals(axles, object());
 }
 
@@ -75,21 +73,27 @@ float Trailer::swingAngle() const {
   return degreesBetween(a, b);
 }
 
-void Trailer::ignoreTrucks() {
+void Trailer::passThrough(btRigidBody* truck, bool pass) {
   btRigidBody* mine = body();
   btDiscreteDynamicsWorld* world = object().scene() ? bulletWorld(*object().scene()) : nullptr;
-  if (!mine || !world) return;
-  for (VehiclePhysics* t : trucks_) {
-    btRigidBody* theirs = t->body();
-    if (!theirs || std::find(ignored_.begin(), ignored_.end(), theirs) != ignored_.end()) continue;
-    mine->setIgnoreCollisionCheck(theirs, true);
-    theirs->setIgnoreCollisionCheck(mine, true);
-    // A pair that already touched keeps its old contact points unless it is dropped.
-    if (mine->getBroadphaseHandle() && theirs->getBroadphaseHandle())
-      world->getPairCache()->removeOverlappingPair(mine->getBroadphaseHandle(), theirs->getBroadphaseHandle(),
-                                                   world->getDispatcher());
-    ignored_.push_back(theirs);
-  }
+  if (!mine || !truck || !world) return;
+  mine->setIgnoreCollisionCheck(truck, pass);
+  truck->setIgnoreCollisionCheck(mine, pass);
+  // A pair that already touched keeps its old contact points unless it is dropped.
+  if (mine->getBroadphaseHandle() && truck->getBroadphaseHandle())
+    world->getPairCache()->removeOverlappingPair(mine->getBroadphaseHandle(), truck->getBroadphaseHandle(),
+                                                 world->getDispatcher());
+  passing_ = pass ? truck : nullptr;
+}
+
+bool Trailer::overlaps(btRigidBody* truck) {
+  btRigidBody* mine = body();
+  if (!mine || !truck) return false;
+  btVector3 a0, a1, b0, b1;
+  mine->getAabb(a0, a1);
+  truck->getAabb(b0, b1);
+  return a0.x() <= b1.x() && b0.x() <= a1.x() && a0.y() <= b1.y() && b0.y() <= a1.y() && a0.z() <= b1.z() &&
+         b0.z() <= a1.z();
 }
 
 bool Trailer::canCouple(VehiclePhysics& truck) {
@@ -115,6 +119,9 @@ bool Trailer::couple(VehiclePhysics& truck) {
   joint->setLimit(swing, swing, std::clamp(twistLimit, 0.0f, 175.0f) * kDegToRad);
   *feedback_ = btJointFeedback{};
   joint->setJointFeedback(feedback_.get());
+  // Coupled, the pair swings within the joint's limits and never collides; the joint keeps them
+  // from folding into each other.
+  passThrough(a, true);
   world->addConstraint(joint.get(), true);
   joint_ = std::move(joint);
   world_ = world;
@@ -139,6 +146,8 @@ void Trailer::uncouple() {
     world_ = nullptr;
   }
   if (tractor_) {
+    // The two stay passing through each other until they have drawn apart: uncoupled under the
+    // deck, a truck would otherwise be thrown out of it.
     tractor_->trailer_ = nullptr;
     tractor_ = nullptr;
     armed_ = false;
@@ -147,6 +156,7 @@ void Trailer::uncouple() {
 
 void Trailer::tractorGone(VehiclePhysics* v) {
   if (tractor_ == v) uncouple();
+  if (passing_ && passing_ == v->body_) passing_ = nullptr;
   std::erase(trucks_, v);
 }
 
@@ -167,7 +177,7 @@ void Trailer::physicsStep() {
   btRigidBody* b = body();
   btDiscreteDynamicsWorld* world = object().scene() ? bulletWorld(*object().scene()) : nullptr;
   if (!b || !world) return;
-  if (ignored_.size() < trucks_.size()) ignoreTrucks();
+  if (!tractor_ && passing_ && !overlaps(passing_)) passThrough(passing_, false);
   if (tractor_ && (!tractor_->active() || !inWorld(tractor_->body_) || !inWorld(b))) uncouple();
   if (!tractor_) {
     for (VehiclePhysics* t : trucks_) {
@@ -194,8 +204,8 @@ void Trailer::physicsStep() {
     cmd.hold = tractor_->holding();
     cmd.legsDown = false;
   } else {
-    float speed = b->getLinearVelocity().length();
-    cmd.hold = speed < holdSpeed;
+    // Parked: its brakes are on, as a trailer's are once the truck's air line is off.
+    cmd.hold = true;
     cmd.legsDown = true;
   }
   btVector3 push(0, 0, 0), twist(0, 0, 0);

@@ -1,8 +1,8 @@
 // A trailer: a second body on its own axles, without an engine, that couples to a truck when the
 // truck backs its hitch up to the trailer's kingpin and uncouples on request. While coupled it
 // swings behind the truck within a cone and brakes with it; uncoupled it stands on its legs.
-// The truck and its trailer never collide with each other, so backing under the trailer is not
-// a crash.
+// Uncoupled, a truck meets the trailer's deck, axles and legs like any other solid thing; a
+// truck backing its fifth wheel under the deck passes below it to the kingpin.
 #pragma once
 
 #include <memory>
@@ -36,7 +36,6 @@ class Trailer : public Component {
   float swingLimit = 60;          // degrees the trailer may swing off the truck's line
   float twistLimit = 20;          // degrees it may roll against the truck
   bool autoCouple = true;         // couple when a truck backs its hitch up to the kingpin
-  float holdSpeed = 0.3f;         // m/s: standing alone and slower, its wheels hold it
   float airDrag = 1.5f;           // N per (m/s)^2
 
   void describe(Fields& f) override;
@@ -61,7 +60,9 @@ class Trailer : public Component {
   void tractorGone(VehiclePhysics* v);
   // The force and torque the hitch put on `b` in the last step.
   void hitchLoadOn(const btRigidBody* b, btVector3* force, btVector3* torque) const;
-  void ignoreTrucks();
+  // Lets `truck` pass through the trailer (coupled, and after uncoupling until they part).
+  void passThrough(btRigidBody* truck, bool pass);
+  bool overlaps(btRigidBody* truck);
   bool canCouple(VehiclePhysics& truck);
 
   Rigidbody* rb_ = nullptr;
@@ -71,7 +72,7 @@ class Trailer : public Component {
   std::unique_ptr<btTypedConstraint> joint_;
   std::unique_ptr<btJointFeedback> feedback_;
   std::vector<VehiclePhysics*> trucks_;
-  std::vector<btRigidBody*> ignored_;
+  btRigidBody* passing_ = nullptr;  // the truck that passes through, or null
   bool armed_ = true;  // after an uncouple the hitch must move away before coupling again
   WheelSet wheels_;
 };

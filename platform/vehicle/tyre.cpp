@@ -23,18 +23,6 @@ float tyreRollingFriction(const TyreSettings& t, const SurfaceFriction& s) {
   return std::max(s.rollingFriction, 0.0f) * std::clamp(optimal / pressure, 0.5f, 2.0f);
 }
 
-void frictionEllipse(float limitAlong, float limitAcross, float* px, float* py) {
-  if (limitAlong <= 0) *px = 0;
-  if (limitAcross <= 0) *py = 0;
-  float ex = limitAlong > 0 ? *px / limitAlong : 0, ey = limitAcross > 0 ? *py / limitAcross : 0;
-  float e = ex * ex + ey * ey;
-  if (e > 1) {
-    float scale = 1 / std::sqrt(e);
-    *px *= scale;
-    *py *= scale;
-  }
-}
-
 float sideGripLimit(float limitAcross, float speedAlong, float slipAngle) {
   float blend = std::clamp((std::fabs(speedAlong) - kTyreModelSpeed) / kTyreModelBlend, 0.0f, 1.0f);
   return limitAcross * (1 - blend + blend * std::min(1.0f, std::fabs(slipAngle) / kPeakSlipAngle));

@@ -3,6 +3,8 @@
 // and how its side grip builds with the slip angle at speed.
 #pragma once
 
+#include <cmath>
+
 #include "platform/vehicle/ground_surface.h"
 
 namespace zb {
@@ -21,8 +23,19 @@ float tyreFriction(const TyreSettings& t, const SurfaceFriction& s, bool sliding
 // Rolling resistance per newton of load (N m of brake-like torque per N per m of radius).
 float tyreRollingFriction(const TyreSettings& t, const SurfaceFriction& s);
 
-// Scales the impulses (px along, py across) into the ellipse of the two limits.
-void frictionEllipse(float limitAlong, float limitAcross, float* px, float* py);
+// Scales the impulses (px along, py across) into the ellipse of the two limits. (Inline: the
+// wheels' solver calls it a few hundred times a step.)
+inline void frictionEllipse(float limitAlong, float limitAcross, float* px, float* py) {
+  if (limitAlong <= 0) *px = 0;
+  if (limitAcross <= 0) *py = 0;
+  float ex = limitAlong > 0 ? *px / limitAlong : 0, ey = limitAcross > 0 ? *py / limitAcross : 0;
+  float e = ex * ex + ey * ey;
+  if (e > 1) {
+    float scale = 1 / std::sqrt(e);
+    *px *= scale;
+    *py *= scale;
+  }
+}
 
 // The side impulse limit the tyre allows at this speed along it (m/s) and slip angle (rad):
 // slowly it simply holds (the full limit); from 2 m/s on, over 3 m/s, it builds with the slip

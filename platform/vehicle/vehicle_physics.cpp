@@ -346,7 +346,10 @@ float VehiclePhysics::governed(float throttle, float velo) const {
 float VehiclePhysics::kineticEnergy() {
   btRigidBody* b = body();
   float e = wheels_.spinEnergy();
-  if (drivetrain_) e += 0.5f * std::max(drivetrain_->engineInertia, 0.01f) * line_.engineOmega * line_.engineOmega;
+  if (drivetrain_) {
+    float idle = drivetrain_->minRPM / kRadPerSecToRPM, ie = std::max(drivetrain_->engineInertia, 0.01f);
+    e += std::max(0.0f, 0.5f * ie * (line_.engineOmega * line_.engineOmega - idle * idle));
+  }
   if (b && rb_) e += bodyStateOf(*b, bulletCenterOfMass(*rb_)).kineticEnergy();
   return e;
 }

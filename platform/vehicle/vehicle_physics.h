@@ -71,7 +71,8 @@ class VehiclePhysics : public Component {
   float appliedThrottle() const { return appliedThrottle_; }
   float appliedBrake() const { return appliedBrake_; }
   float appliedSteering() const { return appliedSteering_; }
-  // Kinetic energy of the body, the wheels' spin and the engine, J.
+  // Kinetic energy of the body, the wheels' spin and the engine above idle speed, J (the idle
+  // governor keeps the engine turning on fuel of its own, whatever the pedals do).
   float kineticEnergy();
   bool clutchLocked() const { return line_.locked; }
   Trailer* trailer() const { return trailer_; }

@@ -61,7 +61,8 @@ void WheelSet::findGround(BodyState& body, WheelCollisionTester& world, const st
                           const WheelCommands& cmd, const WheelSetOptions& options, float dt) {
   const Vec3 up = body.up(), ahead = body.ahead(), right = body.right();
   const Vec3 v0 = body.velocity, w0 = body.angularVelocity;
-  std::vector<float> springForce(wheels_.size(), 0);
+  std::vector<float>& springForce = springForce_;
+  springForce.assign(wheels_.size(), 0);
   const float sprungMass = body.inverseMass > 0 ? 1 / body.inverseMass / std::max<float>(1, wheels_.size()) : 0;
   for (size_t i = 0; i < wheels_.size(); ++i) {
     WheelState& wh = wheels_[i];
@@ -91,6 +92,9 @@ void WheelSet::findGround(BodyState& body, WheelCollisionTester& world, const st
     // Trailer legs are feet, not tyres: only the centre.
     const size_t looks = ax.landingGear ? 1 : std::size(kProfileOffsets);
     for (size_t look = 0; look < looks; ++look) {
+      // Ahead of the way the wheel rolls (both sides when it stands): it only ever rolls onto a
+      // step from that side.
+      if (kProfileOffsets[look] * wh.longSpeed < -0.05f) continue;
       float dx = kProfileOffsets[look] * r;
       float half = std::sqrt(std::max(r * r - dx * dx, 0.0f));
       float length = travel + half;
@@ -129,6 +133,9 @@ void WheelSet::findGround(BodyState& body, WheelCollisionTester& world, const st
     Vec3 low = mount - up * (centreDrop + r - climb);
     float reach = std::sqrt(std::max(r * r - (r - climb) * (r - climb), 0.0f));
     for (float dir : {1.0f, -1.0f}) {
+      // Only the way the wheel rolls (both ways when it stands): a kerb behind a wheel rolling
+      // away from it pushes nothing.
+      if (dir * wh.longSpeed < -0.05f) continue;
       WheelHit hit;
       Vec3 along = heading * dir;
       if (!world.castRay(low, low + along * reach, &hit)) continue;
@@ -217,9 +224,9 @@ float WheelSet::drivenInertia() const {
 }
 
 float WheelSet::drivenSpeed() const {
-  std::vector<float> omegas;
-  for (size_t i : powered_) omegas.push_back(wheels_[i].omega);
-  return differentialSpeed(omegas);
+  drivenOmegas_.clear();
+  for (size_t i : powered_) drivenOmegas_.push_back(wheels_[i].omega);
+  return differentialSpeed(drivenOmegas_);
 }
 
 // An impulse P from the engine to the gearbox slows the engine by P / Ie and, shared out by the
@@ -242,7 +249,6 @@ bool WheelSet::engageClutch(Driveline* drive, float dt) {
   bool locked = false;
   float p = clutchImpulse(slip, 1 / ie + g * g / wheelSum, drive->clutchCapacity, dt, &locked);
   passThroughClutch(*drive, p);
-  clutchCarried_ = p;
   if (locked) {
     // A closed clutch: the engine turns with the driven wheels through an open differential.
     share_ = closedClutchShare(ie * g * g, wheelSum, static_cast<int>(powered_.size()));
@@ -365,7 +371,7 @@ void WheelSet::step(BodyState& body, WheelCollisionTester& world, const std::vec
                     const WheelSetOptions& options) {
   if (wheels_.size() != axles.size() * 2) build(axles);
   if (!(body.inverseMass > 0) || !(dt > 0)) return;
-  work_.assign(wheels_.size(), Work{});
+  work_.assign(wheels_.size(), Work{});  // keeps its storage from step to step
 
   // The tyres solve for the velocity the body will have after this step's gravity and joint
   // pushes; otherwise those would slip the truck a little every step and it would creep.
@@ -385,10 +391,11 @@ void WheelSet::step(BodyState& body, WheelCollisionTester& world, const std::vec
   // The engine's own torque turns the engine; the clutch then carries what it can.
   if (drive) drive->engineOmega += drive->engineTorque / std::max(drive->engineInertia, 0.01f) * dt;
 
+  // What a re-solve with a slipping clutch starts from (kept in members: no allocation a step).
   const BodyState bodyBefore = body;
-  const std::vector<Work> workBefore = work_;
-  std::vector<float> spinBefore;
-  for (const WheelState& w : wheels_) spinBefore.push_back(w.omega);
+  workBefore_ = work_;
+  spinBefore_.clear();
+  for (const WheelState& w : wheels_) spinBefore_.push_back(w.omega);
   const float engineBefore = drive ? drive->engineOmega : 0;
 
   bool locked = engageClutch(drive, dt);
@@ -402,13 +409,12 @@ void WheelSet::step(BodyState& body, WheelCollisionTester& world, const std::vec
     float passed = ie * (engineBefore - drive->engineOmega);
     if (std::fabs(passed) > drive->clutchCapacity * dt * 1.001f) {
       body = bodyBefore;
-      work_ = workBefore;
-      for (size_t i = 0; i < wheels_.size(); ++i) wheels_[i].omega = spinBefore[i];
+      work_ = workBefore_;
+      for (size_t i = 0; i < wheels_.size(); ++i) wheels_[i].omega = spinBefore_[i];
       drive->engineOmega = engineBefore;
       share_ = 0;
       float p = passed > 0 ? drive->clutchCapacity * dt : -drive->clutchCapacity * dt;
       passThroughClutch(*drive, p);
-      clutchCarried_ = p;
       drive->locked = false;
       solve(body, dt);
     }

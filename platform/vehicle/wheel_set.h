@@ -117,10 +117,11 @@ class WheelSet {
   void report(const BodyState& body, Driveline* drive);
 
   std::vector<WheelState> wheels_;
-  std::vector<Work> work_;
+  std::vector<Work> work_, workBefore_;
+  std::vector<float> spinBefore_, springForce_;
+  mutable std::vector<float> drivenOmegas_;
   std::vector<size_t> powered_;
   float share_ = 0;
-  float clutchCarried_ = 0;
 };
 
 }  // namespace zb

@@ -61,9 +61,11 @@ void AppLifecycle::enterBackground() {
   }
   Program& p = rt_.program();
   if (p.audio) p.audio->setSuspended(true);
-  // A phone may end an app in the background without a word: changes another process kept
-  // from the store (the listeners' own included) go to the file now.
-  if (p.prefs) p.prefs->flush(kPrefsSceneChangeWaitMs);
+  // A phone may end an app in the background without a word: nothing may still wait to be saved
+  // (changes another process kept from the store, the listeners' own included). The app is off
+  // the screen, so it can wait longer for the file than a scene change.
+  if (p.prefs && !p.prefs->flush(kPrefsExitWaitMs))
+    rt_.log("app: changes to the preference store could not be saved before leaving the screen");
 }
 
 void AppLifecycle::enterForeground() {

@@ -17,8 +17,8 @@ class AppLifecycle {
   explicit AppLifecycle(Runtime& runtime) : rt_(runtime) {}
 
   // Acts on this frame's lifecycle events, in order, and takes them out of `events`. Going to the
-  // background tells the scene's listeners (a level pauses), silences the sound and leaves the
-  // preference store with nothing pending; the touches held then end as cancelled on the first
+  // background tells the scene's listeners (a level pauses), silences the sound and flushes the
+  // preference store, so nothing is left pending; the touches held then end as cancelled on the first
   // frame back. Low memory frees the pictures the current scene does not use.
   void handle(std::vector<InputEvent>& events);
   // While true the loop runs no frames: no drawing, no sound, nothing but the wait for events.

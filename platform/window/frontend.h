@@ -2,6 +2,7 @@
 // screenshot is wanted). Both feed the same Runtime; only the window differs.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,9 +22,12 @@ struct FrontendOptions {
   double fixedStep = 1.0 / 60.0;  // headless frame step
   std::string title = "Zembravo";
   std::string assetDir;       // fonts/, shaders/ and models/ live here; empty: resolveAssetDir("")
-  bool preferGles = false;    // try a GLES 3.0 context first (also with ZB_GL=gles), to check phone shaders
+  bool preferGles = false;    // try a GLES 3.0 context first; ZB_GL=gles (or gl) allows that one only
   bool uncapped = false;      // window: neither pacing nor vsync (benchmarks see a frame's real cost)
   int shadowMapSize = 2048;   // the sun's shadow map, texels a side; lower for low quality, 0 = none
+  // The window losing focus sends the game to the background, as minimising does. Off for runs
+  // bounded by --frames (tools, tests): on a shared display the focus is not the player's.
+  bool focusIsLifecycle = true;
 };
 
 class Frontend {
@@ -41,9 +45,19 @@ class Frontend {
   // While the app is in the background: sleeps until the system has an event for the game (the
   // window); headless returns at once, its scripted events come frame by frame.
   virtual void waitForEvents() {}
+  // Where the system may end the app right after saying it leaves (iOS), the loop's lifecycle
+  // handler gets those events at once, while SDL raises them; headless has none.
+  virtual void setUrgentAppEvents(std::function<void(std::vector<InputEvent>&)> handler) { (void)handler; }
   // The phone keyboard / SDL text input, on while a text field has the keyboard.
   virtual void setTextInput(bool on) = 0;
   virtual void screenSize(int& width, int& height) = 0;
+  // What a phone does with a lost GL context: the renderer gives up its GL objects, the context
+  // is replaced by a new one, and the renderer makes everything again in it. False, with the
+  // reason, when the new context or the renderer's objects cannot be made.
+  virtual bool recreateGraphicsContext(std::string* error) {
+    (void)error;
+    return true;
+  }
 };
 
 std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log, std::string* error);

@@ -27,6 +27,13 @@ class HeadlessFrontend : public Frontend {
   void pollEvents(std::vector<InputEvent>&) override {}
   double nextFrame() override { return step_; }
   void present() override {}
+  bool recreateGraphicsContext(std::string* error) override {
+    if (!win_) return true;  // nothing is drawn
+    gfx_->releaseGpuObjects(true);
+    if (!win_->recreateContext(error)) return false;
+    return gfx_->restoreGpuObjects(error);
+  }
+
   void setTextInput(bool) override {}
   void screenSize(int& width, int& height) override {
     width = width_;
@@ -56,6 +63,7 @@ std::unique_ptr<Frontend> makeHeadlessFrontend(const FrontendOptions& o, Log& lo
   wo.preferGles = o.preferGles;
   std::unique_ptr<SdlGlWindow> win = SdlGlWindow::open(wo, error);
   if (!win) return nullptr;
+  log.line("render: " + win->contextDescription());
   GlGraphicsOptions go;
   go.assetDir = resolveAssetDir(o.assetDir);
   go.gles = win->gles();

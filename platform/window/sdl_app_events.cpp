@@ -36,9 +36,41 @@ bool mapAppEvent(const SDL_Event& e, Uint32 ourWindow, std::vector<InputEvent>& 
   }
 }
 
+UrgentAppEvents::UrgentAppEvents() : thread_(SDL_ThreadID()) {}
+
+UrgentAppEvents::~UrgentAppEvents() {
+  if (watching_) SDL_DelEventWatch(&UrgentAppEvents::watch, this);
+}
+
+void UrgentAppEvents::setHandler(Handler handler) {
+  handler_ = std::move(handler);
+  if (!watching_ && handler_) {
+    SDL_AddEventWatch(&UrgentAppEvents::watch, this);
+    watching_ = true;
+  }
+}
+
+int SDLCALL UrgentAppEvents::watch(void* self, SDL_Event* e) {
+  auto* u = static_cast<UrgentAppEvents*>(self);
+  bool urgent = e->type == SDL_APP_WILLENTERBACKGROUND || e->type == SDL_APP_DIDENTERBACKGROUND ||
+                e->type == SDL_APP_TERMINATING;
+  if (urgent && u->handler_ && !u->inHandler_ && SDL_ThreadID() == u->thread_) {
+    u->inHandler_ = true;
+    std::vector<InputEvent> events;
+    push(events, InputEvent::AppBackground);  // terminating: everything leaving does, then the queued quit
+    u->handler_(events);
+    u->inHandler_ = false;
+  }
+  return 1;  // the event stays in the queue either way
+}
+
 void setPhoneHints() {
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
+  // The layout is made for landscape; either way up, as the phone is held.
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+  // iOS: mix with the player's own music and keep quiet with the silent switch.
+  SDL_SetHint(SDL_HINT_AUDIO_CATEGORY, "ambient");
 }
 
 }  // namespace zb

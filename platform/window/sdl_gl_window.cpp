@@ -18,9 +18,21 @@ std::unique_ptr<SdlGlWindow> SdlGlWindow::open(const SdlGlWindowOptions& o, std:
     return nullptr;
   }
   w->videoStarted_ = true;
+  // ZB_GL=gles (or gl) asks for that context and no other: a run that proves the phones' GLES
+  // 3.0 path must fail rather than quietly draw on desktop GL.
   const char* want = std::getenv("ZB_GL");
-  bool glesFirst = o.preferGles || (want && std::strcmp(want, "gles") == 0);
+  bool onlyGles = want && std::strcmp(want, "gles") == 0;
+  bool onlyGl = want && std::strcmp(want, "gl") == 0;
   std::string firstError, secondError;
+  if (onlyGles || onlyGl) {
+    if (w->tryContext(o, onlyGles, &firstError)) {
+      SDL_GL_MakeCurrent(w->window_, w->context_);
+      return w;
+    }
+    if (error) *error = std::string("no ") + (onlyGles ? "GLES 3.0" : "GL 3.3") + " context (ZB_GL=" + want + "): " + firstError;
+    return nullptr;
+  }
+  bool glesFirst = o.preferGles;
   if (w->tryContext(o, glesFirst, &firstError) || w->tryContext(o, !glesFirst, &secondError)) {
     SDL_GL_MakeCurrent(w->window_, w->context_);
     return w;
@@ -29,7 +41,7 @@ std::unique_ptr<SdlGlWindow> SdlGlWindow::open(const SdlGlWindowOptions& o, std:
   return nullptr;
 }
 
-bool SdlGlWindow::tryContext(const SdlGlWindowOptions& o, bool gles, std::string* error) {
+void SdlGlWindow::setAttributes(bool gles, bool depth) {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -38,9 +50,26 @@ bool SdlGlWindow::tryContext(const SdlGlWindowOptions& o, bool gles, std::string
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  // The renderer draws into its own framebuffer with depth; the window's needs none.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  // A window the renderer draws in needs depth; one that only receives copies needs none.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth ? 24 : 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+bool SdlGlWindow::recreateContext(std::string* error) {
+  if (context_) SDL_GL_DeleteContext(context_);
+  context_ = nullptr;
+  setAttributes(gles_, depth_);
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_ || SDL_GL_MakeCurrent(window_, context_) != 0) {
+    if (error) *error = std::string("no new GL context: ") + SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+bool SdlGlWindow::tryContext(const SdlGlWindowOptions& o, bool gles, std::string* error) {
+  depth_ = o.depth;
+  setAttributes(gles, o.depth);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;

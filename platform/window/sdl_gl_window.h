@@ -15,6 +15,7 @@ struct SdlGlWindowOptions {
   bool hidden = false;
   bool resizable = true;
   bool preferGles = false;
+  bool depth = false;  // a depth buffer for the window's framebuffer (the renderer draws in it)
 };
 
 class SdlGlWindow {
@@ -31,13 +32,18 @@ class SdlGlWindow {
   void windowSize(int& w, int& h) const;    // screen points
   void drawableSize(int& w, int& h) const;  // pixels
   void makeCurrent() const;
+  // Deletes the GL context and makes a new one of the same kind on the same window, current: what
+  // a phone's lost context comes back as. The caller gives up its GL objects first.
+  bool recreateContext(std::string* error);
 
  private:
   SdlGlWindow() = default;
   bool tryContext(const SdlGlWindowOptions& o, bool gles, std::string* error);
+  static void setAttributes(bool gles, bool depth);
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool gles_ = false;
+  bool depth_ = false;
   bool videoStarted_ = false;
   std::string description_;
 };

@@ -23,8 +23,9 @@ constexpr double kVsyncFloor = 1.0 / 240.0;
 
 class WindowFrontend : public Frontend {
  public:
-  WindowFrontend(std::unique_ptr<SdlGlWindow> win, std::unique_ptr<Graphics> gfx, double interval)
-      : win_(std::move(win)), gfx_(std::move(gfx)), pacer_(interval) {
+  WindowFrontend(std::unique_ptr<SdlGlWindow> win, std::unique_ptr<Graphics> gfx, double interval, bool vsync,
+                 bool focusIsLifecycle)
+      : win_(std::move(win)), gfx_(std::move(gfx)), pacer_(interval), vsync_(vsync), focusIsLifecycle_(focusIsLifecycle) {
     // SDL starts text input with the video; the game asks for it only while a field is focused.
     SDL_StopTextInput();
     refreshSizes();
@@ -47,9 +48,8 @@ class WindowFrontend : public Frontend {
         InputEvent q;
         q.type = InputEvent::Quit;
         out.push_back(q);
-      } else if (size_t before = out.size(); mapAppEvent(e, ours, out)) {
-        // Fingers on the screen when the app leaves never send their up; the game cancels them.
-        if (out.size() > before && out.back().type == InputEvent::AppBackground) mapper_.forgetFingers();
+      } else if (appEvent(e, ours, out)) {
+        // the phone's lifecycle (or the window's minimise and focus), already appended
       } else if (e.type == SDL_WINDOWEVENT) {
         if (e.window.windowID != ours) continue;
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -78,7 +78,30 @@ class WindowFrontend : public Frontend {
 
   void present() override { SDL_GL_SwapWindow(win_->window()); }
 
-  void waitForEvents() override { SDL_WaitEvent(nullptr); }
+  void setUrgentAppEvents(std::function<void(std::vector<InputEvent>&)> handler) override {
+    if (!handler) {
+      urgent_.setHandler({});
+      return;
+    }
+    urgent_.setHandler([this, handler](std::vector<InputEvent>& events) {
+      // The queued copy that follows changes nothing more.
+      away_ = true;
+      mapper_.forgetFingers();
+      handler(events);
+    });
+  }
+
+  bool recreateGraphicsContext(std::string* error) override {
+    if (!win_) return true;  // nothing is drawn
+    gfx_->releaseGpuObjects(true);
+    if (!win_->recreateContext(error)) return false;
+    SDL_GL_SetSwapInterval(vsync_ ? 1 : 0);
+    return gfx_->restoreGpuObjects(error);
+  }
+
+  // Bounded, so a run with --frames still ends while the window is away; a wake a second is
+  // nothing next to drawing.
+  void waitForEvents() override { SDL_WaitEventTimeout(nullptr, 1000); }
 
   void setTextInput(bool on) override {
     if (on == textInput_) return;
@@ -108,6 +131,26 @@ class WindowFrontend : public Frontend {
     }
   }
 
+  // A lifecycle event (the app's, or the window's minimise, restore and focus): appended when it
+  // changes whether the game is away. True when the SDL event was one.
+  bool appEvent(const SDL_Event& e, Uint32 ours, std::vector<InputEvent>& out) {
+    std::vector<InputEvent> mapped;
+    if (!mapAppEvent(e, ours, mapped)) return false;
+    bool focus = e.type == SDL_WINDOWEVENT &&
+                 (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+    for (const InputEvent& m : mapped) {
+      bool leaving = m.type == InputEvent::AppBackground, returning = m.type == InputEvent::AppForeground;
+      if (focus && !focusIsLifecycle_) continue;
+      // Only changes reach the game: the window's first show and focus are no return from away.
+      if ((returning && !away_) || (leaving && away_)) continue;
+      if (leaving || returning) away_ = leaving;
+      // Fingers on the screen when the app leaves never send their up; the game cancels them.
+      if (leaving) mapper_.forgetFingers();
+      out.push_back(m);
+    }
+    return true;
+  }
+
   void refreshSizes() {
     int ww = 1, wh = 1;
     win_->windowSize(ww, wh);
@@ -121,6 +164,10 @@ class WindowFrontend : public Frontend {
   FramePacer pacer_;
   int pixelW_ = 1, pixelH_ = 1;
   bool textInput_ = false;
+  bool vsync_ = false;
+  bool focusIsLifecycle_;
+  UrgentAppEvents urgent_;
+  bool away_ = false;  // in the background, as last told to the game
 };
 
 }  // namespace
@@ -137,8 +184,10 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log,
   wo.width = o.width;
   wo.height = o.height;
   wo.preferGles = o.preferGles;
+  wo.depth = true;  // the renderer draws the frame in the window itself
   std::unique_ptr<SdlGlWindow> win = SdlGlWindow::open(wo, error);
   if (!win) return nullptr;
+  log.line("render: " + win->contextDescription());
   // When the display cannot be reached SDL quietly falls back to a driver with no screen; a window
   // nobody can see must be an error, not a game running on unseen.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -159,7 +208,7 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log,
   go.presentToWindow = true;
   std::unique_ptr<Graphics> gfx = makeGlGraphics(go, log, error);
   if (!gfx) return nullptr;
-  return std::make_unique<WindowFrontend>(std::move(win), std::move(gfx), interval);
+  return std::make_unique<WindowFrontend>(std::move(win), std::move(gfx), interval, vsync, o.focusIsLifecycle);
 }
 
 }  // namespace zb

@@ -179,10 +179,12 @@ TEST_F(Controller, GearTargetsFromTheCurrentGear) {
     EXPECT_EQ(step(down).targetGear, c.target);
     EXPECT_FLOAT_EQ(alpha("GearUp"), c.up ? 0.2f : 0.3f);
     EXPECT_FLOAT_EQ(alpha("GearDown"), c.down ? 0.2f : 0.3f);
-    // Holding the finger does not repeat, and the pressed look lasts one frame.
+    // Holding the finger does not repeat; the pressed look stays while the finger does.
     EXPECT_EQ(step().targetGear, c.gear);
-    EXPECT_FLOAT_EQ(alpha("GearUp"), 0.3f);
+    EXPECT_FLOAT_EQ(alpha("GearUp"), c.up ? 0.2f : 0.3f);
     step(up);
+    EXPECT_FLOAT_EQ(alpha("GearUp"), 0.3f);
+    EXPECT_FLOAT_EQ(alpha("GearDown"), 0.3f);
     finger += 2;
   }
 }

@@ -87,11 +87,13 @@ TEST_F(Keys, PedalsAndHandbrakeHeldWhileTheirKeysAre) {
     VehicleInputs in = step();
     for (auto m : all) EXPECT_EQ(in.*m, m == c.input ? 1 : 0) << "only its own control is pressed";
     EXPECT_EQ(in.targetGear, 3) << "no gear tapped on the way";
-    EXPECT_FLOAT_EQ(g.image(c.image)->tint.a, 0.2f);
+    // The shipped controls come up full when pressed and stand a little faint when released.
+    EXPECT_FLOAT_EQ(g.image(c.image)->tint.a, 1.0f);
     step({keyUp(c.key)});
     in = step();
     EXPECT_EQ(in.*c.input, 0);
-    EXPECT_FLOAT_EQ(g.image(c.image)->tint.a, 0.3f);
+    EXPECT_LT(g.image(c.image)->tint.a, 0.9f);
+    EXPECT_GE(g.image(c.image)->tint.a, 0.8f);
   }
 }
 

@@ -194,7 +194,10 @@ TEST_F(Wheel, DrawnTurnedTheWayTheFingerTurned) {
   gui.beginComponent(w);
   w->gui(gui);
   auto draws = gui.takeDraws();
-  ASSERT_EQ(draws.size(), 1u);
+  // The wheel, then its hub readout, upright: a quarter turn to the left.
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[1].text, "\u25C0 90\u00B0");
+  EXPECT_EQ(draws[1].transform.a, 1);
   EXPECT_EQ(draws[0].rect, Rect(8, 352, 360, 360));
   EXPECT_EQ(draws[0].picture->name, "wheel");
   // Counter-clockwise on screen: the top of the wheel goes to its left.
@@ -202,4 +205,10 @@ TEST_F(Wheel, DrawnTurnedTheWayTheFingerTurned) {
   EXPECT_NEAR(top.x, 8, 1e-3);
   EXPECT_NEAR(top.y, 532, 1e-3);
   EXPECT_EQ(gui.matrix.a, 1) << "the transform is restored";
+}
+
+TEST(WheelAngleText, WholeDegreesAndTheWayItSteers) {
+  const std::pair<float, const char*> cases[] = {
+      {0, ""}, {0.4f, ""}, {-0.4f, ""}, {90, "\u25C0 90\u00B0"}, {-250.6f, "251\u00B0 \u25B6"}, {500, "\u25C0 500\u00B0"}};
+  for (auto [angle, want] : cases) EXPECT_EQ(wheelAngleText(angle), want) << angle;
 }

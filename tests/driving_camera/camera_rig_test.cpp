@@ -1,8 +1,12 @@
-// The camera rig and its button: the chase view behind the truck, following it smoothly; the
-// top-down and cab views; the button cycling them; a paused game holding the camera still.
+// The camera rig and its button: the chase view behind the truck, following it smoothly and
+// swinging round while it backs up; the top-down view framing the truck with its goal; the cab
+// view clear of the truck's own body; the button cycling them; a paused game holding the camera.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "driving/camera/CameraRig.h"
 #include "driving/camera/camera_components.h"
@@ -31,12 +35,18 @@ type = "OverlayImage"
 rect = [20, 500, 100, 100]
 
 [[object]]
+name = "WinPoint"
+position = [0, 0, 10]
+
+[[object]]
 name = "Camera"
 [[object.component]]
 type = "Camera"
+fov = 55
 [[object.component]]
 type = "CameraRig"
 target = "Truck/Body"
+topShows = ["WinPoint", "Trailer/Body"]
 [[object.component]]
 type = "CameraSwitch"
 button = "UI/CameraButton"
@@ -136,6 +146,7 @@ TEST_F(Rig, ChaseViewKeepsOutOfTheGround) {
 }
 
 TEST_F(Rig, TopDownAndCabViews) {
+  g.runtime->scene()->find("WinPoint")->setShown(false);  // a level without a goal to show
   body->setLocalPosition({3, 1.1f, -2});
   body->setLocalRotation({0, 90, 0});
   rig->mode = CameraRig::Mode::topdown;
@@ -158,6 +169,90 @@ TEST_F(Rig, TopDownAndCabViews) {
   EXPECT_NEAR(distanceTo(cam->worldPosition(), body->worldPosition() + body->worldRotation().rotate(rig->cabEye)), 0,
               1e-4)
       << "the driver's eye moves with the truck";
+}
+
+// Backing up, the chase view comes round in front of the truck and looks back over it; driving
+// forwards again it returns behind.
+TEST_F(Rig, ChaseViewLooksBackWhileTheTruckBacksUp) {
+  g.frames(10);
+  auto drive = [&](float metresPerFrame, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      body->setLocalPosition(body->localPosition() + body->forward() * metresPerFrame);
+      g.frame();
+    }
+  };
+  drive(-0.05f, 150);  // 3 m/s backwards for 2.5 s
+  EXPECT_TRUE(rig->lookingBack());
+  Vec3 fromTruck = cam->worldPosition() - body->worldPosition();
+  EXPECT_GT(dot(fromTruck, body->forward()), rig->distance * 0.8f) << "ahead of the truck";
+  EXPECT_LT(dot(cam->forward(), body->forward()), -0.5f) << "looking back over it";
+  drive(0, 60);
+  EXPECT_TRUE(rig->lookingBack()) << "stopping keeps the view";
+  drive(0.05f, 150);
+  EXPECT_FALSE(rig->lookingBack());
+  fromTruck = cam->worldPosition() - body->worldPosition();
+  EXPECT_LT(dot(fromTruck, body->forward()), -rig->distance * 0.8f) << "behind it again";
+}
+
+// Straight down over the truck and its goal, high enough that both stand inside the picture
+// with the margin round them, however far apart; never lower than topHeight.
+TEST_F(Rig, TopDownShowsTheTruckAndItsGoalTogether) {
+  SceneObject* goal = g.runtime->scene()->find("WinPoint");
+  rig->mode = CameraRig::Mode::topdown;
+  rig->topClearBottom = 0.3f;   // the level's controls along the bottom
+  rig->topClearTop = 0.2f;      // and its clock along the top
+  for (float far : {5.0f, 25.0f, 40.0f}) {
+    goal->setLocalPosition({far * 0.3f, 0, far});
+    g.frames(120);
+    Vec3 eye = cam->worldPosition();
+    EXPECT_GE(eye.y - body->worldPosition().y, rig->topHeight - 0.01f);
+    float t = std::tan(55 * 0.5f * kDegToRad);
+    float aspect = static_cast<float>(g.runtime->width()) / static_cast<float>(g.runtime->height());
+    for (Vec3 p : {body->worldPosition(), goal->worldPosition()}) {
+      float h = eye.y - p.y;
+      // Up the screen: between the strips the clock and the controls cover.
+      EXPECT_LT(p.z - eye.z + rig->topMargin * 0.9f, h * t * (1 - 2 * rig->topClearTop)) << "goal at " << far;
+      EXPECT_GT(p.z - eye.z - rig->topMargin * 0.9f, -h * t * (1 - 2 * rig->topClearBottom)) << "goal at " << far;
+      EXPECT_LT(std::fabs(p.x - eye.x) + rig->topMargin * 0.9f, h * t * aspect) << "across, goal at " << far;
+    }
+  }
+}
+
+// The truck's own models, read from the shipped files: none of their corners lies in the cab
+// view's picture, so nothing of the cab, glass, bonnet or bumper stands in front of the eye.
+TEST_F(Rig, TheCabViewSeesNothingOfTheTrucksOwnBody) {
+  std::vector<Vec3> corners;
+  for (const char* name : {"truck_cab", "truck_cab_glass", "truck_grille", "truck_headlights", "truck_bumper",
+                           "truck_chassis", "truck_fifth_wheel", "truck_tank", "truck_taillights", "wheel_tyre"}) {
+    std::ifstream in(std::filesystem::path(ZB_TEST_ASSET_DIR) / "models" / (std::string(name) + ".model"));
+    ASSERT_TRUE(in) << name;
+    size_t before = corners.size();
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream ss(line);
+      std::string word;
+      Vec3 p;
+      if (ss >> word && word == "position" && ss >> p.x >> p.y >> p.z) {
+        // The tyre model sits at a front wheel's centre.
+        if (std::string(name) == "wheel_tyre") p = p + Vec3{1.0f, -0.6f, 2.0f};
+        corners.push_back(p);
+      }
+    }
+    EXPECT_GT(corners.size(), before) << name;
+  }
+  rig->mode = CameraRig::Mode::cab;
+  g.frame();
+  // The view in the truck's frame: eye, and the camera's axes.
+  Quat toTruck = body->worldRotation().conjugate() * cam->worldRotation();
+  Vec3 f = toTruck.rotate({0, 0, 1}), u = toTruck.rotate({0, 1, 0}), r = toTruck.rotate({1, 0, 0});
+  float t = std::tan(55 * 0.5f * kDegToRad);
+  float aspect = static_cast<float>(g.runtime->width()) / static_cast<float>(g.runtime->height());
+  int seen = 0;
+  for (Vec3 p : corners) {
+    Vec3 d = p - rig->cabEye;
+    float depth = dot(d, f);
+    if (depth > 0.1f && std::fabs(dot(d, u)) < depth * t && std::fabs(dot(d, r)) < depth * t * aspect) ++seen;
+  }
+  EXPECT_EQ(seen, 0) << "corners of the truck in the cab view's picture";
 }
 
 TEST_F(Rig, TheCameraButtonCyclesTheThreeViews) {

@@ -1,4 +1,4 @@
-// The edge motion blur: the speed it measures each physics step, the values it hands the shader,
+// The edge motion blur: the speed it measures each frame, the values it hands the shader,
 // its accumulation image across size changes, and the edge cases of its settings.
 #include <gtest/gtest.h>
 
@@ -59,17 +59,45 @@ class MotionBlur : public ::testing::Test {
   std::unique_ptr<RenderImage> src, dst;
 };
 
-TEST_F(MotionBlur, FirstStepMeasuresFromTheOrigin) {
-  MotionBlurEdge* blur = load({0, 0, 0.7f});
+TEST_F(MotionBlur, FirstFrameMeasuresFromTheOrigin) {
+  MotionBlurEdge* blur = load({0, 0, 0.7f});  // its first frame has run
   ASSERT_TRUE(blur);
-  EXPECT_EQ(blur->speed, 0);
-  g.frame();  // 2/60 s: the first physics step
-  EXPECT_FLOAT_EQ(blur->speed, 35) << "0.7 m along the view since the origin, in 0.02 s";
-  EXPECT_FLOAT_EQ(blur->speedFactor, 0.5f);
+  EXPECT_NEAR(blur->speed, 42, 1e-3) << "0.7 m along the view since the origin, in 1/60 s";
+  EXPECT_NEAR(blur->speedFactor, 0.64f, 1e-5);
   EXPECT_EQ(blur->lastPos, (Vec3{0, 0, 0.7f}));
-  g.frames(2);  // the next step: standing still
+  g.frame();  // the next frame: standing still
   EXPECT_EQ(blur->speed, 0);
   EXPECT_EQ(blur->speedFactor, 0);
+  blur->measure(0);
+  EXPECT_EQ(blur->speedFactor, 0) << "no time: the last speed stands";
+}
+
+// A body moving at a steady 12.3 m/s in the fixed physics steps, the game camera's rig chasing
+// it: frame by frame the blur's measured speed stays within 5 % of the one before.
+class Mover : public Component {
+  ZB_COMPONENT(Mover)
+ public:
+  void physicsStep() override { object().setLocalPosition(object().localPosition() + Vec3{0, 0, 12.3f * 0.02f}); }
+};
+
+TEST_F(MotionBlur, SteadyOnAChasedBodyAtASteadySpeed) {
+  g.registry.add<Mover>();
+  g.writeScene("chase", "[[object]]\nname = \"Truck\"\n[[object.component]]\ntype = \"Mover\"\n"
+                        "[[object]]\nname = \"Camera\"\n[[object.component]]\ntype = \"Camera\"\n"
+                        "[[object.component]]\ntype = \"CameraRig\"\ntarget = \"Truck\"\n"
+                        "[[object.component]]\ntype = \"MotionBlurEdge\"\nshader = \"motion_blur_edge\"\n"
+                        "minSpeed = 0\nmaxSpeed = 60\n");
+  ASSERT_TRUE(g.load("chase"));
+  g.frames(180);  // the rig has caught up
+  auto* blur = g.runtime->scene()->find("Camera")->get<MotionBlurEdge>();
+  float last = blur->speedFactor, widest = 0;
+  for (int i = 0; i < 120; ++i) {
+    g.frame();
+    widest = std::max(widest, std::fabs(blur->speedFactor - last) / last);
+    last = blur->speedFactor;
+  }
+  EXPECT_NEAR(blur->speed, 12.3f, 0.6f);
+  EXPECT_LT(widest, 0.05f) << "frame-to-frame change of the blur's strength";
 }
 
 TEST_F(MotionBlur, OnlyMotionAlongTheViewCountsWhicheverWay) {
@@ -92,7 +120,7 @@ TEST_F(MotionBlur, OnlyMotionAlongTheViewCountsWhicheverWay) {
     ASSERT_TRUE(blur);
     blur->lastPos = {5, 2, -3};
     cam->setLocalPosition(Vec3{5, 2, -3} + c.move);
-    blur->physicsStep();
+    blur->measure(0.02f);
     EXPECT_NEAR(blur->speed, c.speed, 1e-3) << c.what;
   }
 }
@@ -106,7 +134,7 @@ TEST_F(MotionBlur, DefaultsGiveHalfBlurAt35AndFullAt60) {
   for (const Case& c : cases) {
     blur->lastPos = {};
     cam->setLocalPosition({0, 0, c.speed * 0.02f});
-    blur->physicsStep();
+    blur->measure(0.02f);
     render(*blur, 1280, 720);
     EXPECT_NEAR(blur->speedFactor, c.factor, 1e-5) << c.speed << " u/s";
     ASSERT_TRUE(blur->material());
@@ -133,7 +161,7 @@ TEST_F(MotionBlur, SpeedLimitsAreClampedAndEqualLimitsGiveNoBlur) {
     blur->maxSpeed = c.maxSpeed;
     blur->lastPos = {};
     cam->setLocalPosition({0, 0, c.speed * 0.02f});
-    blur->physicsStep();
+    blur->measure(0.02f);
     EXPECT_EQ(blur->minSpeed, c.wantMin);
     EXPECT_EQ(blur->maxSpeed, c.wantMax);
     EXPECT_TRUE(std::isfinite(blur->speedFactor));

@@ -244,7 +244,9 @@ void expectClosed(FrontGame& g, bool closed) {
 TEST(Promotion, PlacesThePictureAndTheTouchAreaAtStart) {
   TanitimLayout l = tanitimLayout(1280, 720);
   EXPECT_EQ(l.tanitim, Rect(130, 50, 1020, 600));
-  EXPECT_NEAR(l.dokun.width, 909.4737f, 0.001f);
+  // The rule's width (H + H/3.8 = 909.47) would run 17 pixels under the close button at x 1022:
+  // the touch area stops where the button begins.
+  EXPECT_NEAR(l.dokun.width, 1022 - 130, 0.001f);
   EXPECT_EQ(Rect(l.dokun.x, l.dokun.y, 0, l.dokun.height), Rect(130, 50, 0, 600));
   TanitimLayout odd = tanitimLayout(1917, 1079);
   EXPECT_NEAR(odd.tanitim.width, 1528.5833f, 0.001f);

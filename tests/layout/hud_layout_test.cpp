@@ -1,5 +1,6 @@
 // The level's controls on phone and tablet screens: kept where their rule puts them unless that
-// collides, otherwise moved to the nearest free place; the dashboard and the result panel fit.
+// collides, otherwise moved to the nearest free place; the dashboard, the result panel and the
+// task line fit.
 #include "layout/hud_layout.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/HudText.h"
 #include "layout/boton_layout.h"
 
 using namespace zb;
@@ -145,4 +147,23 @@ TEST(ResultLayout, PartsClearOneAnotherInsideTheBox) {
     EXPECT_LT(l.stars.y + l.stars.height, top - l.box.height * 0.183f) << "the stars stay below the header";
     EXPECT_GT(l.messageFont, 11);
   }
+}
+
+TEST(HudText, ShrinksOnlyWhereAControlSharesItsBand) {
+  // A line 400 wide at font 40, centred at (500, 300); gap 10.
+  struct Case {
+    Rect control;
+    int want;
+  } cases[] = {
+      {{900, 280, 100, 100}, 40},  // right of it with room to spare
+      {{650, 280, 100, 100}, 28},  // 150 to its edge: half the line may be 140, so 40 x 280 / 400
+      {{650, 321, 100, 100}, 40},  // just above the line's band
+      {{200, 250, 200, 40}, 18},   // on the left, 100 away: half may be 90, so 40 x 180 / 400
+      {{450, 290, 100, 20}, 8},    // straddles the centre: the smallest size
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control.x);
+    EXPECT_EQ(hudTextFontSize(40, 400, {500, 300}, &c.control, 1, 10), c.want);
+  }
+  EXPECT_EQ(hudTextFontSize(40, 400, {500, 300}, nullptr, 0, 10), 40) << "nothing beside it";
 }

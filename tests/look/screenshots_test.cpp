@@ -16,7 +16,7 @@ using namespace zb::test;
 TEST(Screenshots, EveryScreenAtBothSizesShowsAPicture) {
   TempDir out;
   ProgramRun r = runProgram({"bash", std::string(ZB_SOURCE_DIR) + "/tools/screenshots.sh", "--game", ZB_GAME_BINARY,
-                             "--out", out.path()});
+                             "--out", out.path(), "--size", "1280x720", "--size", "2400x1080"});
   ASSERT_EQ(r.code, 0) << r.err;
   auto decoder = makeSdlImageDecoder();
   for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {

@@ -40,8 +40,8 @@ TEST(BackKey, GoesOneScreenBackWhereTheGameIsSilentAndDoesNothingElsewhere) {
   // Offline, the home screen moves on to its fallback by itself: "nothing" is what the same
   // frames do without the key.
   auto play = [](const Case& c, const char* key, PhoneGame& g) {
-    g.memoryPrefs.setString("dil", c.language);
-    g.memoryPrefs.setString("yazi", "Ayse");
+    g.store.setString("dil", c.language);
+    g.store.setString("yazi", "Ayse");
     if (!g.load(c.scene)) return std::string();
     g.turns(3);
     if (key) g.turn({keyEvent(InputEvent::KeyDown, key)});
@@ -55,7 +55,7 @@ TEST(BackKey, GoesOneScreenBackWhereTheGameIsSilentAndDoesNothingElsewhere) {
       std::string after = play(c, key, pressed);
       EXPECT_EQ(after, c.after ? c.after : play(c, nullptr, untouched));
       pressed.turns(2);
-      EXPECT_EQ(pressed.memoryPrefs.getString("yazi", ""), "Ayse") << "leaving the name entry saves nothing";
+      EXPECT_EQ(pressed.store.getString("yazi", ""), "Ayse") << "leaving the name entry saves nothing";
       EXPECT_EQ(pressed.runtime->componentErrors(), 0u);
     }
 }

@@ -3,8 +3,6 @@
 // binary plays `app` lines from its input script.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "levelplay/LevelManager.h"
 #include "levelplay/pausemenu.h"
 #include "platform/overlay/overlay.h"
@@ -83,17 +81,19 @@ TEST(Lifecycle, AfterTheLevelHasEndedTheBackgroundOpensNoPauseMenu) {
   EXPECT_EQ(g.runtime->timeScale(), 1.f);
 }
 
-TEST(Lifecycle, NoShippedSceneRunsAFrameOrMakesASoundInTheBackground) {
+TEST(Lifecycle, NoShippedSceneRunsAFrameOrMakesASoundOrKeepsAnUnsavedChangeInTheBackground) {
   for (const std::string& name : ShippedGame::sceneNames()) {
     SCOPED_TRACE(name);
     PhoneGame g;
     ASSERT_TRUE(g.load(name));
     g.turns(5);
     const uint64_t frames = g.runtime->frameCount();
+    const int flushes = g.store.flushes;
     g.turn({appEvent(InputEvent::AppBackground)});
     g.turn({appEvent(InputEvent::AppBackground)});  // "will" and "did" both arrive
     EXPECT_TRUE(g.lifecycle.inBackground());
     EXPECT_TRUE(g.audio->suspended());
+    EXPECT_EQ(g.store.flushes, flushes + 1) << "the store is left with nothing pending";
     g.turns(30);
     EXPECT_EQ(g.runtime->frameCount(), frames);
     g.turn({appEvent(InputEvent::AppForeground)});

@@ -5,7 +5,10 @@
 
 namespace zb::test {
 
-PhoneGame::PhoneGame() { program.audio = audio.get(); }
+PhoneGame::PhoneGame() {
+  program.audio = audio.get();
+  program.prefs = &store;
+}
 
 PhoneGame::~PhoneGame() { runtime.reset(); }
 

@@ -12,11 +12,22 @@
 
 namespace zb::test {
 
+// The in-memory store, counting the flushes asked of it.
+class FlushCountingPrefs : public MemoryPrefs {
+ public:
+  bool flush(int waitMs) override {
+    ++flushes;
+    return MemoryPrefs::flush(waitMs);
+  }
+  int flushes = 0;
+};
+
 class PhoneGame : public ShippedGame {
  public:
   PhoneGame();
   ~PhoneGame();  // the scene hands its voices back to `audio` as it ends
   std::unique_ptr<Audio> audio = makeNullAudio();
+  FlushCountingPrefs store;
   AppLifecycle lifecycle{*runtime};
 
   // One turn of the game's loop, as app/ runs it: the lifecycle takes its events, then a frame

@@ -5,6 +5,7 @@
 #include "levelplay/LevelManager.h"
 #include "levelplay/progress.h"
 #include "platform/runtime/object.h"
+#include "platform/vehicle/trailer.h"
 #include "tests/scenario/shipped_game.h"
 
 using namespace zb;
@@ -27,7 +28,10 @@ TEST_P(ShippedLevel, TruckInTheGoalWinsAndUnlocksTheNext) {
   ASSERT_NE(goal, nullptr);
   ASSERT_NE(truck, nullptr);
   Vec3 p = goal->worldPosition();
-  // Parked the way the goal lies, the truck touches nothing else.
+  // Parked the way the goal lies, the truck touches nothing else. On a trailer the goal is the
+  // kingpin: the truck stands with its fifth wheel (1.9 m behind its middle) under it, clear of
+  // the trailer's legs.
+  if (goal->parent() && goal->parent()->get<Trailer>()) p = p + goal->worldRotation().rotate({0, 0, 1.9f});
   truck->setWorldPose({p.x, 1.1f, p.z}, goal->worldRotation());
   g.frames(3);
   EXPECT_TRUE(levelRunState(g.program).gameEnded);

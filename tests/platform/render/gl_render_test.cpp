@@ -1,6 +1,7 @@
 // The GL renderer through the headless front end: what reaches the finished frame.
 #include <gtest/gtest.h>
 
+#include "platform/render/gl_texture_cache.h"
 #include "tests/platform/render/gl_fixture.h"
 
 namespace zb::test {
@@ -330,6 +331,117 @@ TEST_F(GlRender, ScreenshotSurvivesPresent) {
   frontend->present();
   ASSERT_TRUE(g->readPixels(pixels, width, height));
   EXPECT_TRUE(near(at(3, 3), 255, 0, 0, 0));
+}
+
+}  // namespace
+}  // namespace zb::test
+
+namespace zb::test {
+namespace {
+
+// A large picture goes up over several frames instead of stalling one; it draws once complete.
+TEST_F(GlRender, ALargePictureUploadsInSlicesAndDrawsWhenComplete) {
+  PictureRef big = solidPicture(1600, 1200, 0, 255, 0);
+  ASSERT_GT(static_cast<size_t>(big->width) * static_cast<size_t>(big->height), GlTextureCache::kSliceAbovePixels);
+  OverlayDraw d;
+  d.rect = {0, 0, kW, kH};
+  d.picture = big;
+  int frames = 0;
+  for (; frames < 20; ++frames) {
+    if (frames > 0) g->beginFrame(kW, kH);
+    g->drawOverlay({d});
+    finish();
+    if (at(kW / 2, kH / 2).g > 200) break;
+    EXPECT_TRUE(near(at(kW / 2, kH / 2), 0, 0, 0, 0)) << "nothing half-uploaded shows, frame " << frames;
+  }
+  // 1600 x 1200 with its mipmaps is about 10 MB: three frames of slices.
+  EXPECT_GE(frames, 2);
+  EXPECT_LT(frames, 20);
+  EXPECT_TRUE(near(at(3, 3), 0, 255, 0, 0));
+}
+
+// Pixels that can be read again leave memory once on the GPU; others stay.
+TEST_F(GlRender, OnlyReloadablePicturesGiveUpTheirPixelsAfterUpload) {
+  PictureRef kept = solidPicture(8, 8, 255, 0, 0);
+  PictureRef fromFile = solidPicture(8, 8, 0, 0, 255);
+  int reloads = 0;
+  fromFile->reload = [&reloads](Picture& p) {
+    p.rgba.assign(8 * 8 * 4, 255);
+    ++reloads;
+    return true;
+  };
+  OverlayDraw a, b;
+  a.rect = {0, 0, 80, kH};
+  a.picture = kept;
+  b.rect = {80, 0, 80, kH};
+  b.picture = fromFile;
+  g->drawOverlay({a, b});
+  finish();
+  EXPECT_TRUE(near(at(40, 60), 255, 0, 0, 0));
+  EXPECT_TRUE(near(at(120, 60), 0, 0, 255, 0)) << "uploaded from the pixels it had";
+  EXPECT_TRUE(kept->hasPixels());
+  EXPECT_FALSE(fromFile->hasPixels());
+  EXPECT_TRUE(fromFile->mips.empty());
+  EXPECT_EQ(reloads, 0);
+  // A lost context: the freed picture is read again (here: white) the next time it is drawn.
+  g->releaseGpuObjects(true);
+  std::string err;
+  ASSERT_TRUE(g->restoreGpuObjects(&err)) << err;
+  g->beginFrame(kW, kH);
+  g->drawOverlay({a, b});
+  finish();
+  EXPECT_EQ(reloads, 1);
+  EXPECT_TRUE(near(at(40, 60), 255, 0, 0, 0));
+  EXPECT_TRUE(near(at(120, 60), 255, 255, 255, 0));
+}
+
+}  // namespace
+}  // namespace zb::test
+
+namespace zb::test {
+namespace {
+
+// Copies between render images wait until one of the two changes; whatever happens first, a copy
+// shows what its source showed when it was made.
+TEST_F(GlRender, ACopyKeepsWhatItsSourceShowedWhenMade) {
+  struct Case {
+    const char* what;
+    int after;  // 0: source drawn over, 1: source gone, 2: copy drawn on through an effect, 3: a frame ends
+  } cases[] = {{"source drawn over", 0}, {"source gone", 1}, {"copy read by an effect", 2}, {"frame ended", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g->beginFrame(kW, kH);
+    auto a = g->createRenderImage(kW, kH, true);
+    auto b = g->createRenderImage(kW, kH, false);
+    ASSERT_TRUE(a && b);
+    g->renderScene(sceneWithCamera({0, 1, 0, 1}), a.get());  // green
+    g->blit(a.get(), b.get(), nullptr);                        // b: green, copied at some point
+    if (c.after == 0) g->renderScene(sceneWithCamera({1, 0, 0, 1}), a.get());
+    if (c.after == 1) a.reset();
+    if (c.after == 2) {
+      auto m = g->createMaterial("color_correction");
+      ASSERT_TRUE(m);
+      m->setFloat("_Contrast", 1);
+      m->setFloat("_Gamma", 1);
+      m->setFloat("_Saturation", 1);
+      m->setVector("_Tint", {1, 1, 1, 1});
+      auto out = g->createRenderImage(kW, kH, false);
+      g->blit(b.get(), out.get(), m.get());  // reads b
+      g->renderScene(sceneWithCamera({0, 0, 1, 1}), a.get());
+      g->blit(out.get(), nullptr, nullptr);
+      finish();
+      EXPECT_TRUE(near(at(kW / 2, kH / 2), 0, 255, 0, 2));
+      continue;
+    }
+    if (c.after == 3) {
+      g->endFrame();
+      g->beginFrame(kW, kH);
+      g->renderScene(sceneWithCamera({1, 1, 1, 1}), a.get());
+    }
+    g->blit(b.get(), nullptr, nullptr);
+    finish();
+    EXPECT_TRUE(near(at(kW / 2, kH / 2), 0, 255, 0, 2));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The shipped truck on flat test ground, driven by a scripted controller: engine and gears,
-// brakes, auto-reverse, steering, the shift-request rules, the input poll, standing still,
-// walls, repeatability, surfaces, the driving assists and the controller set-up.
+// wheelspin at full throttle, brakes, auto-reverse, steering, the shift-request rules, the input
+// poll, standing still, walls, repeatability, surfaces, the driving assists, the controller
+// set-up and scene values out of range.
 #include <algorithm>
 #include <cmath>
 
@@ -57,6 +58,25 @@ TEST(Driving, FullThrottleShiftsUpThroughTheGearsToATopSpeed) {
   EXPECT_LE(maxRpm, d.maxRPM + 1) << "the limiter cuts fuel before the red line";
   EXPECT_NEAR(d.wheelTireVelo, d.velo, 0.3f) << "no wheelspin at top speed";
   EXPECT_EQ(d.clutchPosition, 1);
+}
+
+// The shipped truck at full throttle from rest in first on dry asphalt: the driven tyres keep
+// within a few percent of the body's speed, and the engine under its red line.
+TEST(Driving, FullThrottleFromRestBarelySpinsTheDrivenWheels) {
+  VehicleWorld w;
+  ASSERT_TRUE(w.load());
+  Drivetrain& d = w.drivetrain();
+  w.driver().next.throttleInput = 1;
+  float worst = 0, maxRpm = 0;
+  for (int i = 0; i < 60 * 6; ++i) {
+    w.frame();
+    if (d.velo > 0.5f) worst = std::max(worst, (d.wheelTireVelo - d.velo) / d.velo);
+    maxRpm = std::max(maxRpm, d.rpm);
+  }
+  EXPECT_EQ(d.gear, d.firstForwardGear());
+  EXPECT_GT(d.velo, 5);
+  EXPECT_LT(worst, 0.05f) << "the driven tyres ran ahead of the truck";
+  EXPECT_LE(maxRpm, d.maxRPM);
 }
 
 TEST(Driving, BrakingStopsTheTruckAndItStaysStopped) {
@@ -442,6 +462,50 @@ TEST(ControllerSetUp, WithNoControllerAtAllOneIsAdded) {
     EXPECT_LT(std::hypot(moved.x, moved.z), 0.01f);
   }
 }
+
+}  // namespace
+}  // namespace zb::test
+
+namespace zb::test {
+namespace {
+
+// Scene values no truck can have: the truck still gives finite, bounded speeds, and the log
+// names what was replaced.
+struct BadValueCase {
+  const char* name;
+  std::string sets;
+  bool logged;  // a replacement is reported (a feather-light body is legal, just odd)
+};
+class BadValues : public ::testing::TestWithParam<BadValueCase> {};
+
+TEST_P(BadValues, GiveFiniteBoundedSpeeds) {
+  VehicleWorld w;
+  WorldOptions o;
+  o.sets = GetParam().sets;
+  ASSERT_TRUE(w.load(o));
+  w.driver().next.throttleInput = 1;
+  w.driver().next.steerInput = 0.5f;
+  float fastest = 0;
+  for (int i = 0; i < 60 * 5; ++i) {
+    w.frame();
+    Vec3 v = w.rigidbody().velocity();
+    ASSERT_TRUE(std::isfinite(v.length()) && std::isfinite(w.drivetrain().rpm) && std::isfinite(w.position().length()))
+        << GetParam().name << ", frame " << i;
+    fastest = std::max(fastest, v.length());
+  }
+  EXPECT_LT(fastest, 60) << GetParam().name;
+  EXPECT_EQ(w.game.log.contains("out-of-range values replaced"), GetParam().logged) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scene, BadValues,
+    ::testing::Values(
+        BadValueCase{"TinyMass", setOn("Rigidbody", "mass", "0.001"), false},
+        BadValueCase{"HugeNegativeFinalDrive", setOn("Drivetrain", "finalDriveRatio", "-1e9"), true},
+        BadValueCase{"NoEngineInertiaNegativeTorque",
+                     setOn("Drivetrain", "maxTorque", "-5000") + setOn("Drivetrain", "engineInertia", "0"), true},
+        BadValueCase{"HugeWheel", "[[set]]\nobject = \"Truck/Body\"\ncomponent = \"VehiclePhysics\"\naxles = [{wheelRadius = 1e12, powered = true}]\n", true}),
+    [](const ::testing::TestParamInfo<BadValueCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace zb::test

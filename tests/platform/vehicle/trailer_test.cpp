@@ -1,5 +1,6 @@
 // The trailer: coupling when the truck backs under it, following, the swing limit, uncoupling
-// from code, and no crash reports between a truck and its trailer.
+// from code, no contact between a truck and the trailer it pulls, an uncoupled truck meeting
+// the trailer's axles, and a folded pair at rest.
 #include <algorithm>
 #include <cmath>
 
@@ -13,7 +14,7 @@ class TrailerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     WorldOptions o;
-    o.extra = "[[object]]\ninclude = \"parts/trailer\"\nname = \"Trailer\"\nposition = [0, 0, -9.7]\n" + extra;
+    o.extra = "[[object]]\ninclude = \"parts/trailer\"\nname = \"Trailer\"\n" + placement + extra;
     ASSERT_TRUE(w.load(o));
     body = w.game.runtime->scene()->find("Trailer/Body");
     ASSERT_NE(body, nullptr);
@@ -30,6 +31,7 @@ class TrailerTest : public ::testing::Test {
   }
   float hitchGap() { return (w.truck().hitchWorld() - trailer->kingpinWorld()).length(); }
 
+  std::string placement = "position = [0, 0, -9.7]\n";
   std::string extra;
   VehicleWorld w;
   SceneObject* body = nullptr;
@@ -107,18 +109,73 @@ class TrailerContactTest : public TrailerTest {
   }
 };
 
-TEST_F(TrailerContactTest, TouchingItsOwnTrailerIsNoContactButACrateIs) {
+TEST_F(TrailerContactTest, TouchingTheCoupledTrailerIsNoContactButACrateIs) {
+  ASSERT_TRUE(backUnder());
   w.seconds(0.5f);
   // Lift the truck into the trailer's deck: the two shapes overlap.
   Vec3 deck = body->worldPosition();
   w.body().setWorldPose({deck.x, deck.y - 0.6f, deck.z}, Quat());
   w.seconds(0.5f);
-  EXPECT_TRUE(w.reporter().contacts.empty()) << w.reporter().contacts.front();
+  auto& met = w.reporter().contacts;
+  EXPECT_EQ(std::find(met.begin(), met.end(), "Body"), met.end()) << "the truck met its own trailer";
+  trailer->uncouple();
   w.body().setWorldPose({30, 2.6f, 0}, Quat());
   w.seconds(0.3f);
   auto& contacts = w.reporter().contacts;
   EXPECT_NE(std::find(contacts.begin(), contacts.end(), "Crate"), contacts.end()) << "the reporter does hear crashes";
 }
+
+// A trailer standing the wrong way round behind the truck: backing up, the truck meets its
+// axles and stops there instead of passing through.
+class TrailerTurnedTest : public TrailerTest {
+ protected:
+  TrailerTurnedTest() { placement = "position = [0, 0, -15]\nrotation = [0, 180, 0]\n"; }
+};
+
+TEST_F(TrailerTurnedTest, AnUncoupledTruckMeetsTheAxlesAndStops) {
+  w.driver().next.brakeInput = 0.6f;
+  w.seconds(8);
+  EXPECT_FALSE(trailer->coupled());
+  auto& contacts = w.reporter().contacts;
+  EXPECT_NE(std::find(contacts.begin(), contacts.end(), "Body"), contacts.end()) << "the trailer's body was met";
+  // The rear tyres' back, on the truck's side, wherever the truck shoved the parked trailer to.
+  float axlesEnd = body->worldPosition().z + 4.6f;
+  EXPECT_GT(w.position().z - 3.2f, axlesEnd - 0.2f) << "the truck's back stays outside the trailer's axles";
+  EXPECT_GT(body->worldPosition().z, -17) << "a parked trailer is not pushed far";
+}
+
+// Folded to an angle (up to its swing limit) and left alone, neither the truck nor the trailer
+// moves.
+class TrailerRestTest : public TrailerTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(TrailerRestTest, AtRestAtAnySwingAngleNeitherMoves) {
+  // The angle to fold to, degrees short of the swing limit.
+  float wanted = trailer->swingLimit - GetParam();
+  ASSERT_TRUE(backUnder());
+  w.driver().next.throttleInput = 0.5f;
+  w.seconds(3);
+  w.driver().next = VehicleInputs{};
+  w.driver().next.brakeInput = 1;
+  w.seconds(3);
+  w.driver().next.brakeInput = 0.6f;
+  w.driver().next.steerInput = -1;
+  for (int i = 0; i < 60 * 20 && trailer->swingAngle() < wanted; ++i) w.frame();
+  ASSERT_GT(trailer->swingAngle(), wanted) << "folded";
+  // Stop (the gas pedal brakes while reversing), let go, and let the pair settle.
+  w.driver().next = VehicleInputs{};
+  w.driver().next.throttleInput = 1;
+  for (int i = 0; i < 60 * 5 && std::fabs(w.speed()) > 0.05f; ++i) w.frame();
+  w.driver().next = VehicleInputs{};
+  w.seconds(3);
+  Vec3 truckAt = w.position(), trailerAt = body->worldPosition();
+  w.seconds(10);
+  EXPECT_LT((w.position() - truckAt).length(), 0.01f) << "at " << trailer->swingAngle() << " degrees";
+  EXPECT_LT((body->worldPosition() - trailerAt).length(), 0.01f) << "at " << trailer->swingAngle() << " degrees";
+  EXPECT_TRUE(trailer->coupled());
+  EXPECT_LT(trailer->swingAngle(), trailer->swingLimit + 3) << "never folded past the limit";
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortOfTheLimit, TrailerRestTest, ::testing::Values(35.0f, 15.0f, 3.0f));
 
 }  // namespace
 }  // namespace zb::test

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "platform/core/log.h"
 #include "platform/window/frontend.h"
@@ -21,6 +22,7 @@ class WindowFrontendTest : public ::testing::Test {
     o.width = 320;
     o.height = 240;
     o.assetDir = ZB_TEST_ASSET_DIR;
+    o.focusIsLifecycle = false;  // the shared test display moves the focus between windows
     std::string err;
     fe = makeWindowFrontend(o, log, &err);
     ASSERT_TRUE(fe) << err;
@@ -52,9 +54,10 @@ TEST_F(WindowFrontendTest, OpensAtItsSizeInPixels) {
   EXPECT_EQ(h, 240);
 }
 
-TEST_F(WindowFrontendTest, ThePhonesBackKeyComesToTheGameAndItsThreadRunsOnInTheBackground) {
+TEST_F(WindowFrontendTest, ThePhonesBackKeyComesToTheGameItsThreadRunsOnInTheBackgroundAndItStaysLandscape) {
   EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, SDL_FALSE));
   EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, SDL_TRUE));
+  EXPECT_STREQ(SDL_GetHint(SDL_HINT_ORIENTATIONS), "LandscapeLeft LandscapeRight");
 }
 
 TEST_F(WindowFrontendTest, PushedMouseButtonArrivesWithTheOriginBottomLeft) {
@@ -118,8 +121,46 @@ TEST_F(WindowFrontendTest, MinimisingSendsTheAppAwayAndForgetsTheFingersItHeld) 
   fe->waitForEvents();  // something is waiting: returns at once
   out.clear();
   fe->pollEvents(out);
-  std::erase_if(out, [](const InputEvent& ev) { return ev.type == InputEvent::MouseMove || ev.type == InputEvent::Resize; });
+  // The window's own focus may come and go meanwhile; the finger is what matters here.
+  std::erase_if(out, [](const InputEvent& ev) { return ev.type != InputEvent::FingerUp && ev.type != InputEvent::FingerMove; });
   EXPECT_TRUE(out.empty()) << "the finger was the system's once the app left; the game cancels it itself";
+}
+
+TEST_F(WindowFrontendTest, LeavingIsHandledWhileSdlRaisesItOnTheGamesThreadAndFromTheQueueOtherwise) {
+  std::vector<InputEvent::Type> handled;
+  fe->setUrgentAppEvents([&](std::vector<InputEvent>& events) {
+    for (const InputEvent& e : events) handled.push_back(e.type);
+  });
+  auto push = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    EXPECT_EQ(SDL_PushEvent(&e), 1);
+  };
+  auto appEventsPolled = [&] {
+    std::vector<InputEvent> out;
+    for (int i = 0; i < 5; ++i) fe->pollEvents(out);
+    std::vector<InputEvent::Type> types;
+    for (const InputEvent& e : out)
+      if (e.type == InputEvent::AppBackground || e.type == InputEvent::AppForeground || e.type == InputEvent::Quit)
+        types.push_back(e.type);
+    return types;
+  };
+  // Android: SDL raises it on the Java thread; the loop reads it from the queue.
+  std::thread java([&] { push(SDL_APP_WILLENTERBACKGROUND); });
+  java.join();
+  EXPECT_TRUE(handled.empty());
+  EXPECT_EQ(appEventsPolled(), std::vector<InputEvent::Type>{InputEvent::AppBackground});
+  push(SDL_APP_DIDENTERFOREGROUND);
+  EXPECT_EQ(appEventsPolled(), std::vector<InputEvent::Type>{InputEvent::AppForeground});
+  // iOS: raised inside the game's own pump, handled before the pump returns.
+  push(SDL_APP_WILLENTERBACKGROUND);
+  EXPECT_EQ(handled, std::vector<InputEvent::Type>{InputEvent::AppBackground});
+  push(SDL_APP_TERMINATING);
+  EXPECT_EQ(handled.size(), 2u) << "terminating leaves the screen at once too";
+  EXPECT_EQ(appEventsPolled(), std::vector<InputEvent::Type>{InputEvent::Quit}) << "the queued copies add only the quit";
+  fe->setUrgentAppEvents(nullptr);
+  push(SDL_APP_WILLENTERBACKGROUND);
+  EXPECT_EQ(handled.size(), 2u);
 }
 
 TEST_F(WindowFrontendTest, PresentShowsTheFrameAndTheScreenshotStillReadsIt) {

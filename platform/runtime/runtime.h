@@ -108,7 +108,6 @@ class Runtime {
   void runStarts();
 
   // What the scene's objects and components tell the loop; each also reaches the scene's World.
-  void noteActivated() { pendingStarts_ = true; }
   void noteAttached(Component& c);  // added to an object of the scene
   void noteJoined(SceneObject& o);  // an object (with its subtree) added to the scene
   void noteSwitched(Component& c);  // enabled or disabled

@@ -1,6 +1,6 @@
 #include "ads/BannerAdScript.h"
 
-#include "platform/ads/ad_sdk.h"
+#include "platform/ads/ads.h"
 #include "platform/core/log.h"
 #include "platform/runtime/program.h"
 
@@ -31,8 +31,9 @@ void BannerAdScript::start() {
 }
 
 void BannerAdScript::RequestBanner() {
-  bannerView = adSdk(program()).createBanner(setting(program(), kBannerUnitKey, kDefaultBannerUnit),
-                                             AdSize::smartBanner, AdPosition::bottom);
+  if (!program().ads) return;  // no SDK in this build: no banner
+  bannerView = program().ads->createBanner(setting(program(), kBannerUnitKey, kDefaultBannerUnit),
+                                           AdSize::smartBanner, AdPosition::bottom);
   Log* log = program().log;
   bannerView->onAdLoaded = [log] { HandleAdLoaded(log); };
   bannerView->onAdFailedToLoad = [log](const std::string& message) { HandleAdFailedToLoad(log, message); };
@@ -66,9 +67,13 @@ void BannerAdScript::HandleAdClosed(Log* log) { write(log, "HandleAdClosed event
 
 void BannerAdScript::HandleAdLeftApplication(Log* log) { write(log, "HandleAdLeftApplication event received"); }
 
-void BannerHiddenHere::start() { adSdk(program()).hideBanners(); }
+void BannerHiddenHere::start() {
+  if (program().ads) program().ads->hideBanners();
+}
 
-void BannerHiddenHere::frame() { adSdk(program()).hideBanners(); }
+void BannerHiddenHere::frame() {
+  if (program().ads) program().ads->hideBanners();
+}
 
 void banergizle::describe(Fields& f) { f.field("reklam", reklam); }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "layout/layout_rule.h"
+#include "platform/core/log_text.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input.h"
 #include "platform/overlay/overlay.h"
@@ -35,24 +36,8 @@ constexpr size_t kMaxPackageIdLength = 150;
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Feed text in a log line: control characters written as \xNN so the feed cannot forge lines,
-// and long text cut.
-std::string printable(const std::string& text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (size_t i = 0; i < text.size() && i < 300; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7f) {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  if (text.size() > 300) out += "...";
-  return out;
-}
+// Feed text in a log line is cut shorter than other outside text: one feed line holds four fields.
+constexpr size_t kLogMaxChars = 300;
 
 std::vector<std::string> splitAtCommas(const std::string& text) {
   std::vector<std::string> parts;
@@ -140,7 +125,7 @@ void debe::dropPromotion() {
 void debe::openFeedLink(const std::string& link) {
   // The link comes from the feed: only the kinds of link the game opens itself leave the game.
   if (!linkSchemeAllowed(link)) {
-    rt().log("debe: link not opened: \"" + printable(link) + "\"");
+    rt().log("debe: link not opened: \"" + logSafe(link, kLogMaxChars) + "\"");
     return;
   }
   if (program().links) program().links->open(link);
@@ -177,14 +162,14 @@ Task debe::FeedTask() {
   url = fields[1];
   direklink = fields[2];
   direk = fields[3];
-  for (size_t i = 0; i < 4; ++i) rt().log(printable(fields[i]));
+  for (size_t i = 0; i < 4; ++i) rt().log(logSafe(fields[i], kLogMaxChars));
 
   if (direk == "evet") {
     Prefs* prefs = program().prefs;
     // The id becomes a record's key: anything that is not a package id could name one of the
     // game's own records.
     if (!looksLikePackageId(direklink)) {
-      rt().log("debe: not a package id, no redirect: \"" + printable(direklink) + "\"");
+      rt().log("debe: not a package id, no redirect: \"" + logSafe(direklink, kLogMaxChars) + "\"");
     } else if (prefs && prefs->getInt(direklink, 0) == 0) {
       if (OverlayImage* img = image()) img->imageEnabled = false;
       if (elemanlar) elemanlar->setShown(true);
@@ -202,7 +187,7 @@ Task debe::FeedTask() {
 
   PictureRef picture;
   if (!isWebAddress(url)) {
-    rt().log("debe: picture address not fetched: \"" + printable(url) + "\"");
+    rt().log("debe: picture address not fetched: \"" + logSafe(url, kLogMaxChars) + "\"");
   } else {
     RequestOptions opts = options(settings, kPictureMaxBytesKey, kDefaultPictureMaxBytes);
     // Decoded by the web backend off the frame thread: a picture built to be slow to decode
@@ -221,7 +206,7 @@ Task debe::FeedTask() {
       if (picture) picture->name = "promotion";
       else if (why.empty()) why = "does not decode";
     }
-    if (!picture) rt().log("debe: promotion picture not shown: " + printable(why));
+    if (!picture) rt().log("debe: promotion picture not shown: " + logSafe(why, kLogMaxChars));
   }
   // Without a picture the promotion still ends with its close button, so the player can leave.
   if (OverlayImage* img = image()) img->picture = picture;

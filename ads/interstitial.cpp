@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/ads/ad_sdk.h"
+#include "platform/ads/ads.h"
 #include "platform/prefs/prefs.h"
 #include "platform/runtime/program.h"
 #include "platform/runtime/runtime.h"
@@ -38,8 +38,9 @@ void r_reklamiste::start() {
   if (!pacingDue(carp)) return;
   std::string unit = program().settings.get(kInterstitialUnitKey);
   if (unit.empty()) unit = kDefaultInterstitialUnit;
+  if (!program().ads) return;  // no SDK in this build: nothing is ever loaded
   auto& slot = reklamObjesi(program());
-  slot = adSdk(program()).createInterstitial(unit);
+  slot = program().ads->createInterstitial(unit);
   // No options, and nobody waits for the answer: the show component asks later.
   slot->loadAd(AdRequest::Builder().build());
 }

@@ -6,7 +6,8 @@
 #include "driving/sound/sound_components.h"
 #include "frontend/frontend_components.h"
 #include "levelplay/levelplay_components.h"
-#include "platform/physics/bullet_physics.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/physics_system.h"
 #include "platform/runtime/registry.h"
 #include "platform/vehicle/vehicle_components.h"
 

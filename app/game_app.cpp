@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/fps_counter.h"
+#include "platform/ads/house_ads.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/input/input_script.h"
@@ -44,7 +45,7 @@ std::chrono::steady_clock::time_point processStart() {
   return t;
 }
 
-int runGame(const CommandLine& cl, Log& log) {
+int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point started = processStart();
   FrameStats stats;
@@ -72,7 +73,8 @@ int runGame(const CommandLine& cl, Log& log) {
   program.log = &log;
   program.platform = cl.platform;
   program.quality = cl.quality;
-  program.sceneFolder = (std::filesystem::path(assets) / "scenes").string();
+  program.sceneFolder =
+      extras.sceneFolder.empty() ? (std::filesystem::path(assets) / "scenes").string() : extras.sceneFolder;
 
   // Settings: the shipped file, then the player's own over it.
   std::string err;
@@ -92,8 +94,13 @@ int runGame(const CommandLine& cl, Log& log) {
     return 2;
   }
 
-  std::string scene = cl.scene.empty() ? program.settings.get("game.first_scene") : cl.scene;
-  if (scene.empty()) scene = "sandbox";
+  std::string scene = cl.scene;
+  if (scene.empty()) scene = extras.firstScene;
+  if (scene.empty()) scene = program.settings.get("game.first_scene");
+  if (scene.empty()) {
+    std::fprintf(stderr, "zembravo: no first scene: give --scene NAME or set game.first_scene\n");
+    return 2;
+  }
 
   FrontendOptions fo;
   fo.width = cl.width;
@@ -122,8 +129,10 @@ int runGame(const CommandLine& cl, Log& log) {
   PictureStore pictures(decoder.get(), &log);
   pictures.addFolder((std::filesystem::path(assets) / "pictures").string());
   if (!folders.pictures.empty()) pictures.addFolder(folders.pictures);
+  if (!extras.pictureFolder.empty()) pictures.addFolder(extras.pictureFolder);
   Registry registry;
   registerAllComponents(registry);
+  if (extras.registerComponents) extras.registerComponents(registry);
 
   program.prefs = prefs.get();
   program.web = web.get();
@@ -133,6 +142,9 @@ int runGame(const CommandLine& cl, Log& log) {
   program.audio = audio.get();
   program.registry = &registry;
   program.physicsFactory = makeBulletPhysicsFactory(&log);
+  // Adverts come from the house stand-in; made before the runtime, so it outlives every scene's.
+  HouseAds ads(program);
+  program.ads = &ads;
 
   int exitCode = 0;
   {

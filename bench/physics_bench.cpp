@@ -1,5 +1,6 @@
-// What physics costs a frame: one fixed step of a yard with about 100 moving bodies, and the scan
-// that finds new, shown, hidden and moved colliders before every step.
+// What physics costs a frame: one fixed step of a yard with about 100 moving bodies, the scan that
+// finds new, shown, hidden and moved colliders, and what following the scene costs a step when the
+// scene is in a runtime that reports its changes (the game's case: no scan unless told).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "platform/physics/bullet_physics_system.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/runtime/program.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/scene.h"
 
@@ -113,6 +115,32 @@ void BM_ColliderScanShowHide(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ColliderScanShowHide)->Unit(benchmark::kMicrosecond);
+
+// Following the scene before a step, with the yard in a runtime: nothing changed (only the known
+// records are brought up to date), or one wall shown or hidden each time (one scan each).
+void BM_ColliderKeepUp(benchmark::State& state) {
+  Program program;
+  Runtime rt(program);
+  int bodies = static_cast<int>(state.range(0));
+  bool showHide = state.range(1) != 0;
+  rt.setScene("bench", [&](Scene& s) { buildYard(s, bodies, bodies); });
+  Scene& scene = *rt.scene();
+  BulletPhysicsSystem physics(scene, nullptr);
+  std::vector<PhysicsReport> reports;
+  for (int i = 0; i < 400; ++i) physics.step(Runtime::kFixedStep, reports);
+  SceneObject* wall = scene.find("Wall7");
+  bool shown = true;
+  for (auto _ : state) {
+    if (showHide) {
+      shown = !shown;
+      wall->setShown(shown);
+      physics.shownChanged(*wall);  // as the runtime tells the scene's own world
+    }
+    physics.keepUp();
+  }
+  state.counters["colliders"] = static_cast<double>(physics.colliderCount());
+}
+BENCHMARK(BM_ColliderKeepUp)->Args({100, 0})->Args({400, 0})->Args({1600, 0})->Args({100, 1})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include "ads/ads_components.h"
 #include "ads/debe.h"
+#include "platform/engine/engine.h"
 #include "platform/core/log.h"
 #include "platform/prefs/memory_prefs.h"
 #include "platform/render/graphics.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "platform/ads/house_ads.h"
 #include "platform/core/log.h"
 #include "platform/prefs/memory_prefs.h"
 #include "platform/render/graphics.h"
@@ -35,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   program.pictures = &pictures;
   program.registry = &registry;
   program.sceneFolder = "/nonexistent-scene-folder";
+  zb::HouseAds ads(program);
+  program.ads = &ads;
   zb::Runtime rt(program);
   std::string text(reinterpret_cast<const char*>(data), size);
   std::string error;

@@ -23,7 +23,5 @@ class Log;
 class Registry;
 
 PhysicsFactory makeBulletPhysicsFactory(Log* log);
-// BoxCollider, SphereCollider, CapsuleCollider, CylinderCollider, Rigidbody, Animation.
-void registerPhysicsComponents(Registry& r);
 
 }  // namespace zb

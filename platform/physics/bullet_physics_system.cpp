@@ -204,6 +204,7 @@ void BulletPhysicsSystem::logOnce(const std::string& key, const std::string& lin
 // ---- Finding colliders and bodies ----------------------------------------------------------
 
 void BulletPhysicsSystem::sync() {
+  ++scans_;
   ++epoch_;
   colliderCursor_ = bodyCursor_ = 0;
   scanObject(scene_.root(), true, nullptr);
@@ -229,7 +230,12 @@ void BulletPhysicsSystem::sync() {
     return true;
   });
   if (colliders_.size() + bodies_.size() != before) renumber();
+  updateAll();
+  // A scene in a runtime tells its world what changes; until it does, the records stand.
+  rescan_ = !scene_.hasRuntime();
+}
 
+void BulletPhysicsSystem::updateAll() {
   for (auto& c : colliders_) {
     if (!c->shaped) continue;
     if (c->trigger)
@@ -238,6 +244,37 @@ void BulletPhysicsSystem::sync() {
       updateStatic(*c);
   }
   for (auto& b : bodies_) updateBody(*b);
+}
+
+void BulletPhysicsSystem::keepUp() {
+  if (rescan_)
+    sync();
+  else
+    updateAll();  // moved objects, changed shapes and Rigidbody fields
+}
+
+void BulletPhysicsSystem::attached(Component& c) {
+  if (roleOf(c) != Role::None) rescan_ = true;
+}
+
+void BulletPhysicsSystem::switched(Component& c) {
+  if (roleOf(c) != Role::None) rescan_ = true;
+}
+
+void BulletPhysicsSystem::shownChanged(SceneObject& o) {
+  if (rescan_) return;
+  // Only a subtree that holds colliders or Rigidbodies changes the world.
+  std::vector<const SceneObject*> todo{&o};
+  while (!todo.empty()) {
+    const SceneObject* cur = todo.back();
+    todo.pop_back();
+    for (auto& c : cur->components())
+      if (roleOf(*c) != Role::None) {
+        rescan_ = true;
+        return;
+      }
+    for (auto& ch : cur->children()) todo.push_back(ch.get());
+  }
 }
 
 BulletPhysicsSystem::Role BulletPhysicsSystem::roleOf(Component& c) {
@@ -627,8 +664,8 @@ void BulletPhysicsSystem::rebuildBody(BodyRec& b) {
     b.body->setLinearVelocity(btVector3(0, 0, 0));
     b.body->setAngularVelocity(btVector3(0, 0, 0));
   } else {
-    b.body->setLinearVelocity(toBt(rb.velocity_));
-    b.body->setAngularVelocity(toBt(rb.angularVelocity_));
+    b.body->setLinearVelocity(toBt(rb.velocity()));
+    b.body->setAngularVelocity(toBt(rb.angularVelocity()));
   }
   b.body->setInterpolationLinearVelocity(b.body->getLinearVelocity());
   b.body->setInterpolationAngularVelocity(b.body->getAngularVelocity());
@@ -667,34 +704,32 @@ void BulletPhysicsSystem::applyRequests() {
     Rigidbody& rb = *b.rb;
     btRigidBody& body = *b.body;
     bool dynamic = b.inWorld && !b.config.kinematic;
+    const Rigidbody::Requests& q = rb.requests();
     if (dynamic) {
-      if (rb.velocitySet_) body.setLinearVelocity(toBt(rb.velocity_));
-      if (rb.angularVelocitySet_) body.setAngularVelocity(toBt(rb.angularVelocity_));
-      if (rb.pushed_) {
-        body.applyCentralForce(toBt(rb.force_));
-        body.applyTorque(toBt(rb.torque_));
-        body.applyCentralImpulse(toBt(rb.impulse_));
+      if (q.velocitySet) body.setLinearVelocity(toBt(rb.velocity()));
+      if (q.angularVelocitySet) body.setAngularVelocity(toBt(rb.angularVelocity()));
+      if (q.pushed) {
+        body.applyCentralForce(toBt(q.force));
+        body.applyTorque(toBt(q.torque));
+        body.applyCentralImpulse(toBt(q.impulse));
       }
-      if (rb.velocitySet_ || rb.angularVelocitySet_ || rb.pushed_) body.activate(true);
-      if (rb.sleepRequest_ == Rigidbody::SleepRequest::Sleep) {
+      if (q.velocitySet || q.angularVelocitySet || q.pushed) body.activate(true);
+      if (q.sleep == Rigidbody::SleepRequest::Sleep) {
         body.setLinearVelocity(btVector3(0, 0, 0));
         body.setAngularVelocity(btVector3(0, 0, 0));
         body.setActivationState(ISLAND_SLEEPING);
-      } else if (rb.sleepRequest_ == Rigidbody::SleepRequest::Wake) {
+      } else if (q.sleep == Rigidbody::SleepRequest::Wake) {
         body.activate(true);
       }
     }
     // Pushes on a body that is out of the world are dropped; a set velocity waits for it.
-    if (dynamic || b.config.kinematic) rb.velocitySet_ = rb.angularVelocitySet_ = false;
-    rb.force_ = rb.torque_ = rb.impulse_ = {};
-    rb.pushed_ = false;
-    rb.sleepRequest_ = Rigidbody::SleepRequest::None;
+    rb.requestsApplied(dynamic || b.config.kinematic);
     b.awakeBefore = body.isActive();
   }
 }
 
 void BulletPhysicsSystem::step(float dt, std::vector<PhysicsReport>& reports) {
-  sync();
+  keepUp();
   applyRequests();
   // Trigger overlaps are tested afresh each step: old points could outlive the overlap.
   for (int i = 0, n = dispatcher_->getNumManifolds(); i < n; ++i) {
@@ -717,10 +752,9 @@ void BulletPhysicsSystem::writeBack() {
     if (!b.inWorld) continue;
     Rigidbody& rb = *b.rb;
     const btRigidBody& body = *b.body;
-    rb.velocity_ = fromBt(body.getLinearVelocity());
-    rb.angularVelocity_ = fromBt(body.getAngularVelocity());
-    rb.sleeping_ = body.getActivationState() == ISLAND_SLEEPING;
-    if (b.config.kinematic || (!b.awakeBefore && rb.sleeping_)) continue;
+    rb.setMotion(fromBt(body.getLinearVelocity()), fromBt(body.getAngularVelocity()),
+                 body.getActivationState() == ISLAND_SLEEPING);
+    if (b.config.kinematic || (!b.awakeBefore && rb.isSleeping())) continue;
     const btTransform& t = body.getWorldTransform();
     btVector3 origin = t.getOrigin() - t.getBasis() * b.com;
     b.object->setWorldPose(fromBt(origin), fromBt(t.getRotation()));

@@ -1,6 +1,9 @@
 // The Bullet world of one scene. It finds the scene's colliders and Rigidbodies, keeps the world
 // in step with their objects (shown, hidden, moved, resized), steps it, writes moving bodies back
-// and turns the world's contacts into trigger-stay and contact-begin reports.
+// and turns the world's contacts into trigger-stay and contact-begin reports. It searches the
+// scene when it starts and again only after the runtime told it of a collider or Rigidbody added,
+// switched on or off, or shown or hidden with its object; between those it only follows the
+// records it has (poses, shapes, fields).
 //
 // Platform code only: this header brings in Bullet. Game code sees PhysicsSystem and the
 // components; platform code reaches the world through bullet_world.h.
@@ -53,10 +56,16 @@ class BulletPhysicsSystem : public PhysicsSystem {
   BulletPhysicsSystem& operator=(const BulletPhysicsSystem&) = delete;
 
   void step(float dt, std::vector<PhysicsReport>& reports) override;
+  void attached(Component& c) override;
+  void switched(Component& c) override;
+  void shownChanged(SceneObject& o) override;
 
-  // Brings the world in line with the scene; step() does it first. Objects moved since the last
+  // Searches the whole scene and brings the world in line with it. Objects moved since the last
   // step move their static colliders as kinematic bodies; Rigidbodies moved by code jump there.
   void sync();
+  // What step() does first: sync() when the runtime reported a change (or the scene has no
+  // runtime to report one), else only the known records are brought up to date.
+  void keepUp();
 
   btDiscreteDynamicsWorld& world() { return *world_; }
   // The body of `rb` (the same one for as long as the Rigidbody is in the scene), or null when
@@ -69,6 +78,8 @@ class BulletPhysicsSystem : public PhysicsSystem {
   static Collider* colliderOfTagged(const btCollisionObject* o, int childIndex);
 
   size_t colliderCount() const { return colliders_.size(); }
+  // How often the whole scene was searched (the start included).
+  size_t scans() const { return scans_; }
   size_t objectsInWorld() const { return static_cast<size_t>(world_->getNumCollisionObjects()); }
 
  private:
@@ -93,6 +104,7 @@ class BulletPhysicsSystem : public PhysicsSystem {
   enum class Role { None, Body, Shape };
   Role roleOf(Component& c);
   void renumber();
+  void updateAll();
   void scanObject(SceneObject& o, bool shown, Rigidbody* owner);
   void visitBody(Rigidbody& rb, SceneObject& o, bool shown);
   void visitCollider(Collider& c, SceneObject& o, bool shown, Rigidbody* owner);
@@ -130,6 +142,8 @@ class BulletPhysicsSystem : public PhysicsSystem {
   size_t colliderCursor_ = 0, bodyCursor_ = 0;
   uint64_t epoch_ = 0;
   uint32_t nextId_ = 1;
+  bool rescan_ = true;
+  size_t scans_ = 0;
 
   std::vector<ColliderRec*> reshaped_;
   std::vector<PairHit> pairs_;

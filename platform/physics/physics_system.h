@@ -1,15 +1,11 @@
-// The physics world of one scene, as the frame loop sees it. The Bullet backend implements it.
+// The physics world of one scene and the collider base. The Bullet backend implements the world;
+// the runtime steps it as a World (runtime/world.h) and knows nothing more of physics.
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <vector>
-
 #include "platform/runtime/component.h"
+#include "platform/runtime/world.h"
 
 namespace zb {
-
-class Scene;
 
 // Base of the collider components (box, sphere, ...); the physics backend defines the shapes.
 class Collider : public Component {
@@ -18,23 +14,17 @@ class Collider : public Component {
   void describe(Fields& f) override { f.field("isTrigger", isTrigger); }
 };
 
-// One report for the loop to hand to the components of `receiver`.
-struct PhysicsReport {
-  enum Kind { TriggerStay, ContactBegin } kind = TriggerStay;
-  SceneObject* receiver = nullptr;
-  Contact contact;
-};
+using PhysicsReport = WorldReport;
 
-class PhysicsSystem {
- public:
-  virtual ~PhysicsSystem() = default;
-  // One fixed step: reads moved transforms of static and kinematic bodies, steps the world,
-  // writes dynamic bodies back to their objects, and appends this step's reports: trigger-stay
-  // for every overlap that lasts, contact-begin once per new contact. Hidden objects' colliders
-  // take no part.
-  virtual void step(float dt, std::vector<PhysicsReport>& reports) = 0;
-};
+// One fixed step of a physics world: reads moved transforms of static and kinematic bodies, steps
+// the world, writes dynamic bodies back to their objects, and appends this step's reports:
+// trigger-stay for every overlap that lasts, contact-begin once per new contact. Hidden objects'
+// colliders take no part.
+using PhysicsSystem = World;
+using PhysicsFactory = WorldFactory;
 
-using PhysicsFactory = std::function<std::unique_ptr<PhysicsSystem>(Scene&)>;
+class Registry;
+// BoxCollider, SphereCollider, CapsuleCollider, CylinderCollider, Rigidbody, Animation.
+void registerPhysicsComponents(Registry& r);
 
 }  // namespace zb

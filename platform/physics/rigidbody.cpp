@@ -17,42 +17,55 @@ void Rigidbody::describe(Fields& f) {
 
 void Rigidbody::setVelocity(Vec3 v) {
   velocity_ = v;
-  velocitySet_ = true;
+  requests_.velocitySet = true;
   sleeping_ = false;
 }
 
 void Rigidbody::setAngularVelocity(Vec3 w) {
   angularVelocity_ = w;
-  angularVelocitySet_ = true;
+  requests_.angularVelocitySet = true;
   sleeping_ = false;
 }
 
 void Rigidbody::addForce(Vec3 force) {
-  force_ += force;
-  pushed_ = true;
+  requests_.force += force;
+  requests_.pushed = true;
 }
 
 void Rigidbody::addTorque(Vec3 torque) {
-  torque_ += torque;
-  pushed_ = true;
+  requests_.torque += torque;
+  requests_.pushed = true;
 }
 
 void Rigidbody::addImpulse(Vec3 impulse) {
-  impulse_ += impulse;
-  pushed_ = true;
+  requests_.impulse += impulse;
+  requests_.pushed = true;
 }
 
 void Rigidbody::sleep() {
-  sleepRequest_ = SleepRequest::Sleep;
+  requests_.sleep = SleepRequest::Sleep;
   sleeping_ = true;
   velocity_ = {};
   angularVelocity_ = {};
-  velocitySet_ = angularVelocitySet_ = false;
+  requests_.velocitySet = requests_.angularVelocitySet = false;
 }
 
 void Rigidbody::wakeUp() {
-  sleepRequest_ = SleepRequest::Wake;
+  requests_.sleep = SleepRequest::Wake;
   sleeping_ = false;
+}
+
+void Rigidbody::requestsApplied(bool velocitiesTaken) {
+  if (velocitiesTaken) requests_.velocitySet = requests_.angularVelocitySet = false;
+  requests_.force = requests_.torque = requests_.impulse = {};
+  requests_.pushed = false;
+  requests_.sleep = SleepRequest::None;
+}
+
+void Rigidbody::setMotion(Vec3 velocity, Vec3 angularVelocity, bool sleeping) {
+  velocity_ = velocity;
+  angularVelocity_ = angularVelocity;
+  sleeping_ = sleeping;
 }
 
 }  // namespace zb

@@ -39,14 +39,25 @@ class Rigidbody : public Component {
   void sleep();
   void wakeUp();
 
- private:
-  friend class BulletPhysicsSystem;
+  // For the physics backend. What code asked of the body since the last step: velocities set
+  // (their values are velocity() and angularVelocity()), pushes summed, a sleep or wake request.
   enum class SleepRequest { None, Sleep, Wake };
+  struct Requests {
+    bool velocitySet = false, angularVelocitySet = false;
+    bool pushed = false;  // a force, torque or impulse waits for the next step
+    Vec3 force, torque, impulse;
+    SleepRequest sleep = SleepRequest::None;
+  };
+  const Requests& requests() const { return requests_; }
+  // The step used them: pushes and sleep requests are spent, set velocities only when
+  // `velocitiesTaken` (a body out of the world keeps them for when it is back).
+  void requestsApplied(bool velocitiesTaken);
+  // The body as the step left it.
+  void setMotion(Vec3 velocity, Vec3 angularVelocity, bool sleeping);
+
+ private:
   Vec3 velocity_, angularVelocity_;
-  bool velocitySet_ = false, angularVelocitySet_ = false;
-  Vec3 force_, torque_, impulse_;
-  bool pushed_ = false;  // a force, torque or impulse waits for the next step
-  SleepRequest sleepRequest_ = SleepRequest::None;
+  Requests requests_;
   bool sleeping_ = false;
 };
 

@@ -1,6 +1,5 @@
 #include "platform/runtime/component.h"
 
-#include "platform/render/graphics.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/runtime.h"
 
@@ -13,7 +12,7 @@ Program& Component::program() const { return runtime_->program(); }
 void Component::setEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;
-  if (runtime_) runtime_->noteActivated();
+  if (runtime_) runtime_->noteSwitched(*this);
 }
 
 bool Component::active() const { return enabled_ && object_ && object_->shown(); }

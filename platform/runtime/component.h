@@ -81,6 +81,9 @@ class Component {
   bool enabled_ = true;
   bool started_ = false;
   bool wasActive_ = false;  // for disabled() notifications
+  // Which of the loop's lists the component belongs to, found once when the loop first meets it.
+  bool kindsKnown_ = false;
+  unsigned kinds_ = 0;
 };
 
 }  // namespace zb

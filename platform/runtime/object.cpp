@@ -27,14 +27,17 @@ void SceneObject::setShown(bool on) {
   if (shown_ == on) return;
   shown_ = on;
   // Either way the loop looks again: switched on starts, switched off hears disabled().
-  if (runtime_) runtime_->noteActivated();
+  if (runtime_) runtime_->noteShown(*this);
 }
 
 SceneObject* SceneObject::addChild(std::unique_ptr<SceneObject> child) {
   child->parent_ = this;
   SceneObject* raw = child.get();
   children_.push_back(std::move(child));
-  if (scene_) raw->attach(scene_, runtime_);
+  if (scene_) {
+    raw->attach(scene_, runtime_);
+    if (runtime_) runtime_->noteJoined(*raw);
+  }
   return raw;
 }
 
@@ -70,7 +73,7 @@ Component* SceneObject::addComponent(std::unique_ptr<Component> c) {
   c->runtime_ = runtime_;
   Component* raw = c.get();
   components_.push_back(std::move(c));
-  if (runtime_) runtime_->noteActivated();
+  if (runtime_ && scene_) runtime_->noteAttached(*raw);
   return raw;
 }
 

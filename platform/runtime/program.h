@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/input/input.h"
-#include "platform/physics/physics_system.h"
+#include "platform/runtime/world.h"
 #include "platform/runtime/settings.h"
 
 namespace zb {
@@ -21,6 +21,7 @@ class PictureStore;
 class Graphics;
 class Registry;
 class Audio;
+class AdSdk;
 class ScreenLayer;
 
 // Everything a component may reach outside its scene. Whoever starts the game (main, a test, a
@@ -34,8 +35,9 @@ class Program {
   PictureStore* pictures = nullptr;
   Graphics* graphics = nullptr;
   Audio* audio = nullptr;  // may be null: no sound
+  AdSdk* ads = nullptr;    // may be null: no adverts
   Registry* registry = nullptr;
-  PhysicsFactory physicsFactory;  // may be empty: scenes without physics
+  WorldFactory physicsFactory;  // may be empty: scenes without physics
   Settings settings;
   PlatformId platform = PlatformId::Android;
   int quality = 3;             // graphics quality level, 0..5

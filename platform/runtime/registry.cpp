@@ -1,9 +1,5 @@
 #include "platform/runtime/registry.h"
 
-#include "platform/overlay/overlay.h"
-#include "platform/render/render_components.h"
-#include "platform/sandbox/sandbox_components.h"
-
 namespace zb {
 
 std::unique_ptr<Component> Registry::make(const std::string& type) const {
@@ -18,16 +14,13 @@ std::vector<std::string> Registry::names() const {
   return out;
 }
 
-void registerPlatformComponents(Registry& r) {
-  r.add<OverlayImage>();
-  r.add<OverlayText>();
-  r.add<MeshRenderer>();
-  r.add<TextMesh>();
-  r.add<Camera>();
-  r.add<Light>();
-  r.add<ShowOnTouch>();
-  r.add<GuiSceneButton>();
-  r.add<TriggerCounter>();
+bool Registry::check(std::string* error) const {
+  if (duplicates_.empty()) return true;
+  if (error) {
+    *error = "component '" + duplicates_.front() + "' is registered twice";
+    for (size_t i = 1; i < duplicates_.size(); ++i) *error += ", and '" + duplicates_[i] + "'";
+  }
+  return false;
 }
 
 }  // namespace zb

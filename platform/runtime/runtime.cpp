@@ -5,13 +5,10 @@
 
 #include "platform/core/log.h"
 #include "platform/input/input_feeder.h"
-#include "platform/overlay/overlay.h"
 #include "platform/prefs/prefs.h"
-#include "platform/render/graphics.h"
-#include "platform/render/render_components.h"
+#include "platform/runtime/registry.h"
 #include "platform/runtime/screen_layer.h"
-#include "platform/sceneio/scene_loader.h"
-#include "platform/web/web.h"
+#include "platform/runtime/world.h"
 
 namespace zb {
 
@@ -43,9 +40,15 @@ void Runtime::log(const std::string& line) {
 }
 
 bool Runtime::loadSceneNow(const std::string& name, std::string* error) {
+  if (program_.registry && !program_.registry->check(error)) return false;
+  const Registry::SceneReader* read = program_.registry ? &program_.registry->sceneReader() : nullptr;
+  if (!read || !*read) {
+    if (error) *error = "no scene reader: the program registered none";
+    return false;
+  }
   auto next = std::make_unique<Scene>(name, this);
   std::string err;
-  if (!loadSceneFile(program_, name, *next, &err)) {
+  if (!(*read)(program_, name, *next, &err)) {
     if (error) *error = err;
     return false;
   }
@@ -55,24 +58,119 @@ bool Runtime::loadSceneNow(const std::string& name, std::string* error) {
     for (Component* c : all)
       if (c->wasActive_) guarded(c, "disabled", [&] { c->disabled(); });
   }
-  scene_.reset();
-  scene_ = std::move(next);
-  if (program_.physicsFactory) scene_->setPhysics(program_.physicsFactory(*scene_));
-  physicsAccumulator_ = 0;
-  pendingStarts_ = true;
-  log("scene: " + name);
+  startScene(std::move(next), name);
   return true;
 }
 
 void Runtime::setScene(const std::string& name, const std::function<void(Scene&)>& build) {
   auto next = std::make_unique<Scene>(name, this);
   build(*next);
+  startScene(std::move(next), name);
+}
+
+void Runtime::startScene(std::unique_ptr<Scene> next, const std::string& name) {
+  makePasses();
+  walkedScene_ = nullptr;
+  all_.clear();
+  feeders_.clear();
   scene_.reset();
   scene_ = std::move(next);
   if (program_.physicsFactory) scene_->setPhysics(program_.physicsFactory(*scene_));
   physicsAccumulator_ = 0;
   pendingStarts_ = true;
   log("scene: " + name);
+}
+
+bool Runtime::sceneExists(const std::string& name) const {
+  const Registry::SceneCheck* exists = program_.registry ? &program_.registry->sceneCheck() : nullptr;
+  return exists && *exists && (*exists)(program_, name);
+}
+
+void Runtime::makePasses() {
+  if (passesMade_) return;
+  passesMade_ = true;
+  if (program_.registry)
+    for (const Registry::PassFactory& make : program_.registry->passes())
+      if (auto pass = make(*this)) passes_.push_back(std::move(pass));
+  // Kinds are bits: one per pass, then the loop's own.
+  feederKind_ = 1u << passes_.size();
+}
+
+unsigned Runtime::kindsOf(Component& c) {
+  if (!c.kindsKnown_) {
+    c.kindsKnown_ = true;
+    c.kinds_ = 0;
+    for (size_t i = 0; i < passes_.size(); ++i)
+      if (passes_[i]->wants(c)) c.kinds_ |= 1u << i;
+    if (auto* f = dynamic_cast<InputFeeder*>(&c)) {
+      c.kinds_ |= feederKind_;
+      feeders_[&c] = f;
+    }
+  }
+  return c.kinds_;
+}
+
+const std::vector<Component*>& Runtime::components() {
+  if (!scene_) {
+    all_.clear();
+    return all_;
+  }
+  if (walkedScene_ != scene_.get() || walkedVersion_ != scene_->structureVersion()) {
+    walkedScene_ = scene_.get();
+    walkedVersion_ = scene_->structureVersion();
+    all_.clear();
+    scene_->collect(all_);
+    for (Component* c : all_) kindsOf(*c);
+  }
+  return all_;
+}
+
+void Runtime::activeNow(std::vector<Component*>& out) {
+  out.clear();
+  for (Component* c : components())
+    if (c->active()) out.push_back(c);
+}
+
+void Runtime::activeOfKind(unsigned kind, std::vector<Component*>& out) {
+  out.clear();
+  for (Component* c : components())
+    if ((c->kinds_ & kind) && c->active()) out.push_back(c);
+}
+
+void Runtime::noteAttached(Component& c) {
+  pendingStarts_ = true;
+  if (!scene_ || c.object().scene() != scene_.get()) return;  // a scene still being built
+  scene_->noteStructureChanged();
+  if (World* w = scene_->physics()) w->attached(c);
+}
+
+void Runtime::noteJoined(SceneObject& o) {
+  pendingStarts_ = true;
+  Scene* s = o.scene();
+  if (!s) return;
+  s->noteStructureChanged();
+  if (s != scene_.get()) return;
+  if (World* w = s->physics()) {
+    std::vector<const SceneObject*> todo{&o};
+    while (!todo.empty()) {
+      const SceneObject* cur = todo.back();
+      todo.pop_back();
+      for (auto& c : cur->components()) w->attached(*c);
+      for (auto& ch : cur->children()) todo.push_back(ch.get());
+    }
+  }
+}
+
+void Runtime::noteSwitched(Component& c) {
+  pendingStarts_ = true;
+  if (scene_ && c.object().scene() == scene_.get())
+    if (World* w = scene_->physics()) w->switched(c);
+}
+
+void Runtime::noteShown(SceneObject& o) {
+  pendingStarts_ = true;
+  if (scene_ && o.scene() == scene_.get())
+    if (World* w = scene_->physics()) w->shownChanged(o);
 }
 
 void Runtime::loadScene(const std::string& name) {
@@ -102,32 +200,24 @@ void Runtime::startTask(Component* owner, Task task) {
   runStarts();
 }
 
-template <class F>
-void Runtime::guarded(Component* c, const char* entry, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    ++componentErrors_;
-    log(std::string("error in ") + c->typeName() + "." + entry + " on " + c->object().path() + ": " + e.what());
-  } catch (...) {
-    ++componentErrors_;
-    log(std::string("error in ") + c->typeName() + "." + entry + " on " + c->object().path());
-  }
+void Runtime::entryFailed(Component* c, const char* entry, const char* what) {
+  ++componentErrors_;
+  std::string line = std::string("error in ") + c->typeName() + "." + entry + " on " + c->object().path();
+  if (what) line += std::string(": ") + what;
+  log(line);
 }
 
-void Runtime::collectActive(std::vector<Component*>& out) {
-  out.clear();
-  if (!scene_) return;
-  scene_->collect(out);
-  std::erase_if(out, [](Component* c) { return !c->active(); });
+bool Runtime::keyboardWanted() const {
+  for (const auto& p : passes_)
+    if (p->wantsKeyboard()) return true;
+  return false;
 }
 
 void Runtime::runStarts() {
   // Starting one component may show more objects: repeat until nothing new is waiting.
   for (int round = 0; round < 64 && pendingStarts_ && scene_; ++round) {
     pendingStarts_ = false;
-    std::vector<Component*> all;
-    scene_->collect(all);
+    std::vector<Component*> all = components();  // a start may add objects
     for (Component* c : all) {
       bool act = c->active();
       if (c->wasActive_ && !act) {
@@ -152,19 +242,19 @@ void Runtime::physicsSteps() {
   while (physicsAccumulator_ + 1e-9 >= kFixedStep && steps < kMaxPhysicsStepsPerFrame) {
     physicsAccumulator_ -= kFixedStep;
     ++steps;
-    collectActive(comps);
+    activeNow(comps);
     for (Component* c : comps)
       if (c->started_) guarded(c, "physicsStep", [&] { c->physicsStep(); });
     reports_.clear();
-    if (PhysicsSystem* ps = scene_->physics()) ps->step(kFixedStep, reports_);
-    for (const PhysicsReport& r : reports_) {
+    if (World* w = scene_->physics()) w->step(kFixedStep, reports_);
+    for (const WorldReport& r : reports_) {
       if (!r.receiver || !r.receiver->shown()) continue;
       // Copy: a handler may show objects (adding components is not allowed mid-step).
       std::vector<Component*> receivers;
       for (auto& c : r.receiver->components()) receivers.push_back(c.get());
       for (Component* c : receivers) {
         if (!c->active() || !c->started_) continue;
-        if (r.kind == PhysicsReport::TriggerStay)
+        if (r.kind == WorldReport::TriggerStay)
           guarded(c, "triggerStay", [&] { c->triggerStay(r.contact); });
         else
           guarded(c, "contactBegin", [&] { c->contactBegin(r.contact); });
@@ -184,13 +274,15 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
   }
   width_ = nextWidth_;
   height_ = nextHeight_;
+  makePasses();
   std::vector<InputEvent> fed;
   if (scene_) {
-    std::vector<Component*> comps;
-    collectActive(comps);
-    for (Component* c : comps)
-      if (auto* feeder = dynamic_cast<InputFeeder*>(c); feeder && c->started_) {
+    std::vector<Component*> feeders;
+    activeOfKind(feederKind_, feeders);
+    for (Component* c : feeders)
+      if (c->started_) {
         if (fed.empty()) fed = events;
+        InputFeeder* feeder = feeders_[c];
         guarded(c, "feedInput", [&] { feeder->feedInput(input_, fed); });
       }
   }
@@ -200,7 +292,7 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
   realDt_ = std::clamp(realDt, 0.0, kMaxRealStep);
   dt_ = realDt_ * timeScale_;
   ++frame_;
-  if (program_.web) program_.web->poll();
+  for (auto& p : passes_) p->beginFrame();
   // Under a layer that holds the scene the game stands still, as a phone app does while another
   // screen covers it: no game time, no steps, starts, tasks or scene change; only drawing.
   bool held = runScreenLayers();
@@ -208,7 +300,7 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
   time_ += dt_;
   if (!scene_) return;
   if (held) {
-    render(true);
+    drawFrame(true);
     return;
   }
   scene_->scheduler().beginFrame(dt_);
@@ -219,9 +311,10 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
   // 4. Starts.
   runStarts();
 
-  // 5. Frame steps, in scene order.
+  // 5. Frame steps, in scene order, of the components active as the step begins: one shown during
+  // it starts at once and takes its first step next frame.
   std::vector<Component*> comps;
-  collectActive(comps);
+  activeNow(comps);
   for (Component* c : comps) {
     if (!c->active()) continue;  // switched off by an earlier step this frame
     if (!c->started_) continue;  // shown this frame after its turn: starts below, steps next frame
@@ -234,12 +327,12 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
     if (pendingStarts_) runStarts();
   });
 
-  // 7. Late steps, then drawing.
-  collectActive(comps);
+  // 7. Late steps, then the frame passes: 3D, effects, overlay, GUI pass, screen layers.
+  activeNow(comps);
   for (Component* c : comps)
     if (c->started_) guarded(c, "lateFrame", [&] { c->lateFrame(); });
   runStarts();
-  render();
+  drawFrame(false);
 
   // 8. Scene change at the end of the frame.
   if (hasPendingScene_) finishSceneChange();
@@ -292,19 +385,6 @@ bool Runtime::runScreenLayers() {
   return take.holdScene;
 }
 
-void Runtime::screenLayerDraws(std::vector<ScreenLayerDraw>& out) {
-  std::vector<ScreenLayer*> layers = program_.screenLayers;
-  for (ScreenLayer* l : layers) {
-    try {
-      l->draw(width_, height_, out);
-    } catch (const std::exception& e) {
-      log(std::string("error in screen layer: ") + e.what());
-    } catch (...) {
-      log("error in screen layer");
-    }
-  }
-}
-
 void Runtime::finishSceneChange() {
   hasPendingScene_ = false;
   // The old scene's last records (a win, its stars) reach the file before the next scene loads.
@@ -318,7 +398,7 @@ void Runtime::finishSceneChange() {
   // works. Only when none loads does the current scene stay.
   const std::vector<std::string> fallbacks = program_.sceneFallbacks;
   for (const std::string& fallback : fallbacks) {
-    if (fallback == name || !sceneExists(program_, fallback)) continue;
+    if (fallback == name || !sceneExists(fallback)) continue;
     std::string fallbackErr;
     if (loadSceneNow(fallback, &fallbackErr)) {
       log("scene: " + name + " did not load; back to " + fallback);
@@ -328,185 +408,27 @@ void Runtime::finishSceneChange() {
   }
 }
 
-namespace {
-
-struct OverlayEntry {
-  float depth;
-  size_t order;
-  OverlayDraw draw;
-  std::string path;
-};
-
-}  // namespace
-
-static void gatherOverlay(Scene& scene, std::vector<OverlayEntry>& out) {
-  std::vector<Component*> all;
-  scene.collect(all);
-  size_t order = 0;
-  for (Component* c : all) {
-    if (!c->active()) continue;
-    if (auto* img = dynamic_cast<OverlayImage*>(c)) {
-      if (!img->drawn()) continue;
-      OverlayDraw d;
-      d.kind = OverlayDraw::Image;
-      d.rect = img->drawnRect();
-      d.color = img->tint;
-      d.picture = img->picture;
-      out.push_back({img->depth, order++, d, c->object().path()});
-    } else if (auto* txt = dynamic_cast<OverlayText*>(c)) {
-      if (!txt->drawn()) continue;
-      OverlayDraw d;
-      d.kind = OverlayDraw::Text;
-      d.text = txt->text;
-      d.fontSize = txt->fontSize;
-      d.position = txt->pixelPosition();
-      d.color = txt->color;
-      d.alignment = txt->alignment;
-      out.push_back({txt->depth, order++, d, c->object().path()});
-    }
-  }
-  // Larger depth further back; equal depths keep scene order (later on top).
-  std::stable_sort(out.begin(), out.end(), [](const OverlayEntry& a, const OverlayEntry& b) {
-    return a.depth > b.depth;
-  });
-}
-
 std::vector<OverlayDumpLine> Runtime::dumpOverlays() {
   std::vector<OverlayDumpLine> lines;
   if (!scene_) return lines;
-  std::vector<OverlayEntry> entries;
-  gatherOverlay(*scene_, entries);
-  for (auto& e : entries) {
-    OverlayDumpLine l;
-    l.path = e.path;
-    if (e.draw.kind == OverlayDraw::Image) {
-      l.rect = e.draw.rect;
-      l.what = e.draw.picture ? e.draw.picture->name : "-";
-    } else {
-      float tw = program_.graphics ? program_.graphics->textWidth(e.draw.text, e.draw.fontSize) : 0;
-      float x = e.draw.position.x - (e.draw.alignment == 1 ? tw / 2 : e.draw.alignment == 2 ? tw : 0);
-      l.rect = {x, e.draw.position.y - e.draw.fontSize * 0.5f, tw, static_cast<float>(e.draw.fontSize)};
-      l.what = "\"" + e.draw.text + "\"";
-    }
-    lines.push_back(l);
+  std::vector<Component*> mine;
+  for (size_t i = 0; i < passes_.size(); ++i) {
+    activeOfKind(1u << i, mine);
+    passes_[i]->dump(mine, lines);
   }
-  // The GUI pass draws over the overlay, the screen layers over both.
-  for (const GuiDumpLine& g : gui_.lastDump()) lines.push_back({g.path, g.rect, g.what});
-  std::vector<ScreenLayerDraw> top;
-  screenLayerDraws(top);
-  for (const ScreenLayerDraw& d : top)
-    if (d.draw.kind == OverlayDraw::Image) lines.push_back({d.name, d.draw.rect, d.draw.picture ? d.draw.picture->name : "-"});
   return lines;
 }
 
-void Runtime::ensureEffectImages(Graphics& g) {
-  // Kept between frames; remade only when the screen size changes.
-  if (!effectA_ || effectA_->width() != width_ || effectA_->height() != height_) {
-    effectA_ = g.createRenderImage(width_, height_, true);
-    effectB_ = g.createRenderImage(width_, height_, false);
+void Runtime::drawFrame(bool held) {
+  FrameDrawStep step;
+  step.drawn = rendering_;
+  step.held = held;
+  std::vector<Component*> mine;
+  for (size_t i = 0; i < passes_.size(); ++i) {
+    activeOfKind(1u << i, mine);
+    passes_[i]->run(step, mine);
+    if (!held) runStarts();  // a pass that ran component code may have switched objects on
   }
-}
-
-void Runtime::runEffects(const std::vector<Component*>& effects, Graphics& g, bool toScreen) {
-  // The camera's picture is in the first image; each effect reads one and writes the other.
-  ensureEffectImages(g);
-  RenderImage* src = effectA_.get();
-  RenderImage* dst = effectB_.get();
-  for (Component* e : effects) {
-    guarded(e, "afterRender", [&] { e->afterRender(*src, *dst); });
-    std::swap(src, dst);
-  }
-  if (toScreen) g.blit(src, nullptr, nullptr);
-}
-
-void Runtime::render(bool held) {
-  Graphics* g = program_.graphics;
-  std::vector<Component*> comps;
-  collectActive(comps);
-
-  // The GUI pass runs every frame, drawn or not: buttons answer in it. A held scene runs none of
-  // its code, so it has no GUI pass either.
-  std::vector<GuiDraw> guiDraws;
-  if (!held) {
-    gui_.beginFrame(width_, height_, input_);
-    for (Component* c : comps) {
-      if (!c->started_ || !c->active()) continue;
-      gui_.beginComponent(c);
-      guarded(c, "gui", [&] { c->gui(gui_); });
-    }
-    guiDraws = gui_.takeDraws();
-    runStarts();
-  }
-  if (!g) return;
-
-  g->beginFrame(width_, height_);
-  // The camera and its effects matter drawn or not: effects keep their state (accumulation
-  // images) as on screen. The scene's items are only gathered when the frame is drawn.
-  Camera* camera = nullptr;
-  for (Component* c : comps)
-    if ((camera = dynamic_cast<Camera*>(c))) break;
-  std::vector<Component*> effects;
-  if (camera)
-    for (auto& c : camera->object().components())
-      if (c->active() && c->started_ && c->hasAfterRender()) effects.push_back(c.get());
-
-  if (!rendering_) {
-    if (!effects.empty()) runEffects(effects, *g, false);
-    g->endFrame();
-    return;
-  }
-
-  RenderScene rs;
-  for (Component* c : comps) {
-    if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
-      RenderItem it;
-      it.mesh = mr->mesh;
-      it.world = c->object().worldMatrix();
-      it.material = {mr->color, mr->texture, mr->textureScale, mr->emission, mr->unlit, mr->transparent};
-      it.castShadows = mr->castShadows;
-      rs.items.push_back(std::move(it));
-    } else if (auto* tm = dynamic_cast<TextMesh*>(c)) {
-      RenderItem it;
-      it.world = c->object().worldMatrix();
-      it.text = tm->text;
-      it.textSize = tm->characterSize;
-      it.material.color = tm->color;
-      it.material.unlit = true;
-      it.castShadows = false;
-      rs.items.push_back(std::move(it));
-    } else if (auto* light = dynamic_cast<Light*>(c); light && !rs.hasLight) {
-      rs.hasLight = true;
-      rs.light = {light->object().forward(), light->color, light->intensity, light->shadows, light->ambient};
-    }
-  }
-  if (camera) {
-    rs.hasCamera = true;
-    rs.camera = {camera->object().worldMatrix(), camera->fov, camera->nearPlane, camera->farPlane, camera->clearColor};
-  }
-
-  if (effects.empty()) {
-    g->renderScene(rs, nullptr);
-  } else {
-    // The camera's picture passes through each effect in turn, then reaches the screen.
-    ensureEffectImages(*g);
-    g->renderScene(rs, effectA_.get());
-    runEffects(effects, *g, true);
-  }
-  std::vector<OverlayEntry> entries;
-  gatherOverlay(*scene_, entries);
-  std::vector<OverlayDraw> draws;
-  draws.reserve(entries.size());
-  for (auto& e : entries) draws.push_back(std::move(e.draw));
-  g->drawOverlay(draws);
-  g->drawGui(guiDraws);
-  std::vector<ScreenLayerDraw> top;
-  screenLayerDraws(top);
-  if (!top.empty()) {
-    std::vector<OverlayDraw> topDraws;
-    for (auto& d : top) topDraws.push_back(std::move(d.draw));
-    g->drawOverlay(topDraws);
-  }
-  g->endFrame();
 }
 
 }  // namespace zb

@@ -3,37 +3,34 @@
 // One frame: events become the touch list and keys; the time step (real step, at most 0.1 s,
 // times the time scale); fixed physics steps of 0.02 s from scaled time (physics-step entries,
 // world step, trigger-stay and contact-begin reports); starts of components not yet started;
-// frame steps in scene order; timers and waiting tasks; late steps; 3D render; after-render
-// effects; overlay images and texts; the GUI pass of every active component by depth; present.
+// frame steps in scene order; timers and waiting tasks; late steps; then the registered frame
+// passes in their order: 3D render and after-render effects, overlay images and texts, the GUI
+// pass of every active component by depth, the screen layers, present.
 // A component switched on during a frame starts within that frame, right after the step that
 // switched it on. A requested scene change takes effect at the end of the frame. The program's
 // screen layers see the input right after the time step, before any component, and may take
 // touches from the scene or hold it still for the frame; they draw last, over the GUI pass.
+//
+// The runtime knows objects, components, time and the call order; what is drawn, simulated or
+// downloaded comes from the registry's frame passes, the scene's World and the tasks' ready
+// conditions. Each frame walks the scene once (again only when it has grown during the frame).
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-#include "platform/gui/gui.h"
 #include "platform/input/input.h"
+#include "platform/runtime/frame_pass.h"
 #include "platform/runtime/program.h"
 #include "platform/runtime/scene.h"
 
 namespace zb {
 
-class OverlayImage;
-class Graphics;
-class RenderImage;
-class OverlayText;
-struct ScreenLayerDraw;
-
-struct OverlayDumpLine {
-  std::string path;
-  Rect rect;          // drawn rectangle in screen pixels, origin bottom-left
-  std::string what;   // picture name, or the text in quotes
-};
+class InputFeeder;
 
 class Runtime {
  public:
@@ -87,31 +84,52 @@ class Runtime {
   void log(const std::string& line);
   void requestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
-  bool keyboardWanted() const { return gui_.wantsKeyboard(); }
+  // A text field has the keyboard (asked of the frame passes).
+  bool keyboardWanted() const;
 
   // Every shown overlay image and text, as drawn this frame.
   std::vector<OverlayDumpLine> dumpOverlays();
   // Counts errors caught at entry points (a component threw); the soak checks it stays 0.
   size_t componentErrors() const { return componentErrors_; }
 
-  // The loop calls this when a component is switched on, so it starts within the frame.
-  void noteActivated() { pendingStarts_ = true; }
+  // Runs one entry point of a component; an error it throws is logged and counted, never passed
+  // on. Frame passes call the entry points they own (gui, afterRender) through it.
+  template <class F>
+  void guarded(Component* c, const char* entry, F&& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      entryFailed(c, entry, e.what());
+    } catch (...) {
+      entryFailed(c, entry, nullptr);
+    }
+  }
+  // Starts components switched on since the last look (a pass calls it after running code).
+  void runStarts();
+
+  // What the scene's objects and components tell the loop; each also reaches the scene's World.
+  void noteAttached(Component& c);  // added to an object of the scene
+  void noteJoined(SceneObject& o);  // an object (with its subtree) added to the scene
+  void noteSwitched(Component& c);  // enabled or disabled
+  void noteShown(SceneObject& o);   // shown or hidden
 
  private:
-  void attachAll(SceneObject& o);
-  void runStarts();
   void physicsSteps();
-  void render(bool held = false);
-  void ensureEffectImages(Graphics& g);
-  // Runs the camera's effects over the effect images; blits the result to the screen when asked.
-  void runEffects(const std::vector<Component*>& effects, Graphics& g, bool toScreen);
+  void drawFrame(bool held);
   void finishSceneChange();
+  void startScene(std::unique_ptr<Scene> next, const std::string& name);
+  bool sceneExists(const std::string& name) const;
   // True when a layer holds the scene this frame.
   bool runScreenLayers();
-  void screenLayerDraws(std::vector<ScreenLayerDraw>& out);
-  template <class F>
-  void guarded(Component* c, const char* entry, F&& f);
-  void collectActive(std::vector<Component*>& out);
+  void entryFailed(Component* c, const char* entry, const char* what);
+  void makePasses();
+  // Every component of the scene in scene order, walked again only after the scene has grown.
+  const std::vector<Component*>& components();
+  unsigned kindsOf(Component& c);
+  // The components active now, in scene order.
+  void activeNow(std::vector<Component*>& out);
+  // The active components of one kind, in scene order.
+  void activeOfKind(unsigned kind, std::vector<Component*>& out);
 
   Program& program_;
   std::unique_ptr<Scene> scene_;
@@ -120,7 +138,13 @@ class Runtime {
   std::string lastLoadError_;
   InputTracker tracker_;
   InputState input_;
-  Gui gui_;
+  std::vector<std::unique_ptr<FramePass>> passes_;
+  bool passesMade_ = false;
+  unsigned feederKind_ = 0;  // the loop's own list: components that feed input
+  std::vector<Component*> all_;
+  std::unordered_map<const Component*, InputFeeder*> feeders_;
+  unsigned long walkedVersion_ = 0;
+  const Scene* walkedScene_ = nullptr;
   double dt_ = 0, realDt_ = 0, time_ = 0, physicsAccumulator_ = 0;
   float timeScale_ = 1;
   uint64_t frame_ = 0;
@@ -130,8 +154,7 @@ class Runtime {
   bool quit_ = false;
   bool pendingStarts_ = false;
   size_t componentErrors_ = 0;
-  std::vector<PhysicsReport> reports_;
-  std::unique_ptr<RenderImage> effectA_, effectB_;
+  std::vector<WorldReport> reports_;
   std::vector<int> layerFingers_;  // touches a screen layer took, until they end
   bool layerMouse_ = false;        // the mouse button a screen layer took, until it is released
 };

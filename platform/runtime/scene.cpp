@@ -1,6 +1,6 @@
 #include "platform/runtime/scene.h"
 
-#include "platform/physics/physics_system.h"
+#include "platform/runtime/world.h"
 #include "platform/runtime/runtime.h"
 
 namespace zb {
@@ -18,7 +18,7 @@ Scene::~Scene() {
   root_.reset();
 }
 
-void Scene::setPhysics(std::unique_ptr<PhysicsSystem> p) { physics_ = std::move(p); }
+void Scene::setPhysics(std::unique_ptr<World> p) { physics_ = std::move(p); }
 
 SceneObject* Scene::findAnywhere(std::string_view name) const { return root_->findDescendant(name); }
 

@@ -11,7 +11,7 @@
 namespace zb {
 
 class Runtime;
-class PhysicsSystem;
+class World;
 
 class Scene {
  public:
@@ -24,19 +24,27 @@ class Scene {
   SceneObject* find(std::string_view path) const { return root_->find(path); }
   SceneObject* findAnywhere(std::string_view name) const;
   Scheduler& scheduler() { return scheduler_; }
-  PhysicsSystem* physics() const { return physics_.get(); }
-  void setPhysics(std::unique_ptr<PhysicsSystem> p);
+  // The scene's physics world (a World the loop steps); null for a scene without physics.
+  World* physics() const { return physics_.get(); }
+  void setPhysics(std::unique_ptr<World> p);
   Runtime& runtime() const { return *runtime_; }
+  // Built outside a runtime (benchmarks, tools): nobody reports its changes as they happen.
+  bool hasRuntime() const { return runtime_ != nullptr; }
 
   // Every component in scene order (depth first, parents before children, components in order).
   void collect(std::vector<Component*>& out) const;
+  // Counts objects and components added since the scene began, so the loop walks the scene again
+  // only after it has grown.
+  unsigned long structureVersion() const { return structureVersion_; }
+  void noteStructureChanged() { ++structureVersion_; }
 
  private:
   std::string name_;
   Runtime* runtime_;
   Scheduler scheduler_;
   std::unique_ptr<SceneObject> root_;
-  std::unique_ptr<PhysicsSystem> physics_;
+  std::unique_ptr<World> physics_;
+  unsigned long structureVersion_ = 0;
 };
 
 }  // namespace zb

@@ -4,7 +4,6 @@
 #include <exception>
 
 #include "platform/core/log.h"
-#include "platform/web/web.h"
 
 namespace zb {
 
@@ -112,7 +111,7 @@ void Scheduler::advance(const std::function<void()>& afterEach) {
       case TaskWait::None: due = true; break;
       case TaskWait::NextFrame: due = tasks_[i].frameStarted < frame_; break;
       case TaskWait::Seconds: due = now_ + kTimeSlack >= tasks_[i].deadline; break;
-      case TaskWait::Download: due = !w.download || w.download->done(); break;
+      case TaskWait::Until: due = !w.ready || w.ready(); break;
     }
     if (!due) continue;
     Running r = tasks_[i];

@@ -1,20 +1,19 @@
 // Waiting tasks: coroutines that run their first steps at once, then wait seconds of game time,
-// the next frame, or the end of a download, and are resumed by the frame loop. They end with their
-// scene (or their component), wherever they are waiting.
+// the next frame, or until something is ready (a download has ended: see WaitFor in web.h), and
+// are resumed by the frame loop. They end with their scene (or their component), wherever they
+// are waiting.
 #pragma once
 
 #include <coroutine>
 #include <exception>
-#include <memory>
+#include <functional>
 
 namespace zb {
 
-class Download;
-
 struct TaskWait {
-  enum Kind { None, Seconds, NextFrame, Download } kind = None;
-  double seconds = 0;                      // Seconds: game time still to wait
-  std::shared_ptr<zb::Download> download;  // Download: resumes once it is done
+  enum Kind { None, Seconds, NextFrame, Until } kind = None;
+  double seconds = 0;          // Seconds: game time still to wait
+  std::function<bool()> ready;  // Until: asked once per frame; resumes in the frame it says yes
 };
 
 // The return type of a waiting task: `Task BarrierUp() { ...; co_await WaitSeconds(5); ... }`.
@@ -74,7 +73,10 @@ struct WaitAwaiter {
 inline detail::WaitAwaiter WaitSeconds(double s) { return {{TaskWait::Seconds, s, nullptr}}; }
 // Resumes in the next frame.
 inline detail::WaitAwaiter WaitNextFrame() { return {{TaskWait::NextFrame, 0, nullptr}}; }
-// Resumes in the frame in which the download has ended (body or error).
-inline detail::WaitAwaiter WaitFor(std::shared_ptr<Download> d) { return {{TaskWait::Download, 0, std::move(d)}}; }
+// Resumes in the frame (timers and tasks step) in which `ready` first answers true; an empty
+// condition is ready at once. It is asked on the main loop, so it may read game state.
+inline detail::WaitAwaiter WaitUntil(std::function<bool()> ready) {
+  return {{TaskWait::Until, 0, std::move(ready)}};
+}
 
 }  // namespace zb

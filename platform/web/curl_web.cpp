@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
-#include "platform/web/log_text.h"
+#include "platform/core/log_text.h"
 
 namespace zb {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "platform/core/log.h"
 #include "platform/web/curl_web.h"
-#include "platform/web/log_text.h"
+#include "platform/core/log_text.h"
 
 extern char** environ;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/render/picture.h"
+#include "platform/runtime/task.h"
 
 namespace zb {
 
@@ -50,6 +51,11 @@ class Download {
   PictureRef picture_;
   bool done_ = false;
 };
+
+// Resumes a waiting task in the frame in which the download has ended (body or error).
+inline detail::WaitAwaiter WaitFor(std::shared_ptr<Download> d) {
+  return WaitUntil([d = std::move(d)] { return !d || d->done(); });
+}
 
 // What a backend does with a picture download's body, on whichever thread it likes (never the
 // frame thread in the game): decodes it within the request's caps. Fills *picture, or *error

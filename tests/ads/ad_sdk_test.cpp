@@ -2,7 +2,7 @@
 // touch until closed; the smart banner sits along the bottom edge at the height the screen calls for.
 #include <gtest/gtest.h>
 
-#include "platform/ads/ad_sdk.h"
+#include "platform/ads/house_ads.h"
 #include "tests/ads/ads_game.h"
 
 using namespace zb;
@@ -15,8 +15,8 @@ class SdkTest : public ::testing::Test {
   void SetUp() override {
     g.program.settings.set("ads.interstitial_load_ms", "100");
     g.program.settings.set("ads.house_ad_link", "market://details?id=com.zembravo.cargohaul");
-    g.addPicture(AdSdk::kHouseAdPicture, 64, 36);
-    g.addPicture(AdSdk::kClosePicture, 8, 8);
+    g.addPicture(HouseAds::kHouseAdPicture, 64, 36);
+    g.addPicture(HouseAds::kClosePicture, 8, 8);
     g.writeScene("probe", kProbeObject);
     ASSERT_TRUE(g.load("probe"));
   }
@@ -83,7 +83,7 @@ TEST_F(SdkTest, ShownInterstitialTakesEveryTouchUntilItsCloseButtonIsTouched) {
   auto ad = loadedAd();
   ad->show();
   TouchProbe* probe = g.probe("Probe");
-  InterstitialLayout l = interstitialLayout(1280, 720, g.pictures.find(AdSdk::kHouseAdPicture));
+  InterstitialLayout l = interstitialLayout(1280, 720, g.pictures.find(HouseAds::kHouseAdPicture));
 
   g.tap({640, 200});  // on the advert: its store page opens, the advert stays
   EXPECT_EQ(probe->began, 0);
@@ -109,7 +109,7 @@ TEST_F(SdkTest, FingerHeldWhenTheAdvertOpensStaysAwayFromTheSceneUntilItEnds) {
   ad->show();
   probe->fingersSeen.clear();
   g.frame({fingerMove(3, 110, 100)});
-  InterstitialLayout l = interstitialLayout(1280, 720, g.pictures.find(AdSdk::kHouseAdPicture));
+  InterstitialLayout l = interstitialLayout(1280, 720, g.pictures.find(HouseAds::kHouseAdPicture));
   g.tap(l.close.center());
   g.frame({fingerMove(3, 120, 100)});
   g.frame({fingerUp(3, 120, 100)});
@@ -155,7 +155,7 @@ TEST_F(SdkTest, GameStandsStillUnderTheAdvertUntilItIsClosed) {
   EXPECT_FALSE(weak.expired()) << "the SDK keeps the advert on screen without its handle";
   EXPECT_TRUE(g.drawn("(ads)/interstitial/picture"));
 
-  InterstitialLayout l = interstitialLayout(1280, 720, g.pictures.find(AdSdk::kHouseAdPicture));
+  InterstitialLayout l = interstitialLayout(1280, 720, g.pictures.find(HouseAds::kHouseAdPicture));
   g.tap(l.close.center());
   EXPECT_EQ(g.runtime->sceneName(), "other");
   EXPECT_TRUE(weak.expired()) << "closed, it is gone";
@@ -171,7 +171,7 @@ TEST(SmartBanner, HeightFollowsTheScreenHeight) {
 
 TEST_F(SdkTest, BannerRunsAlongTheBottomEdgeAndFollowsAResize) {
   g.program.settings.set("ads.banner_load_ms", "0");
-  g.addPicture(AdSdk::kBannerPicture, 64, 10);
+  g.addPicture(HouseAds::kBannerPicture, 64, 10);
   auto banner = g.sdk().createBanner("zembravo-banner-1", AdSize::smartBanner, AdPosition::bottom);
   banner->loadAd(AdRequest::Builder().addExtra("color_bg", "9B30FF").build());
   banner->show();
@@ -184,7 +184,7 @@ TEST_F(SdkTest, BannerRunsAlongTheBottomEdgeAndFollowsAResize) {
   auto pic = g.drawn("(ads)/banner/picture");
   ASSERT_TRUE(pic);
   EXPECT_EQ(*pic, Rect(480, 0, 320, 50));
-  Color bg = banner->background();
+  Color bg = static_cast<HouseBanner&>(*banner).background();
   EXPECT_NEAR(bg.r, 0x9B / 255.0, 1e-6);
   EXPECT_NEAR(bg.g, 0x30 / 255.0, 1e-6);
   EXPECT_NEAR(bg.b, 0xFF / 255.0, 1e-6);

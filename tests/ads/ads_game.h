@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ads/ad_sdk.h"
+#include "platform/ads/house_ads.h"
 #include "platform/runtime/component.h"
 #include "tests/support/test_program.h"
 
@@ -25,7 +25,7 @@ class TouchProbe : public Component {
 class AdsGame : public TestGame {
  public:
   AdsGame();
-  AdSdk& sdk() { return adSdk(program); }
+  HouseAds& sdk() { return ads; }
   // A touch that begins at a point and ends there on the next frame.
   // The centre of an overlay image as drawn now.
   // The rectangle of the first overlay dump line with that path, if it is drawn.

@@ -32,7 +32,7 @@ class BannerTest : public ::testing::Test {
   void SetUp() override {
     g.program.settings.set("ads.banner_load_ms", "50");
     g.program.settings.set("ads.house_ad_link", "market://details?id=com.zembravo.cargohaul");
-    g.addPicture(AdSdk::kBannerPicture, 64, 10);
+    g.addPicture(HouseAds::kBannerPicture, 64, 10);
     g.writeScene("banner", std::string(kBannerScene) + kProbeObject);
     g.writeScene("other", kProbeObject);
   }

@@ -409,6 +409,18 @@ TEST(Feed, HostilePackageIdsNameNoRecordAndDropOnlyTheRedirect) {
   }
 }
 
+TEST(Feed, LoggedFeedTextEscapesBackslashesAndBytesAboveAscii) {
+  FeedRig r;
+  ASSERT_TRUE(r.started);
+  r.feed("market://details?id=com.zembravo.roadtwo", "com.x\\y\xc3\xa9", "evet");
+  r.server.route("/pic.png", {.body = pngBytes(32, 16)});
+  ASSERT_TRUE(r.start());
+  ASSERT_TRUE(r.playUntilFeedEnds());
+  EXPECT_TRUE(r.logged("debe: not a package id, no redirect: \"com.x\\\\y\\xc3\\xa9\""));
+  for (const std::string& l : r.g.log.captured())
+    for (char c : l) EXPECT_LT(static_cast<unsigned char>(c), 0x7f) << l;
+}
+
 TEST(Feed, TouchBeforeTheFeedArrivesOpensTheEmptyLinkNotAtAllAndEndsThePromotion) {
   FeedRig r;
   ASSERT_TRUE(r.started);

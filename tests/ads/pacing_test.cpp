@@ -77,8 +77,8 @@ class PacingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g.program.settings.set("ads.interstitial_load_ms", "100");  // 6 frames
-    g.addPicture(AdSdk::kHouseAdPicture, 64, 36);
-    g.addPicture(AdSdk::kClosePicture, 8, 8);
+    g.addPicture(HouseAds::kHouseAdPicture, 64, 36);
+    g.addPicture(HouseAds::kClosePicture, 8, 8);
   }
   std::shared_ptr<InterstitialAd>& slot() { return r_reklamiste::reklamObjesi(g.program); }
   void closeAdvert() {

@@ -8,7 +8,7 @@
 #include "ads/interstitial.h"
 #include "levelplay/LevelManager.h"
 #include "levelplay/progress.h"
-#include "platform/ads/ad_sdk.h"
+#include "platform/ads/house_ads.h"
 #include "platform/overlay/overlay.h"
 #include "platform/runtime/object.h"
 #include "tests/scenario/shipped_game.h"
@@ -44,7 +44,7 @@ TEST(ShippedRoad, NextLevelShowsTheAdvertRequestedAtTheLevelsStartOverTheNextLev
   ASSERT_TRUE(next && next->shown());
   Vec2 p = next->get<OverlayImage>()->drawnRect().center();
   g.frame({fingerDown(0, p.x, p.y)});
-  AdSdk& sdk = adSdk(g.program);
+  HouseAds& sdk = g.ads;
   EXPECT_EQ(sdk.interstitialOnScreen(), requested);
   g.frame({fingerUp(0, p.x, p.y)});
   g.frames(3);
@@ -55,7 +55,7 @@ TEST(ShippedRoad, NextLevelShowsTheAdvertRequestedAtTheLevelsStartOverTheNextLev
   ASSERT_TRUE(picture);
   EXPECT_EQ(*picture, Rect(0, 0, 1280, 720));
 
-  InterstitialLayout l = interstitialLayout(1280, 720, g.program.pictures->find(AdSdk::kHouseAdPicture));
+  InterstitialLayout l = interstitialLayout(1280, 720, g.program.pictures->find(HouseAds::kHouseAdPicture));
   g.frame({fingerDown(0, l.close.center().x, l.close.center().y)});
   g.frame({fingerUp(0, l.close.center().x, l.close.center().y)});
   EXPECT_EQ(sdk.interstitialOnScreen(), nullptr);

@@ -77,6 +77,10 @@ GameRun runBinary(const std::string& binary, const std::vector<std::string>& arg
 GameRun runGame(const std::vector<std::string>& args, bool withDisplay = false) {
   return runBinary(ZB_GAME_BINARY, args, withDisplay, "");
 }
+// The sandbox example, on the same runner as the game.
+GameRun runSandbox(const std::vector<std::string>& args, bool withDisplay = false) {
+  return runBinary(ZB_SANDBOX_BINARY, args, withDisplay, "");
+}
 
 // The same with the environment changed (NAME=VALUE replaces NAME, NAME= drops it) and, when
 // `fileSizeLimit` >= 0, the file-size limit that `ulimit -f` sets.
@@ -216,17 +220,17 @@ TEST(GameBinary, APathThatIsNotARegularFileIsRefusedWithCodeTwo) {
 TEST(GameBinary, AWindowGameWithoutAUsableDisplaySaysSoAndFails) {
   TempDir d;
   // A display number no X server answers on: SDL would fall back to drawing nowhere.
-  GameRun r = runGameWith({"--scene", "sandbox", "--frames", "30", "--data-dir", d.path()},
+  GameRun r = runGameWith({"--scene", "main_menu", "--frames", "30", "--data-dir", d.path()},
                           {"DISPLAY=:4711", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, -1);
   EXPECT_NE(r.code, 0);
   EXPECT_NE(r.err.find("no usable display"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("scene: sandbox"), std::string::npos) << "no scene ran unseen";
+  EXPECT_EQ(r.err.find("scene: main_menu"), std::string::npos) << "no scene ran unseen";
 }
 
 TEST(GameBinary, AFileSizeLimitNeverKillsTheGame) {
   TempDir d;
   // Every write to a file fails: the store's and the screenshot's alike.
-  GameRun r = runGameWith({"--headless", "--scene", "sandbox", "--frames", "5", "--data-dir", d.path()}, {}, 0);
+  GameRun r = runGameWith({"--headless", "--scene", "main_menu", "--frames", "5", "--data-dir", d.path()}, {}, 0);
   EXPECT_LT(r.code, 128) << "killed by signal " << r.code - 128;
   GameRun prefs = runGameWith({"prefs", "set", "carpmak", "4", "--data-dir", d.path() + "/other"}, {}, 0);
   EXPECT_LT(prefs.code, 128) << "killed by signal " << prefs.code - 128;
@@ -254,7 +258,7 @@ TEST(GameBinary, BrokenSceneNamesFileAndLineAndTheGameDoesNotStart) {
 TEST(GameBinary, ScriptedSandboxRunDumpsThePlacedOverlays) {
   TempDir d;
   std::string script = d.write("tap.txt", "30 down 0 1160 60\n31 up 0 1160 60\n");
-  GameRun r = runGame({"--headless", "--scene", "sandbox", "--frames", "120", "--input", script, "--dump-overlays",
+  GameRun r = runSandbox({"--headless", "--frames", "120", "--input", script, "--dump-overlays",
                    "--at-frame", "100", "--data-dir", d.path()});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("scene: sandbox"), std::string::npos);
@@ -263,10 +267,18 @@ TEST(GameBinary, ScriptedSandboxRunDumpsThePlacedOverlays) {
   EXPECT_NE(r.out.find("\"inside: Crate"), std::string::npos) << r.out;
 }
 
+TEST(GameBinary, TheSandboxDoesNotShipInTheGame) {
+  TempDir d;
+  GameRun r = runGame({"--headless", "--scene", "sandbox", "--frames", "5", "--data-dir", d.path()});
+  EXPECT_EQ(r.code, 2) << "an unknown first scene is bad input";
+  EXPECT_NE(r.err.find("sandbox"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("scene: sandbox"), std::string::npos) << "it did not load";
+}
+
 TEST(GameBinary, HeadlessScreenshotWithoutADisplay) {
   TempDir d;
   std::string png = d.path() + "/shot.png";
-  GameRun r = runGame({"--headless", "--scene", "sandbox", "--size", "640x360", "--frames", "20", "--screenshot", png,
+  GameRun r = runSandbox({"--headless", "--size", "640x360", "--frames", "20", "--screenshot", png,
                    "--at-frame", "15", "--data-dir", d.path()});
   ASSERT_EQ(r.code, 0) << r.err;
   std::string error;
@@ -285,7 +297,7 @@ TEST(GameBinary, WindowScreenshotUnderADisplay) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (CI starts one)";
   TempDir d;
   std::string png = d.path() + "/window.png";
-  GameRun r = runGame({"--scene", "sandbox", "--size", "800x480", "--frames", "30", "--screenshot", png, "--data-dir",
+  GameRun r = runSandbox({"--size", "800x480", "--frames", "30", "--screenshot", png, "--data-dir",
                    d.path()},
                   true);
   ASSERT_EQ(r.code, 0) << r.err;

@@ -10,6 +10,7 @@
 
 #include "app/game_app.h"
 #include "levelplay/LevelManager.h"
+#include "platform/ads/house_ads.h"
 #include "platform/core/log.h"
 #include "platform/overlay/overlay.h"
 #include "platform/physics/bullet_physics.h"
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
   program.graphics = frontend->graphics();
   program.physicsFactory = makeBulletPhysicsFactory(&log);
   program.sceneFolder = assets + "/scenes";
+  HouseAds ads(program);
+  program.ads = &ads;
 
   int result = 0;
   {

@@ -31,7 +31,9 @@ void FakeVehicle::frame() {
 }
 
 DrivingGame::DrivingGame() {
-  // Every component the shipped parts may carry, as the game registers them.
+  // Every component the shipped parts may carry, as the game registers them (the platform's own
+  // among them, which the test game registered already).
+  registry = Registry();
   registerAllComponents(registry);
   registry.add<FakeVehicle>();
 }

@@ -1,18 +1,18 @@
-// The runtime's sandbox played headless through an input script: boxes fall and rest, the trigger
+// The sandbox example played headless through an input script: boxes fall and rest, the trigger
 // counts what stays in it, the picture button shows a hidden object, the GUI button opens a scene.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "platform/sandbox/sandbox_components.h"
+#include "examples/sandbox/sandbox_components.h"
 #include "platform/runtime/object.h"
-#include "tests/scenario/shipped_game.h"
+#include "tests/scenario/sandbox_game.h"
 
 using namespace zb;
 using namespace zb::test;
 
 TEST(Sandbox, PlaysThroughWithAnInputScript) {
-  ShippedGame g;
+  SandboxGame g;
   std::string err;
   // ShowButton is anchored bottom-right: drawn at (1060, 20, 200, 80) on 1280x720. The GUI button
   // is at GUI (20, 20, 220, 60): screen y = 720 - 50.
@@ -48,9 +48,17 @@ TEST(Sandbox, PlaysThroughWithAnInputScript) {
   EXPECT_EQ(g.runtime->componentErrors(), 0u);
 }
 
+TEST(Sandbox, IsNotPartOfTheShippedGame) {
+  ShippedGame g;
+  for (const char* type : {"ShowOnTouch", "GuiSceneButton", "TriggerCounter"}) EXPECT_FALSE(g.registry.has(type)) << type;
+  for (const std::string& name : ShippedGame::sceneNames()) EXPECT_EQ(name.find("sandbox"), std::string::npos) << name;
+  std::string err;
+  EXPECT_FALSE(g.runtime->loadSceneNow("sandbox", &err));
+}
+
 TEST(Sandbox, SameInputGivesTheSameRun) {
   auto run = [] {
-    ShippedGame g;
+    SandboxGame g;
     EXPECT_TRUE(g.load("sandbox"));
     g.frames(240);
     Scene* s = g.runtime->scene();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/engine.h"
 #include "platform/overlay/overlay.h"
 #include "platform/runtime/object.h"
 
@@ -16,6 +17,7 @@ TestGame::TestGame() : graphics(makeNullGraphics()) {
   program.graphics = graphics.get();
   program.pictures = &pictures;
   program.registry = &registry;
+  program.ads = &ads;
   program.sceneFolder = scenes.path();
   runtime = std::make_unique<Runtime>(program);
 }

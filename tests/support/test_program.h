@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/house_ads.h"
 #include "platform/core/log.h"
 #include "platform/input/input_script.h"
 #include "platform/prefs/memory_prefs.h"
@@ -47,6 +48,7 @@ class TestGame {
   PictureStore pictures{nullptr, &log};
   Registry registry;
   Program program;
+  HouseAds ads{program};  // the advertising stand-in, as the game has it
   TempDir scenes;
   std::unique_ptr<Runtime> runtime;
 

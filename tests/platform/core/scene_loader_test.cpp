@@ -243,3 +243,36 @@ TEST_F(SceneFiles, SceneNamesCannotLeaveTheSceneFolder) {
   EXPECT_FALSE(g.runtime->loadSceneNow("../etc/passwd", &err));
   EXPECT_NE(err.find("not a scene name"), std::string::npos);
 }
+
+namespace {
+// Two classes that both answer to "Everything" in scene files.
+class OtherEverything : public Component {
+  ZB_COMPONENT_NAMED(OtherEverything, "Everything")
+};
+}  // namespace
+
+TEST(Registry, ADuplicateNameIsAnErrorAtStartAndKeepsTheFirstClass) {
+  TestGame g;
+  g.registry.add<Everything>();
+  g.registry.add<OtherEverything>();
+  g.registry.add<OverlayText>();  // the platform registered it already
+  EXPECT_EQ(g.registry.duplicates(), (std::vector<std::string>{"Everything", "OverlayText"}));
+  auto made = g.registry.make("Everything");
+  EXPECT_NE(dynamic_cast<Everything*>(made.get()), nullptr);
+
+  g.writeScene("start", "[[object]]\nname = \"A\"\n");
+  std::string err;
+  EXPECT_FALSE(g.runtime->loadSceneNow("start", &err));
+  EXPECT_EQ(err, "component 'Everything' is registered twice, and 'OverlayText'");
+  EXPECT_EQ(g.runtime->scene(), nullptr) << "no scene starts";
+}
+
+TEST(Registry, DistinctNamesPass) {
+  TestGame g;
+  g.registry.add<Everything>();
+  std::string err = "untouched";
+  EXPECT_TRUE(g.registry.check(&err));
+  EXPECT_EQ(err, "untouched");
+  g.writeScene("start", "[[object]]\nname = \"A\"\n[[object.component]]\ntype = \"Everything\"\n");
+  EXPECT_TRUE(g.load("start"));
+}

@@ -1,0 +1,118 @@
+#include "platform/render/render_pass.h"
+
+#include <typeinfo>
+
+#include "platform/render/graphics.h"
+#include "platform/render/render_components.h"
+#include "platform/runtime/object.h"
+#include "platform/runtime/runtime.h"
+
+namespace zb {
+
+namespace {
+
+class RenderPass : public FramePass {
+ public:
+  explicit RenderPass(Runtime& rt) : rt_(rt) {}
+
+  // The classes themselves: typeid compares across libraries, where the names' addresses may not.
+  bool wants(const Component& c) const override {
+    const std::type_info& t = typeid(c);
+    return t == typeid(MeshRenderer) || t == typeid(TextMesh) || t == typeid(Light) || t == typeid(Camera);
+  }
+
+  void run(const FrameDrawStep& step, const std::vector<Component*>& mine) override {
+    Graphics* g = rt_.program().graphics;
+    if (!g) return;
+    g->beginFrame(rt_.width(), rt_.height());
+    // The camera and its effects matter drawn or not: effects keep their state (accumulation
+    // images) as on screen. The scene's items are only gathered when the frame is drawn.
+    Camera* camera = nullptr;
+    for (Component* c : mine)
+      if (typeid(*c) == typeid(Camera)) {
+        camera = static_cast<Camera*>(c);
+        break;
+      }
+    std::vector<Component*> effects;
+    if (camera)
+      for (auto& c : camera->object().components())
+        if (c->active() && c->started() && c->hasAfterRender()) effects.push_back(c.get());
+
+    if (!step.drawn) {
+      if (!effects.empty()) runEffects(effects, *g, false);
+      return;
+    }
+
+    RenderScene rs;
+    for (Component* c : mine) {
+      const std::type_info& type = typeid(*c);
+      if (type == typeid(MeshRenderer)) {
+        auto* mr = static_cast<MeshRenderer*>(c);
+        RenderItem it;
+        it.mesh = mr->mesh;
+        it.world = c->object().worldMatrix();
+        it.material = {mr->color, mr->texture, mr->textureScale, mr->emission, mr->unlit, mr->transparent};
+        it.castShadows = mr->castShadows;
+        rs.items.push_back(std::move(it));
+      } else if (type == typeid(TextMesh)) {
+        auto* tm = static_cast<TextMesh*>(c);
+        RenderItem it;
+        it.world = c->object().worldMatrix();
+        it.text = tm->text;
+        it.textSize = tm->characterSize;
+        it.material.color = tm->color;
+        it.material.unlit = true;
+        it.castShadows = false;
+        rs.items.push_back(std::move(it));
+      } else if (type == typeid(Light) && !rs.hasLight) {
+        auto* light = static_cast<Light*>(c);
+        rs.hasLight = true;
+        rs.light = {light->object().forward(), light->color, light->intensity, light->shadows, light->ambient};
+      }
+    }
+    if (camera) {
+      rs.hasCamera = true;
+      rs.camera = {camera->object().worldMatrix(), camera->fov, camera->nearPlane, camera->farPlane, camera->clearColor};
+    }
+
+    if (effects.empty()) {
+      g->renderScene(rs, nullptr);
+    } else {
+      // The camera's picture passes through each effect in turn, then reaches the screen.
+      ensureEffectImages(*g);
+      g->renderScene(rs, effectA_.get());
+      runEffects(effects, *g, true);
+    }
+  }
+
+ private:
+  void ensureEffectImages(Graphics& g) {
+    // Kept between frames; remade only when the screen size changes.
+    if (!effectA_ || effectA_->width() != rt_.width() || effectA_->height() != rt_.height()) {
+      effectA_ = g.createRenderImage(rt_.width(), rt_.height(), true);
+      effectB_ = g.createRenderImage(rt_.width(), rt_.height(), false);
+    }
+  }
+
+  // Runs the camera's effects over the effect images; blits the result to the screen when asked.
+  void runEffects(const std::vector<Component*>& effects, Graphics& g, bool toScreen) {
+    // The camera's picture is in the first image; each effect reads one and writes the other.
+    ensureEffectImages(g);
+    RenderImage* src = effectA_.get();
+    RenderImage* dst = effectB_.get();
+    for (Component* e : effects) {
+      rt_.guarded(e, "afterRender", [&] { e->afterRender(*src, *dst); });
+      std::swap(src, dst);
+    }
+    if (toScreen) g.blit(src, nullptr, nullptr);
+  }
+
+  Runtime& rt_;
+  std::unique_ptr<RenderImage> effectA_, effectB_;
+};
+
+}  // namespace
+
+std::unique_ptr<FramePass> makeRenderPass(Runtime& rt) { return std::make_unique<RenderPass>(rt); }
+
+}  // namespace zb

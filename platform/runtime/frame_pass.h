@@ -1,0 +1,46 @@
+// What a platform part adds to the frame loop: the renderer's 3D scene and camera effects, the
+// overlay images and texts, the GUI pass, the screen layers on top. The runtime makes one of each
+// registered pass per run and hands it, in its place in the frame, the active components that
+// belong to it; it knows nothing of what they draw.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace zb {
+
+class Component;
+
+// One line of --dump-overlays.
+struct OverlayDumpLine {
+  std::string path;
+  Rect rect;          // drawn rectangle in screen pixels, origin bottom-left
+  std::string what;   // picture name, or the text in quotes
+};
+
+// Step 7 of a frame, as each pass sees it.
+struct FrameDrawStep {
+  bool drawn = false;  // the frame is drawn (a window, or a headless run that takes a screenshot)
+  bool held = false;   // a screen layer holds the scene: it is only drawn, none of its code runs
+};
+
+class FramePass {
+ public:
+  virtual ~FramePass() = default;
+  // Asked once per component, when the loop first meets it after it joined the scene: whether it
+  // belongs in this pass's list. Afterwards the component is sorted by the answer, never cast.
+  virtual bool wants(const Component& c) const { return false; }
+  // Step 1 of every frame, before any component runs.
+  virtual void beginFrame() {}
+  // The pass's turn in step 7, in registration order: the frame's active components of its
+  // list, in scene order.
+  virtual void run(const FrameDrawStep& step, const std::vector<Component*>& mine) {}
+  // Its lines for --dump-overlays, as drawn this frame.
+  virtual void dump(const std::vector<Component*>& mine, std::vector<OverlayDumpLine>& out) {}
+  // A text field of the pass has the keyboard (the desktop's keys then type, not drive).
+  virtual bool wantsKeyboard() const { return false; }
+};
+
+}  // namespace zb

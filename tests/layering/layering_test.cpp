@@ -1,0 +1,82 @@
+// The build's direction: game folders see no backend, interface headers show none, and no library
+// compiles another folder's sources. The small trees first show that each rule catches its fault.
+#include <gtest/gtest.h>
+
+#include "tests/layering/layering.h"
+
+using namespace zb::test;
+
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+}  // namespace
+
+TEST(Layering, EachRuleCatchesItsFault) {
+  // A tree that keeps the direction: game code over interfaces, Bullet inside its backend.
+  const SourceTree clean = {
+      {"platform/physics/physics_system.h", "#pragma once\n#include <memory>\n"},
+      {"platform/physics/bullet_world.h", "#include <btBulletDynamicsCommon.h>\n"},
+      {"platform/physics/bullet_world.cpp", "#include \"platform/physics/bullet_world.h\"\n"},
+      {"platform/physics/CMakeLists.txt", "add_library(zb_physics STATIC\n  rigidbody.cpp\n)\n"},
+      {"levelplay/progress.cpp", "#include \"platform/physics/physics_system.h\"\n#include <string>\n"},
+      {"app/game_app.cpp", "#include \"platform/physics/bullet_world.h\"\n"},
+  };
+  EXPECT_EQ(joined(layeringProblems(clean)), "");
+
+  struct Case {
+    const char* what;
+    std::string path, text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"SQLite in level play", "levelplay/progress.cpp", "#include <sqlite3.h>\n",
+       "levelplay/progress.cpp: game code reaches a backend: <sqlite3.h>"},
+      {"curl in the front end", "frontend/x.cpp", "  #  include <curl/curl.h>\n",
+       "frontend/x.cpp: game code reaches a backend: <curl/curl.h>"},
+      {"SDL in driving, a folder down", "driving/camera/x.h", "#include <SDL2/SDL.h>\n",
+       "driving/camera/x.h: game code reaches a backend: <SDL2/SDL.h>"},
+      {"GL in layout", "layout/x.cpp", "#include <GLES3/gl3.h>\n", "layout/x.cpp: game code reaches a backend: <GLES3/gl3.h>"},
+      {"our Bullet header in the ads", "ads/x.cpp", "#include \"platform/physics/bullet_world.h\"\n",
+       "ads/x.cpp: game code reaches a backend: platform/physics/bullet_world.h"},
+      {"the app's game code", "app/components.cpp", "#include \"platform/physics/bullet_world.h\"\n",
+       "app/components.cpp: game code reaches a backend: platform/physics/bullet_world.h"},
+      {"Bullet through an interface header", "platform/physics/rigidbody.h",
+       "#include \"platform/physics/bullet_world.h\"\n",
+       "platform/physics/rigidbody.h: interface header reaches a backend: platform/physics/bullet_world.h"},
+      {"Bullet itself in an interface header", "platform/runtime/program.h", "#include <LinearMath/btVector3.h>\n",
+       "platform/runtime/program.h: interface header reaches a backend: <LinearMath/btVector3.h>"},
+      {"another folder's source", "frontend/CMakeLists.txt",
+       "add_library(zb_frontend STATIC\n  menu.cpp\n  ${PROJECT_SOURCE_DIR}/layout/centering/ORTALA_bar.cpp\n)\n",
+       "frontend/CMakeLists.txt: compiles ${PROJECT_SOURCE_DIR}/layout/centering/ORTALA_bar.cpp from another folder"},
+      {"a sub-folder's source", "platform/CMakeLists.txt", "add_library(zb_core STATIC core/log.cpp)\n",
+       "platform/CMakeLists.txt: compiles core/log.cpp from another folder"},
+      {"a backend linked by level play", "levelplay/CMakeLists.txt",
+       "add_library(zb_levelplay STATIC progress.cpp)\ntarget_link_libraries(zb_levelplay PUBLIC zb_core zb_physics_bullet)\n",
+       "levelplay/CMakeLists.txt: a game library links zb_physics_bullet"},
+  };
+  for (const Case& c : cases) {
+    SourceTree t = clean;
+    t[c.path] = c.text;
+    EXPECT_EQ(joined(layeringProblems(t)), c.expected + "\n") << c.what;
+  }
+
+  // Through a chain of our own headers, the whole road is named.
+  SourceTree chain = clean;
+  chain["platform/physics/physics_system.h"] = "#include \"platform/physics/bullet_world.h\"\n";
+  EXPECT_EQ(joined(layeringProblems(chain)),
+            "levelplay/progress.cpp: game code reaches a backend: platform/physics/physics_system.h -> "
+            "platform/physics/bullet_world.h\n"
+            "platform/physics/physics_system.h: interface header reaches a backend: platform/physics/bullet_world.h\n");
+}
+
+TEST(Layering, TheGameKeepsTheDirection) {
+  SourceTree tree = readSourceTree(ZB_SOURCE_DIR);
+  ASSERT_TRUE(tree.count("levelplay/CMakeLists.txt")) << "sources not found under " << ZB_SOURCE_DIR;
+  ASSERT_TRUE(tree.count("platform/runtime/runtime.h"));
+  EXPECT_EQ(joined(layeringProblems(tree)), "");
+}

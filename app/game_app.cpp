@@ -13,6 +13,7 @@
 #include "platform/physics/bullet_physics.h"
 #include "platform/prefs/sqlite_prefs.h"
 #include "platform/render/sdl_image_decoder.h"
+#include "platform/render/still_frames.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/runtime.h"
 #include "platform/sceneio/scene_loader.h"
@@ -138,7 +139,10 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   program.web = web.get();
   program.links = links.get();
   program.pictures = &pictures;
-  program.graphics = frontend->graphics();
+  // A window draws a still screen once: frames that show nothing new are not drawn again.
+  std::unique_ptr<StillFrames> still;
+  if (!cl.headless) still = std::make_unique<StillFrames>(frontend->graphics());
+  program.graphics = still ? still.get() : frontend->graphics();
   program.audio = audio.get();
   program.registry = &registry;
   program.physicsFactory = makeBulletPhysicsFactory(&log);
@@ -192,12 +196,14 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
       const Clock::time_point waitStart = Clock::now();
       double dt = frontend->nextFrame();
       const double waitMs = msSince(waitStart);
+      bool atThisFrame = cl.atFrame > 0 && static_cast<long long>(frame) == cl.atFrame;
+      bool lastFrame = cl.frames >= 0 && static_cast<long long>(frame) == cl.frames;
+      const bool shotDue = !cl.screenshotFile.empty() && !shot && (atThisFrame || (cl.atFrame < 0 && lastFrame));
+      if (still && shotDue) still->drawNextFrame();  // the screenshot reads this frame
       rt.runFrame(dt, events);
       telemetry.frame(rt);
       frontend->setTextInput(rt.keyboardWanted());
-      bool atThisFrame = cl.atFrame > 0 && static_cast<long long>(frame) == cl.atFrame;
-      bool lastFrame = cl.frames >= 0 && static_cast<long long>(frame) == cl.frames;
-      if (!cl.screenshotFile.empty() && !shot && (atThisFrame || (cl.atFrame < 0 && lastFrame))) {
+      if (shotDue) {
         shot = true;
         std::vector<uint8_t> rgba;
         int pw = 0, ph = 0;
@@ -212,9 +218,10 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
         dumped = true;
         printOverlays(rt);
       }
-      frontend->present();
+      const bool drawn = !still || still->frameDrawn();
+      if (drawn) frontend->present();
       if (stats.startupMs() < 0) stats.setStartupMs(msSince(started));
-      stats.addFrame(msSince(frameStart) - waitMs, true);
+      stats.addFrame(msSince(frameStart) - waitMs, drawn);
       if (rt.quitRequested() || quitAsked) break;
     }
     frontend->setUrgentAppEvents(nullptr);  // the lifecycle ends with this block

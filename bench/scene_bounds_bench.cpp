@@ -68,7 +68,7 @@ BENCHMARK(DoublingIncludes)->Unit(benchmark::kMillisecond);
 // A table header 50,000 levels deep: refused by the scan before the parser sees it.
 void DeepHeader(benchmark::State& state) {
   TestGame g;
-  std::string header = "[";  // built with += : GCC 12 at -O3 warns wrongly on "[" + std::string
+  std::string header = "[";  // built with += : GCC 12 at -O3 warns wrongly about "[" + std::string
   header += repeat("a.", 50000);
   header += "a]\nx = 1\n";
   g.writeScene("start", header);

@@ -57,6 +57,11 @@ appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" >"$
 }
 man_warnings="$(zcat "$prefix/share/man/man6/zembravo.6.gz" | groff -man -Tutf8 -ww -z 2>&1)"
 [ -z "$man_warnings" ] || fail "the man page: $man_warnings"
+# Every option --help lists has its entry in the man page (written there as \-\-name).
+man_source="$(zcat "$prefix/share/man/man6/zembravo.6.gz")"
+for flag in $("$bin" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+  grep -qF -- "${flag//-/\\-}" <<<"$man_source" || fail "the man page does not describe $flag"
+done
 grep -q "^Exec=zembravo$" "$prefix/share/applications/$app_id.desktop" || fail "the desktop entry does not start zembravo"
 
 # The version the game prints is the newest release the metadata lists.

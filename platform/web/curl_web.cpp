@@ -233,7 +233,12 @@ class CurlWeb final : public Web {
   }
 
   ~CurlWeb() override {
-    stop_.store(true);
+    {
+      // Set under the lock the decoder waits with, so its wake-up cannot fall between its check of
+      // the flag and its wait (it then slept for ever and the game hung on leaving).
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_.store(true);
+    }
     if (multi_) curl_multi_wakeup(multi_);
     decodeWake_.notify_all();
     if (worker_.joinable()) worker_.join();

@@ -101,8 +101,16 @@ TEST(HttpServer, StopsPromptlyWithClientsStillConnected) {
   send(silent, full.data(), full.size(), MSG_NOSIGNAL);
   send(halfway, part.data(), part.size(), MSG_NOSIGNAL);
   send(endless, stream.data(), stream.size(), MSG_NOSIGNAL);
+  // Wait until the server has read the silent request too: closing a socket with a request still
+  // unread resets it instead of ending it, and the hang-up checked below would read as an error.
+  auto silentRead = [&server] {
+    for (const HttpRequest& r : server.requests())
+      if (r.path == "/silent") return true;
+    return false;
+  };
   auto wait = std::chrono::steady_clock::now();
-  while (server.answers("/endless") == 0 && std::chrono::steady_clock::now() - wait < std::chrono::seconds(10))
+  while ((server.answers("/endless") == 0 || !silentRead()) &&
+         std::chrono::steady_clock::now() - wait < std::chrono::seconds(10))
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
 
   auto start = std::chrono::steady_clock::now();

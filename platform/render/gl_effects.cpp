@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/file_read.h"
 #include "platform/core/log.h"
 
 namespace zb {
@@ -27,13 +28,10 @@ GlEffects::GlEffects(std::string shaderDir, bool gles, Log& log) : shaderDir_(st
 
 namespace {
 
+// Shader sources are small; a folder or fifo where one should be is refused, never waited on.
 bool readFile(const std::filesystem::path& p, std::string* out) {
-  std::ifstream f(p, std::ios::binary);
-  if (!f) return false;
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  *out = ss.str();
-  return true;
+  std::string why;
+  return readRegularFile(p.string(), 1u << 20, out, &why);
 }
 
 }  // namespace

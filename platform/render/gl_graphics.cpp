@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/core/file_read.h"
 #include "platform/core/log.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/gl_canvas.h"
@@ -39,13 +40,10 @@ constexpr Color kFieldFocusedColor{0.10f, 0.10f, 0.12f, 0.88f};
 
 Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// Shader sources are small; a folder or fifo where one should be is refused, never waited on.
 bool readText(const fs::path& p, std::string* out) {
-  std::ifstream f(p, std::ios::binary);
-  if (!f) return false;
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  *out = ss.str();
-  return true;
+  std::string why;
+  return readRegularFile(p.string(), 1u << 20, out, &why);
 }
 
 std::unique_ptr<GlProgram> loadProgram(const std::string& shaderDir, const std::string& vs, const std::string& fs,

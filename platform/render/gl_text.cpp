@@ -67,7 +67,10 @@ TTF_Font* GlTextRenderer::font(int px, bool bold) {
   px = std::clamp(px, kMinPx, kMaxPx);
   auto key = std::make_pair(px, bold);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(path.c_str(), px);
+  // The font library opens the path itself: only a regular file goes to it, so a folder or fifo in
+  // the font's place draws no text instead of failing or blocking.
+  std::error_code ec;
+  TTF_Font* f = std::filesystem::is_regular_file(path, ec) ? TTF_OpenFont(path.c_str(), px) : nullptr;
   if (!f && !warned_) {
     warned_ = true;
     log_.line("render: cannot open font " + path + ": " + TTF_GetError());

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/core/file_read.h"
 #include "platform/core/log.h"
 
 namespace zb {
@@ -27,10 +28,13 @@ bool Picture::ensurePixels() {
 
 namespace {
 
+// A picture file past this is not one of ours; a folder or fifo in its place is refused unread.
+constexpr size_t kMaxPictureFileBytes = 64u << 20;
+
 bool readFile(const std::filesystem::path& p, std::vector<uint8_t>* out) {
-  std::ifstream f(p, std::ios::binary);
-  if (!f) return false;
-  out->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  std::string bytes, why;
+  if (!readRegularFile(p.string(), kMaxPictureFileBytes, &bytes, &why)) return false;
+  out->assign(bytes.begin(), bytes.end());
   return true;
 }
 

@@ -13,7 +13,9 @@
 
 #include "platform/core/file_read.h"
 #include "platform/input/input_script.h"
+#include "platform/core/log.h"
 #include "platform/render/gl_model_file.h"
+#include "platform/render/picture.h"
 #include "platform/render/sdl_image_decoder.h"
 #include "platform/runtime/settings.h"
 #include "platform/sceneio/scene_loader.h"
@@ -228,6 +230,21 @@ TEST(FileObjects, EveryReaderNamesWhatIsThereInsteadOfAFile) {
     ModelResult model = loadModelFile(o.path, "m.model");
     EXPECT_EQ(model.error, std::string("m.model:0: cannot read the model file: ") + o.says);
   }
+}
+
+// A pipe or a folder under a picture's name in the picture folder finds no picture, at once: the
+// store reads the file before decoding it, and a pipe there used to hold the scene load for ever.
+TEST(FileObjects, PicturesThatAreNotFilesFindNothing) {
+  TempDir d;
+  ASSERT_EQ(mkfifo((d.path() + "/Pipe.png").c_str(), 0600), 0);
+  std::filesystem::create_directories(d.path() + "/Folder.png");
+  std::unique_ptr<ImageDecoder> decoder = makeSdlImageDecoder();
+  Log log;
+  log.capture(true, false);
+  PictureStore store(decoder.get(), &log);
+  store.addFolder(d.path());
+  EXPECT_EQ(store.find("Pipe"), nullptr);
+  EXPECT_EQ(store.find("Folder"), nullptr);
 }
 
 TEST(FileObjects, ScenesAndPartsThatAreNotFilesAreNamed) {

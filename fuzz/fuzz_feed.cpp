@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_game.h"
 #include "ads/ads_components.h"
 #include "ads/debe.h"
 #include "platform/engine/engine.h"
@@ -66,12 +67,7 @@ class CheckingLinks : public zb::Links {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static zb::Log log;
-  static bool init = [] {
-    log.capture(true, false);
-    return true;
-  }();
-  (void)init;
+  zb::Log& log = zb::fuzz::quietLog();
   static zb::Registry registry = [] {
     zb::Registry r;
     zb::registerPlatformComponents(r);

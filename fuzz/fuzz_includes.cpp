@@ -4,10 +4,12 @@
 // without exhausting the stack or the memory.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <map>
 #include <string>
 
 #include "app/game_app.h"
+#include "fuzz/fuzz_game.h"
 #include "platform/core/log.h"
 #include "platform/prefs/memory_prefs.h"
 #include "platform/render/graphics.h"
@@ -52,18 +54,9 @@ size_t countObjects(zb::SceneObject& o) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static zb::Log log;
-  static bool init = [] {
-    log.capture(true, false);
-    return true;
-  }();
-  (void)init;
-  static zb::Registry registry = [] {
-    zb::Registry r;
-    zb::registerAllComponents(r);
-    return r;
-  }();
-  static auto graphics = zb::makeNullGraphics();
+  zb::Log& log = zb::fuzz::quietLog();
+  zb::Registry& registry = zb::fuzz::gameRegistry();
+  std::unique_ptr<zb::Graphics>& graphics = zb::fuzz::nullGraphics();
   const std::map<std::string, std::string> files = splitFiles(std::string(reinterpret_cast<const char*>(data), size));
   zb::SceneFileReader read = [&files](const std::string& name, std::string* text, bool* missing, std::string*) {
     auto it = files.find(name);

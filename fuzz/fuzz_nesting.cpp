@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/game_app.h"
+#include "fuzz/fuzz_game.h"
 #include "platform/core/log.h"
 #include "platform/prefs/memory_prefs.h"
 #include "platform/render/graphics.h"
@@ -61,18 +63,9 @@ bool namesFileAndLine(const std::string& error, const std::string& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static zb::Log log;
-  static bool init = [] {
-    log.capture(true, false);
-    return true;
-  }();
-  (void)init;
-  static zb::Registry registry = [] {
-    zb::Registry r;
-    zb::registerAllComponents(r);
-    return r;
-  }();
-  static auto graphics = zb::makeNullGraphics();
+  zb::Log& log = zb::fuzz::quietLog();
+  zb::Registry& registry = zb::fuzz::gameRegistry();
+  std::unique_ptr<zb::Graphics>& graphics = zb::fuzz::nullGraphics();
   std::string text = spell(data, size);
 
   zb::Settings settings;

@@ -1,9 +1,11 @@
 // Scene files are authored input: any bytes must give a scene or a file:line error, never a crash.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/game_app.h"
+#include "fuzz/fuzz_game.h"
 #include "platform/ads/house_ads.h"
 #include "platform/core/log.h"
 #include "platform/prefs/memory_prefs.h"
@@ -15,18 +17,9 @@
 #include "platform/sceneio/scene_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static zb::Log log;
-  static bool init = [] {
-    log.capture(true, false);
-    return true;
-  }();
-  (void)init;
-  static zb::Registry registry = [] {
-    zb::Registry r;
-    zb::registerAllComponents(r);
-    return r;
-  }();
-  static auto graphics = zb::makeNullGraphics();
+  zb::Log& log = zb::fuzz::quietLog();
+  zb::Registry& registry = zb::fuzz::gameRegistry();
+  std::unique_ptr<zb::Graphics>& graphics = zb::fuzz::nullGraphics();
   zb::MemoryPrefs prefs;
   zb::PictureStore pictures(nullptr, &log);
   zb::Program program;

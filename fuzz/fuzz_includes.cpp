@@ -55,8 +55,6 @@ size_t countObjects(zb::SceneObject& o) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zb::Log& log = zb::fuzz::quietLog();
-  zb::Registry& registry = zb::fuzz::gameRegistry();
-  std::unique_ptr<zb::Graphics>& graphics = zb::fuzz::nullGraphics();
   const std::map<std::string, std::string> files = splitFiles(std::string(reinterpret_cast<const char*>(data), size));
   zb::SceneFileReader read = [&files](const std::string& name, std::string* text, bool* missing, std::string*) {
     auto it = files.find(name);
@@ -66,14 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   };
 
-  zb::MemoryPrefs prefs;
-  zb::PictureStore pictures(nullptr, &log);
-  zb::Program program;
-  program.log = &log;
-  program.prefs = &prefs;
-  program.graphics = graphics.get();
-  program.pictures = &pictures;
-  program.registry = &registry;
+  zb::fuzz::FuzzGame game;
+  zb::Program& program = game.program;
   zb::Runtime rt(program);
   {
     zb::Scene scene("start", &rt);

@@ -64,23 +64,14 @@ bool namesFileAndLine(const std::string& error, const std::string& file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zb::Log& log = zb::fuzz::quietLog();
-  zb::Registry& registry = zb::fuzz::gameRegistry();
-  std::unique_ptr<zb::Graphics>& graphics = zb::fuzz::nullGraphics();
   std::string text = spell(data, size);
 
   zb::Settings settings;
   std::string error;
   if (!settings.loadText(text, "deep.toml", &error) && !namesFileAndLine(error, "deep.toml")) __builtin_trap();
 
-  zb::MemoryPrefs prefs;
-  zb::PictureStore pictures(nullptr, &log);
-  zb::Program program;
-  program.log = &log;
-  program.prefs = &prefs;
-  program.graphics = graphics.get();
-  program.pictures = &pictures;
-  program.registry = &registry;
-  program.sceneFolder = "/nonexistent-scene-folder";
+  zb::fuzz::FuzzGame game;
+  zb::Program& program = game.program;
   zb::Runtime rt(program);
   {
     zb::Scene scene("deep", &rt);

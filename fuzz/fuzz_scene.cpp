@@ -18,17 +18,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zb::Log& log = zb::fuzz::quietLog();
-  zb::Registry& registry = zb::fuzz::gameRegistry();
-  std::unique_ptr<zb::Graphics>& graphics = zb::fuzz::nullGraphics();
-  zb::MemoryPrefs prefs;
-  zb::PictureStore pictures(nullptr, &log);
-  zb::Program program;
-  program.log = &log;
-  program.prefs = &prefs;
-  program.graphics = graphics.get();
-  program.pictures = &pictures;
-  program.registry = &registry;
-  program.sceneFolder = "/nonexistent-scene-folder";
+  zb::fuzz::FuzzGame game;
+  zb::Program& program = game.program;
   zb::HouseAds ads(program);
   program.ads = &ads;
   zb::Runtime rt(program);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/vehicle/powertrain.h"
+
 namespace zb {
 
 void Axle::describe(Fields& f) {
@@ -53,38 +55,29 @@ TyreSettings Axle::tyre() const {
   return t;
 }
 
-namespace {
-// Puts `v` into lo..hi, or the default when it is not a number at all.
-bool bound(float& v, float lo, float hi, float fallback) {
-  float was = v;
-  if (!std::isfinite(v)) v = fallback;
-  v = std::clamp(v, lo, hi);
-  return !(v == was);
-}
-}  // namespace
 
 bool Axle::sanitize() {
   const Axle d;
   bool changed = false;
-  changed |= bound(position, -50, 50, d.position);
-  changed |= bound(halfTrack, 0, 10, d.halfTrack);
-  changed |= bound(height, -10, 10, d.height);
-  changed |= bound(wheelRadius, 0.05f, 3, d.wheelRadius);
-  changed |= bound(wheelMass, 1, 5000, d.wheelMass);
-  changed |= bound(suspensionTravel, 0, 2, d.suspensionTravel);
-  changed |= bound(suspensionRate, 0, 1e8f, d.suspensionRate);
-  changed |= bound(bumpRate, 0, 1e7f, d.bumpRate);
-  changed |= bound(reboundRate, 0, 1e7f, d.reboundRate);
-  changed |= bound(fastBumpFactor, 0, 1, d.fastBumpFactor);
-  changed |= bound(fastReboundFactor, 0, 1, d.fastReboundFactor);
-  changed |= bound(fastDamperSpeed, 0, 100, d.fastDamperSpeed);
-  changed |= bound(antiRollBarRate, 0, 1e8f, d.antiRollBarRate);
-  changed |= bound(brakeFrictionTorque, 0, 1e6f, d.brakeFrictionTorque);
-  changed |= bound(forwardGripFactor, 0, 10, d.forwardGripFactor);
-  changed |= bound(sidewaysGripFactor, 0, 10, d.sidewaysGripFactor);
-  changed |= bound(tyrePressure, 1, 10000, d.tyrePressure);
-  changed |= bound(optimalPressure, 1, 10000, d.optimalPressure);
-  changed |= bound(maxSteeringAngle, -80, 80, d.maxSteeringAngle);
+  changed |= boundSetting(position, -50, 50, d.position);
+  changed |= boundSetting(halfTrack, 0, 10, d.halfTrack);
+  changed |= boundSetting(height, -10, 10, d.height);
+  changed |= boundSetting(wheelRadius, 0.05f, 3, d.wheelRadius);
+  changed |= boundSetting(wheelMass, 1, 5000, d.wheelMass);
+  changed |= boundSetting(suspensionTravel, 0, 2, d.suspensionTravel);
+  changed |= boundSetting(suspensionRate, 0, 1e8f, d.suspensionRate);
+  changed |= boundSetting(bumpRate, 0, 1e7f, d.bumpRate);
+  changed |= boundSetting(reboundRate, 0, 1e7f, d.reboundRate);
+  changed |= boundSetting(fastBumpFactor, 0, 1, d.fastBumpFactor);
+  changed |= boundSetting(fastReboundFactor, 0, 1, d.fastReboundFactor);
+  changed |= boundSetting(fastDamperSpeed, 0, 100, d.fastDamperSpeed);
+  changed |= boundSetting(antiRollBarRate, 0, 1e8f, d.antiRollBarRate);
+  changed |= boundSetting(brakeFrictionTorque, 0, 1e6f, d.brakeFrictionTorque);
+  changed |= boundSetting(forwardGripFactor, 0, 10, d.forwardGripFactor);
+  changed |= boundSetting(sidewaysGripFactor, 0, 10, d.sidewaysGripFactor);
+  changed |= boundSetting(tyrePressure, 1, 10000, d.tyrePressure);
+  changed |= boundSetting(optimalPressure, 1, 10000, d.optimalPressure);
+  changed |= boundSetting(maxSteeringAngle, -80, 80, d.maxSteeringAngle);
   return changed;
 }
 

@@ -37,13 +37,17 @@ GearboxSettings gearboxOf(const Drivetrain& d) {
   return g;
 }
 
-namespace {
-
-void bound(std::string& note, const char* name, float& v, float lo, float hi, float fallback) {
+bool boundSetting(float& v, float lo, float hi, float fallback) {
   float was = v;
   if (!std::isfinite(v)) v = fallback;
   v = std::clamp(v, lo, hi);
-  if (!(v == was)) note += std::string(note.empty() ? "" : ", ") + name;
+  return !(v == was);
+}
+
+namespace {
+
+void bound(std::string& note, const char* name, float& v, float lo, float hi, float fallback) {
+  if (boundSetting(v, lo, hi, fallback)) note += std::string(note.empty() ? "" : ", ") + name;
 }
 
 }  // namespace

@@ -18,6 +18,10 @@ GearboxSettings gearboxOf(const Drivetrain& d);
 
 // Replaces values no truck can have (not a number, a negative or vanishing final drive, a red
 // line under idle, ...) by workable ones. Returns a note of what changed, empty when nothing did.
+// Puts a setting read from a scene into lo..hi, or its default when it is not a number at all;
+// true when the value had to change.
+bool boundSetting(float& v, float lo, float hi, float fallback);
+
 std::string sanitizeDrivetrain(Drivetrain& d);
 
 }  // namespace zb

@@ -58,36 +58,28 @@ void VehiclePhysics::describe(Fields& f) {
   f.field("creepClutch", creepClutch);
 }
 
-namespace {
-bool bound(float& v, float lo, float hi, float fallback) {
-  float was = v;
-  if (!std::isfinite(v)) v = fallback;
-  v = std::clamp(v, lo, hi);
-  return !(v == was);
-}
-}  // namespace
 
 void VehiclePhysics::sanitizeSettings() {
   const VehiclePhysics d;
   std::string note = drivetrain_ ? sanitizeDrivetrain(*drivetrain_) : "";
   bool own = false;
-  own |= bound(tcsThreshold, 0.01f, 10, d.tcsThreshold);
-  own |= bound(absThreshold, 0.01f, 10, d.absThreshold);
-  own |= bound(absMinSpeed, 0, 100, d.absMinSpeed);
-  own |= bound(espThreshold, 0, 10, d.espThreshold);
-  own |= bound(espMinSpeed, 0, 100, d.espMinSpeed);
-  own |= bound(espBrakeTorque, 0, 1e5f, d.espBrakeTorque);
-  own |= bound(espMaxLateralAcceleration, 0.1f, 100, d.espMaxLateralAcceleration);
-  own |= bound(holdSpeed, 0, 5, d.holdSpeed);
-  own |= bound(airDrag, 0, 1000, d.airDrag);
-  own |= bound(tyreForceHeight, 0, 1, d.tyreForceHeight);
-  own |= bound(kerbClimbHeight, 0.05f, 1, d.kerbClimbHeight);
-  own |= bound(throttleRiseTime, 0, 10, d.throttleRiseTime);
-  own |= bound(brakeRiseTime, 0, 10, d.brakeRiseTime);
-  own |= bound(maxSpeed, 0, 200, d.maxSpeed);
-  own |= bound(maxReverseSpeed, 0, 200, d.maxReverseSpeed);
-  own |= bound(governorBand, 0.1f, 50, d.governorBand);
-  own |= bound(creepClutch, 0, 1, d.creepClutch);
+  own |= boundSetting(tcsThreshold, 0.01f, 10, d.tcsThreshold);
+  own |= boundSetting(absThreshold, 0.01f, 10, d.absThreshold);
+  own |= boundSetting(absMinSpeed, 0, 100, d.absMinSpeed);
+  own |= boundSetting(espThreshold, 0, 10, d.espThreshold);
+  own |= boundSetting(espMinSpeed, 0, 100, d.espMinSpeed);
+  own |= boundSetting(espBrakeTorque, 0, 1e5f, d.espBrakeTorque);
+  own |= boundSetting(espMaxLateralAcceleration, 0.1f, 100, d.espMaxLateralAcceleration);
+  own |= boundSetting(holdSpeed, 0, 5, d.holdSpeed);
+  own |= boundSetting(airDrag, 0, 1000, d.airDrag);
+  own |= boundSetting(tyreForceHeight, 0, 1, d.tyreForceHeight);
+  own |= boundSetting(kerbClimbHeight, 0.05f, 1, d.kerbClimbHeight);
+  own |= boundSetting(throttleRiseTime, 0, 10, d.throttleRiseTime);
+  own |= boundSetting(brakeRiseTime, 0, 10, d.brakeRiseTime);
+  own |= boundSetting(maxSpeed, 0, 200, d.maxSpeed);
+  own |= boundSetting(maxReverseSpeed, 0, 200, d.maxReverseSpeed);
+  own |= boundSetting(governorBand, 0.1f, 50, d.governorBand);
+  own |= boundSetting(creepClutch, 0, 1, d.creepClutch);
   for (Axle& a : axles) own |= a.sanitize();
   if (own) note += std::string(note.empty() ? "" : ", ") + "vehicle settings";
   if (!note.empty()) rt().log("vehicle: " + object().path() + ": out-of-range values replaced (" + note + ")");

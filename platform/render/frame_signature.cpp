@@ -52,11 +52,15 @@ void FrameSignature::add(const RenderScene& s) {
     pod(it.material.unlit);
     pod(it.material.transparent);
     pod(it.castShadows);
-    const size_t t = it.text.size();
-    pod(t);
-    bytes(it.text.data(), t);
+    text(it.text);
     pod(it.textSize);
   }
+}
+
+void FrameSignature::text(const std::string& t) {
+  const size_t n = t.size();
+  pod(n);
+  bytes(t.data(), n);
 }
 
 void FrameSignature::add(const std::vector<OverlayDraw>& draws) {
@@ -67,9 +71,7 @@ void FrameSignature::add(const std::vector<OverlayDraw>& draws) {
     pod(d.rect);
     pod(d.color);
     picture(d.picture);
-    const size_t t = d.text.size();
-    pod(t);
-    bytes(d.text.data(), t);
+    text(d.text);
     pod(d.fontSize);
     pod(d.position);
     pod(d.alignment);
@@ -83,9 +85,7 @@ void FrameSignature::add(const std::vector<GuiDraw>& draws) {
     pod(d.kind);
     pod(d.rect);
     pod(d.transform);
-    const size_t t = d.text.size();
-    pod(t);
-    bytes(d.text.data(), t);
+    text(d.text);
     picture(d.picture);
     pod(d.contentColor);
     pod(d.backgroundColor);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/render/graphics.h"
@@ -25,6 +26,7 @@ class FrameSignature {
     bytes(&v, sizeof v);
   }
   void picture(const PictureRef& p);
+  void text(const std::string& t);  // its length first, so "ab"+"c" differs from "a"+"bc"
   uint64_t h_ = 1469598103934665603ull;  // FNV-1a
 };
 

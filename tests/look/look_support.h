@@ -35,4 +35,8 @@ struct Bounds {
 // of their own (and theirs) are left out: what one collider stands for.
 Bounds drawnBounds(const SceneObject& o, float ceiling = 1e9f, bool ownOnly = false);
 
+// The world box the box or cylinder collider of `o` fills (for an object turned, if at all, by
+// right angles), cut off above `ceiling`.
+Bounds colliderBounds(const SceneObject& o, float ceiling = 1e9f);
+
 }  // namespace zb::test

@@ -2,7 +2,7 @@
 // exit as text buttons, and our game's pulsing icon, which opens our store page.
 #pragma once
 
-#include "frontend/anasayfa_buttons.h"
+#include "frontend/button_home.anasayfa.h"
 #include "platform/render/picture.h"
 #include "platform/runtime/component.h"
 

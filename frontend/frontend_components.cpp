@@ -1,8 +1,8 @@
 #include "frontend/frontend_components.h"
 
 #include "ads/store_links.h"
-#include "frontend/anasayfa_buttons.h"
-#include "frontend/anasayfa_images.h"
+#include "frontend/button_home.anasayfa.h"
+#include "frontend/image_home.anasayfa.h"
 #include "frontend/anasayfaasil.h"
 #include "frontend/dilsec.h"
 #include "frontend/girissayfasi.h"
@@ -10,10 +10,10 @@
 #include "frontend/ortalabuton.h"
 #include "frontend/tanitim.h"
 #include "frontend/yaziyaz.h"
-#include "layout/centering/ORTALA_bar.h"
-#include "layout/centering/ortala_popup.h"
-#include "layout/centering/yazicozunurluk_corner.h"
-#include "layout/centering/yazicozunurluk_text.h"
+#include "layout/centering/ORTALA.h"
+#include "frontend/ortala.h"
+#include "layout/centering/corner_label.yazicozunurluk.h"
+#include "layout/centering/text_sizing.yazicozunurluk.h"
 #include "platform/runtime/registry.h"
 
 namespace zb {

@@ -2,7 +2,7 @@
 // of their buttons leads.
 #include <gtest/gtest.h>
 
-#include "frontend/anasayfa_buttons.h"
+#include "frontend/button_home.anasayfa.h"
 #include "frontend/anasayfaasil.h"
 #include "frontend/languages.h"
 #include "frontend/menu_buttons.h"

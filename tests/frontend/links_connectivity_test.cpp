@@ -8,7 +8,7 @@
 
 #include "ads/store_links.h"
 #include "frontend/ortalabuton.h"
-#include "layout/centering/ortala_popup.h"
+#include "frontend/ortala.h"
 #include "platform/overlay/overlay.h"
 #include "platform/web/curl_web.h"
 #include "tests/frontend/frontend_fixture.h"

@@ -1,4 +1,4 @@
-#include "layout/centering/yazicozunurluk_text.h"
+#include "layout/centering/text_sizing.yazicozunurluk.h"
 
 #include "layout/layout_rule.h"
 #include "platform/overlay/overlay.h"

@@ -1,4 +1,4 @@
-#include "driving/sound/truck_sound.h"
+#include "driving/sound/TruckSound.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "driving/camera/ImageEffect.h"
+#include "driving/camera/image_effect.h"
 
 #include "platform/runtime/object.h"
 #include "platform/runtime/program.h"

@@ -1,4 +1,4 @@
-#include "layout/centering/ortala_popup.h"
+#include "frontend/ortala.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "layout/centering/ORTALA_bar.h"
+#include "layout/centering/ORTALA.h"
 
 #include "layout/layout_rule.h"
 #include "platform/overlay/overlay.h"

@@ -1,4 +1,4 @@
-#include "layout/centering/yazicozunurluk_corner.h"
+#include "layout/centering/corner_label.yazicozunurluk.h"
 
 #include "platform/gui/gui.h"
 #include "platform/runtime/runtime.h"

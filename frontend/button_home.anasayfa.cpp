@@ -1,4 +1,4 @@
-#include "frontend/anasayfa_buttons.h"
+#include "frontend/button_home.anasayfa.h"
 
 #include "ads/store_links.h"
 #include "frontend/languages.h"

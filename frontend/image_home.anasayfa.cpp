@@ -1,4 +1,4 @@
-#include "frontend/anasayfa_images.h"
+#include "frontend/image_home.anasayfa.h"
 
 #include "ads/store_links.h"
 #include "frontend/screen_input.h"

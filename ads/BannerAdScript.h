@@ -1,3 +1,4 @@
+// The bottom banner advert: requested when its scene starts, then shown.
 // `BannerAdScript` requests the bottom banner when its scene starts and shows it.
 // Settings: ads.banner_unit_id (default "zembravo-banner-1"), ads.test_device_id (32 hex digits,
 // default our own made-up test phone).

@@ -1,3 +1,4 @@
+// Keeps the banner advert off a screen whose controls reach its bottom edge.
 // Keeps the banner off a screen whose controls reach the bottom edge (the levels, free drive, the
 // level select): hides whatever banner is up when it starts and on every frame while its object
 // is shown, so no road into the screen can leave one over a control.

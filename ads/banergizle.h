@@ -1,3 +1,4 @@
+// Banner hide: hides the bottom banner once, when its object is first switched on.
 // Hides the banner of `reklam` once, when its object is first switched on.
 #pragma once
 

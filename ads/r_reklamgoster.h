@@ -1,3 +1,4 @@
+// Interstitial show: puts the shared full-screen advert up once it has loaded, on a due count.
 // Shows the shared interstitial once it is loaded, when its object is switched on on a due count.
 #pragma once
 

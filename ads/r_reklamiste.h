@@ -1,3 +1,4 @@
+// Interstitial request: loads a fresh full-screen advert into the shared slot on a due count.
 // Loads a fresh interstitial into the shared slot when its scene starts on a due count.
 #pragma once
 

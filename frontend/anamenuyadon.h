@@ -1,3 +1,4 @@
+// Back to the main menu (ana menuye don): its image opens the level select.
 // Its image loads "main_menu": a touch on the phones, the primary mouse button elsewhere.
 #pragma once
 

@@ -1,3 +1,4 @@
+// Home page (ana sayfa), button version: four text buttons in the current language.
 // The button home screen `anasayfa`: four text buttons drawn in the GUI pass, labelled in the
 // current language, leading to the level select, our store page, the developer page, or out.
 #pragma once

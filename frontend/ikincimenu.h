@@ -1,3 +1,4 @@
+// Second menu (ikinci menu): its image goes back to the home screen.
 // Its image loads "anasayfa": a touch on the phones (which also switches on the banner hiding),
 // the primary mouse button elsewhere.
 #pragma once

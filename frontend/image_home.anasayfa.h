@@ -1,3 +1,4 @@
+// Home page (ana sayfa), image version: start, free drive, more, policy and exit images.
 // The image home screen `anasayfa`: touches on its start, free, more, policy and exit images lead
 // to the level select, the free drive, the developer page, the privacy page, or out of the game.
 #pragma once

@@ -1,3 +1,4 @@
+// Centre (ortala): a promotion pop-up, centred, shown only when the internet answers.
 // `ortala` runs a pop-up over its screen: at start it checks that the internet answers and leaves
 // for "anasayfaa" if not, else shows its picture, buttons and title; every frame it centres the
 // picture and puts the two buttons either side of the centre line. The check runs off the frame

@@ -1,3 +1,4 @@
+// Phone menu (telefon menu): shows the large menu on tall screens, the small one elsewhere.
 // Screens more than 350 pixels high get the large menu, others the small one.
 #pragma once
 

@@ -1,3 +1,4 @@
+// The back key on a screen reached from another: goes back one screen.
 // The back key (the phone's, or Escape on the desktop) on a screen the player reached from
 // another: the level select and free drive go back to `scene`, the home screen. Screens where the
 // back key does nothing (a level run, the home and entry screens) simply have none, and the

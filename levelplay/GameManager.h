@@ -1,3 +1,4 @@
+// The progress holder: mirrors the records of levels 1 to 17 into the program-wide tables.
 // Mirrors the records of levels 1 to 17 into the program-wide tables at start and every frame.
 #pragma once
 

@@ -1,3 +1,4 @@
+// Keeps one object shown exactly while another is (the dashboard with the controls).
 // Keeps one object shown exactly while another is: the truck's dashboard goes with the in-level
 // controls, so it leaves the screen with them when the level ends. It sits on a third object that
 // stays shown, since a hidden object runs no steps. The two are named by path from the scene's

@@ -1,4 +1,4 @@
-// `ORTALA` keeps one overlay image as a 310 by 50 pixel bar centred near the top of the screen.
+// Centre (ORTALA): keeps one image as a 310 by 50 bar centred near the top of the screen.
 #pragma once
 
 #include "platform/core/math.h"

@@ -1,3 +1,4 @@
+// Text resolution (yazi cozunurluk), corner label: "Hello World!" near the bottom-right corner.
 // The corner label `yazicozunurluk`: draws "Hello World!" near the bottom-right corner of the
 // screen size it saw when it started.
 #pragma once

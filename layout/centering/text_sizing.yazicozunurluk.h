@@ -1,3 +1,4 @@
+// Text resolution (yazi cozunurluk), text sizing: font size follows the screen width.
 // The text sizing `yazicozunurluk`: scales its overlay text's font size with the screen width and
 // puts a level's result text at its fixed place.
 #pragma once

@@ -1,7 +1,6 @@
 #include "platform/render/gl_effects.h"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/core/asset_reader.h"

@@ -22,6 +22,8 @@
 #include "platform/window/frame_stats.h"
 #include "platform/window/app_lifecycle.h"
 #include "platform/window/frontend.h"
+#include "platform/vibration/vibration.h"
+#include "settings/settings_apply.h"
 
 #ifndef ZB_VERSION
 #define ZB_VERSION "unknown"
@@ -120,6 +122,8 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   // Sound only with a window: headless runs (tests, benchmarks, CI) never touch a sound device.
   // Made before the runtime, so it outlives every scene's voices.
   std::unique_ptr<Audio> audio = cl.headless ? makeNullAudio() : openSdlAudio(log);
+  std::unique_ptr<Vibration> vibration =
+      cl.headless ? std::unique_ptr<Vibration>(std::make_unique<NullVibration>()) : openSdlVibration(log);
 
   std::string dataDir = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
   std::unique_ptr<Prefs> prefs = openSqlitePrefs(dataDir, log);
@@ -144,8 +148,11 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   if (!cl.headless) still = std::make_unique<StillFrames>(frontend->graphics());
   program.graphics = still ? still.get() : frontend->graphics();
   program.audio = audio.get();
+  program.vibration = vibration.get();
   program.registry = &registry;
   program.physicsFactory = makeBulletPhysicsFactory(&log);
+  program.global<QualityControl>().fixed = cl.qualityGiven;
+  applyStoredSettings(program);
   // Adverts come from the house stand-in; made before the runtime, so it outlives every scene's.
   HouseAds ads(program);
   program.ads = &ads;

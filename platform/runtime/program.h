@@ -21,6 +21,7 @@ class PictureStore;
 class Graphics;
 class Registry;
 class Audio;
+class Vibration;
 class AdSdk;
 class ScreenLayer;
 
@@ -35,6 +36,7 @@ class Program {
   PictureStore* pictures = nullptr;
   Graphics* graphics = nullptr;
   Audio* audio = nullptr;  // may be null: no sound
+  Vibration* vibration = nullptr;  // may be null: nothing shakes
   AdSdk* ads = nullptr;    // may be null: no adverts
   Registry* registry = nullptr;
   WorldFactory physicsFactory;  // may be empty: scenes without physics

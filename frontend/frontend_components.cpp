@@ -1,6 +1,8 @@
 #include "frontend/frontend_components.h"
 
 #include "ads/store_links.h"
+#include "frontend/ayarlar.h"
+#include "frontend/ayarlarbuton.h"
 #include "frontend/anasayfa_buttons.h"
 #include "frontend/anasayfa_images.h"
 #include "frontend/anasayfaasil.h"
@@ -31,6 +33,9 @@ void registerFrontendComponents(Registry& r) {
   r.add<tanitim>();
   r.add<yaziyaz>();
   r.add<ortalabuton>();
+  // Settings.
+  r.add<ayarlar>();
+  r.add<ayarlarbuton>();
   // Centering, resolution label and connectivity check.
   r.add<ORTALA>();
   r.add<ortala>();

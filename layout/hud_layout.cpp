@@ -113,6 +113,12 @@ HudLayout computeHud(int W, int H) {
   l.handbrake = place(byRole(Boton::elfreni, W, H));
   // Half the screen height, 8 pixels from the left and bottom edges, as the wheel places itself.
   l.wheel = place({8, 8, fh * 0.5f, fh * 0.5f});
+  // Two large buttons, a gap apart, standing on the wheel square's bottom edge.
+  float half = (l.wheel.width - gap) * 0.5f;
+  float tall = std::min(l.wheel.height, half * 1.35f);
+  l.steerLeft = {l.wheel.x, l.wheel.y, half, tall};
+  l.steerRight = {l.wheel.x + half + gap, l.wheel.y, half, tall};
+  l.tiltWheel = {l.wheel.x, l.wheel.y, l.wheel.width * 0.45f, l.wheel.height * 0.45f};
   // The parking mark: a small square at the handbrake's upper left corner, just outside it.
   float m = std::round(fh / 14.0f);
   l.lamp = place({l.handbrake.x - m, l.handbrake.y + l.handbrake.height - m, m, m});

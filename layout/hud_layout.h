@@ -49,6 +49,7 @@ DashPlacement placeDashboard(int W, int H, Rect box, Vec2 referenceScreen);
 // the header. Screen pixels, origin bottom-left; `titleY` and `messageY` are text centre lines.
 struct ResultLayout {
   Rect box, stars, menu, retry, next;
+  Rect replay;  // the small button that replays the attempt, beside the three, clear of every part
   float titleY = 0, messageY = 0;
   int titleFont = 0, messageFont = 0;
   float textWidth = 0;  // the widest a line of text may run inside the box

@@ -4,6 +4,7 @@
 #include "levelplay/BotonesResultado.h"
 #include "levelplay/LevelManager.h"
 #include "levelplay/ResultPanel.h"
+#include "levelplay/RunReplay.h"
 #include "levelplay/arabacarpma.h"
 #include "levelplay/level_select.h"
 #include "levelplay/pausemenu.h"
@@ -19,6 +20,7 @@ void registerLevelplayComponents(Registry& r) {
   r.add<Barrier>();
   r.add<BotonesResultado>();
   r.add<ResultPanel>();
+  r.add<RunReplay>();
   r.add<pausemenu>();
   r.add<LoadLevelButton1>();
   r.add<LoadLevelButton>();

@@ -195,6 +195,25 @@ TEST(ScreenLayout, ButtonAndTiltSteeringInTheWheelsPlace) {
   }
 }
 
+TEST(ScreenLayout, ReplayButtonAndTheReplayItPlays) {
+  for (auto [W, H] : kScreens) {
+    SCOPED_TRACE(sizeName(W, H));
+    Screen s(W, H);
+    ASSERT_TRUE(s.g.load("level_1"));
+    s.g.frames(30);
+    s.level()->GameOver("Time Out!");
+    s.g.frames(5);
+    bool offered = false;
+    for (const OverlayDumpLine& l : s.g.runtime->dumpOverlays()) offered = offered || l.path == "UI/Results/Watch";
+    EXPECT_TRUE(offered) << "the result panel offers the replay";
+    for (const std::string& f : s.faults()) ADD_FAILURE() << f;
+    s.g.tapImage("UI/Results/Watch");
+    s.g.frames(10);
+    ASSERT_TRUE(s.g.runtime->scene()->find("UI/ReplayBar")->shownSelf()) << "the replay plays";
+    for (const std::string& f : s.faults()) ADD_FAILURE() << f;
+  }
+}
+
 TEST(ScreenLayout, ResizeReplacesEverythingOnTheNextFrame) {
   // From a small phone to a wide one and to a tablet, and back, while driving and with the result
   // panel up: one frame later everything stands as it does when the level starts at that size.

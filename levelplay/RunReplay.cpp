@@ -5,6 +5,7 @@
 #include "layout/hud_layout.h"
 #include "levelplay/BotonesResultado.h"
 #include "platform/overlay/overlay.h"
+#include "platform/runtime/frame_replay.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/scene.h"
@@ -57,6 +58,7 @@ void RunReplay::finish() {
   playing_ = false;
   ended_ = true;
   driveReplay(program()).watching = false;
+  frameStepReplay(program()).playing = false;
   if (bar) bar->setShown(false);
   if (level) level->ShowResult(watchedAttempt(program()).result);
 }
@@ -80,6 +82,7 @@ void RunReplay::frame() {
   if (ended_ && watch && attempt.ended && drive.scene == scene && !drive.steps.empty() &&
       pressesOn(rt(), *watch) > 0) {
     drive.watching = true;
+    frameStepReplay(program()).playNext = true;
     rt().loadScene(scene);
   }
 }

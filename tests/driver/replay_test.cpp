@@ -1,6 +1,6 @@
-// Watching the run: a level played through the touch controls, then its replay from the result
-// panel. The replay's telemetry is the run's, frame for frame; it ends on the attempt's own
-// result, with nothing written again and no advert shown.
+// Watching the run: a level played through the touch controls at a window's uneven frame times,
+// then its replay from the result panel, headless. The replay's telemetry is the run's, frame for
+// frame; it ends on the attempt's own result, with nothing written again and no advert shown.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,11 +25,19 @@ std::string truckColumns(const TelemetryRow& r) {
   return line.substr(line.find(',', line.find(',') + 1) + 1);
 }
 
+// Frame times as a window gives them: mostly a 60th of a second, some late, some early.
+double windowFrameTime(size_t i) {
+  static const double kTimes[] = {1 / 60.0, 1 / 60.0, 1 / 45.0, 1 / 90.0, 1 / 60.0, 1 / 30.0, 1 / 120.0};
+  return kTimes[i % std::size(kTimes)];
+}
+
 struct Watcher {
   ShippedGame& g;
+  bool window = false;  // frames at a window's uneven times, else headless ones
   std::vector<std::string> rows;
   void frame(const std::vector<InputEvent>& events = {}) {
-    g.frame(events);
+    if (window) g.runtime->runFrame(windowFrameTime(rows.size()), events);
+    else g.frame(events);
     TelemetryRow r;
     if (telemetryRowOf(*g.runtime, &r)) rows.push_back(truckColumns(r));
   }
@@ -54,7 +62,8 @@ TEST(WatchTheRun, TheReplayIsTheRunFrameForFrameAndEndsOnItsResult) {
   ASSERT_TRUE(g.load("main_menu"));
   g.frame();
   ASSERT_TRUE(g.load("level_" + std::to_string(n)));
-  Watcher run{g};
+  // The attempt as in a window; the replay headless.
+  Watcher run{g, true};
   // A gear down and up again before setting off, so the replay has gear changes to make.
   for (const char* gear : {"UI/Controls/GearDown", "UI/Controls/GearUp"}) {
     Vec2 c = g.centreOf(gear);

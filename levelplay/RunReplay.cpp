@@ -79,8 +79,10 @@ void RunReplay::frame() {
     // The recording goes on a moment, so the replay shows the truck come to rest.
     if (drive.scene == scene) drive.limit = std::min(drive.steps.size() + kTailSteps, DriveReplay::kMaxSteps);
   }
-  if (ended_ && watch && attempt.ended && drive.scene == scene && !drive.steps.empty() &&
-      pressesOn(rt(), *watch) > 0) {
+  // Offered only with an attempt to show.
+  bool offered = ended_ && attempt.ended && drive.scene == scene && !drive.steps.empty();
+  if (watch) watch->imageEnabled = offered;
+  if (offered && watch && pressesOn(rt(), *watch) > 0) {
     drive.watching = true;
     frameStepReplay(program()).playNext = true;
     rt().loadScene(scene);

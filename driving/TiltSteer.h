@@ -1,5 +1,6 @@
 // Tilt steering: the phone is the wheel. Turning it clockwise steers right, from the rest
-// position it had when the level started; a small dead zone keeps a steady hand straight, and
+// position it had when tilt steering began (the level's start, or the controls' return after the
+// pause menu, since the player may hold it otherwise now); a small dead zone keeps a steady hand straight, and
 // the sensitivity's tilt gives full lock. The angle goes out as the wheel's, the text of `kol`,
 // and a small wheel in the corner shows it.
 #pragma once
@@ -31,6 +32,7 @@ class TiltSteer : public Component {
   void start() override;
   void frame() override;
   void gui(Gui& g) override;
+  void disabled() override { calibrated = false; }
 };
 
 // How far the phone is turned clockwise in the plane of its screen, degrees (-90..90): how far

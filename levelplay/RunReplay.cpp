@@ -5,10 +5,10 @@
 #include "layout/hud_layout.h"
 #include "levelplay/BotonesResultado.h"
 #include "platform/overlay/overlay.h"
-#include "platform/runtime/frame_replay.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/scene.h"
+#include "platform/runtime/scene_replay.h"
 #include "platform/vehicle/drive_replay.h"
 
 namespace zb {
@@ -42,7 +42,7 @@ void RunReplay::start() {
   const std::string& scene = rt().sceneName();
   WatchedAttempt& attempt = watchedAttempt(program());
   DriveReplay& drive = driveReplay(program());
-  playing_ = level && drive.watching && drive.scene == scene && attempt.ended && attempt.scene == scene;
+  playing_ = level && sceneReplay(program()).playing && drive.scene == scene && attempt.ended && attempt.scene == scene;
   if (bar) bar->setShown(playing_);
   if (!playing_) {
     attempt = WatchedAttempt{};
@@ -57,8 +57,8 @@ void RunReplay::start() {
 void RunReplay::finish() {
   playing_ = false;
   ended_ = true;
-  driveReplay(program()).watching = false;
-  frameStepReplay(program()).playing = false;
+  // The rest of the level runs on its own time again.
+  sceneReplay(program()).playing = false;
   if (bar) bar->setShown(false);
   if (level) level->ShowResult(watchedAttempt(program()).result);
 }
@@ -83,8 +83,7 @@ void RunReplay::frame() {
   bool offered = ended_ && attempt.ended && drive.scene == scene && !drive.steps.empty();
   if (watch) watch->imageEnabled = offered;
   if (offered && watch && pressesOn(rt(), *watch) > 0) {
-    drive.watching = true;
-    frameStepReplay(program()).playNext = true;
+    sceneReplay(program()).next = scene;
     rt().loadScene(scene);
   }
 }

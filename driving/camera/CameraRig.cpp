@@ -6,8 +6,8 @@
 #include "platform/render/render_components.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/scene_replay.h"
 #include "platform/runtime/scene.h"
-#include "platform/vehicle/drive_replay.h"
 
 namespace {
 constexpr float kBackingSpeed = 0.3f;   // m/s backwards that counts as backing up
@@ -42,7 +42,7 @@ void CameraRig::describe(Fields& f) {
 
 void CameraRig::start() {
   // A replay is watched from behind the truck; the camera button still switches the view.
-  if (driveReplay(program()).watching) mode = Mode::chase;
+  if (sceneReplay(program()).playing) mode = Mode::chase;
   shows_.clear();
   Scene* s = object().scene();
   for (const std::string& name : topShows) {

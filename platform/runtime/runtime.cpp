@@ -6,7 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input_feeder.h"
 #include "platform/prefs/prefs.h"
-#include "platform/runtime/frame_replay.h"
+#include "platform/runtime/scene_replay.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/screen_layer.h"
 #include "platform/runtime/world.h"
@@ -78,11 +78,11 @@ void Runtime::startScene(std::unique_ptr<Scene> next, const std::string& name) {
   scene_ = std::move(next);
   if (program_.physicsFactory) scene_->setPhysics(program_.physicsFactory(*scene_));
   physicsAccumulator_ = 0;
-  FrameStepReplay& steps = frameStepReplay(program_);
-  steps.playing = steps.playNext;
-  steps.playNext = false;
-  steps.played = 0;
-  if (!steps.playing) steps.steps.clear();
+  SceneReplay& replay = sceneReplay(program_);
+  replay.playing = !replay.next.empty() && replay.next == name;
+  replay.next.clear();
+  replay.played = 0;
+  if (!replay.playing) replay.steps.clear();
   pendingStarts_ = true;
   log("scene: " + name);
 }
@@ -305,11 +305,11 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
   if (held) dt_ = 0;
   if (dt_ > 0) {
     // A replay runs on the attempt's steps; anything else is kept for a replay of it.
-    FrameStepReplay& steps = frameStepReplay(program_);
-    if (steps.playing) {
-      if (steps.played < steps.steps.size()) dt_ = steps.steps[steps.played++];
-    } else if (steps.steps.size() < FrameStepReplay::kMaxFrames) {
-      steps.steps.push_back(dt_);
+    SceneReplay& replay = sceneReplay(program_);
+    if (replay.playing) {
+      if (replay.played < replay.steps.size()) dt_ = replay.steps[replay.played++];
+    } else if (replay.steps.size() < SceneReplay::kMaxFrames) {
+      replay.steps.push_back(dt_);
     }
   }
   time_ += dt_;

@@ -1,6 +1,6 @@
-// The driver's inputs of the last run, one per physics step as the truck took them, and the
-// request to play them back. Played into the same truck from the same start (the level loaded
-// afresh), with the fixed physics step, they drive the same run again, whatever the frame rate.
+// The driver's inputs of the last run, one per physics step as the truck took them. Played into
+// the same truck from the same start (the level loaded afresh as a replay, see SceneReplay), with
+// the fixed physics step, they drive the same run again, whatever the frame rate.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/runtime/program.h"
+#include "platform/runtime/scene_replay.h"
 
 namespace zb {
 
@@ -26,9 +27,6 @@ struct DriveReplay {
   std::string scene;             // where the steps were recorded
   std::vector<DriveStep> steps;  // the last run's, or the one being recorded
   size_t limit = kMaxSteps;      // recording stops at this many steps
-  // Set before the recorded scene is loaded again: its truck plays `steps` back instead of
-  // asking its controller, and records nothing.
-  bool watching = false;
   size_t played = 0;             // steps played back so far
   const void* owner = nullptr;   // the truck recording or playing now
 

@@ -146,12 +146,11 @@ void VehiclePhysics::start() {
   if (!r.owner) {
     r.owner = this;
     const std::string& scene = rt().sceneName();
-    if (r.watching && r.scene == scene) {
+    // A replay of this scene plays its recorded steps back instead of asking the controller.
+    if (sceneReplay(program()).playing && r.scene == scene) {
       replaying_ = true;
       r.played = 0;
     } else {
-      // A fresh run; a replay asked for somewhere else is no longer wanted.
-      r.watching = false;
       recording_ = true;
       r.scene = scene;
       r.steps.clear();

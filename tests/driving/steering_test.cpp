@@ -152,6 +152,13 @@ TEST_F(Steering, TiltReadsTheRestPositionAsStraightAhead) {
   g.frame({tilted(-40)});
   g.frames(40);
   EXPECT_NEAR(t->angle, 500, 0.05);
+  // Put away (the pause menu) and back: the way it is held then is straight.
+  g.find("UI/Controls")->setShown(false);
+  g.frame({tilted(-20)});
+  g.find("UI/Controls")->setShown(true);
+  g.frames(40);
+  EXPECT_NEAR(t->restTilt, -20, 1e-3);
+  EXPECT_NEAR(t->angle, 0, 0.05);
 }
 
 TEST(TiltSteer, AngleOfTheScreensEdgeHoweverFarThePhoneIsTippedBack) {

@@ -15,6 +15,7 @@
 #include "driving/camera/GlowEffect.h"
 #include "driving/camera/MotionBlurEdge.h"
 #include "driving/camera/camera_components.h"
+#include "settings/settings_components.h"
 #include "platform/render/gl_model_file.h"
 #include "platform/render/render_components.h"
 #include "platform/runtime/object.h"
@@ -54,6 +55,7 @@ TEST(GameCameraPart, WiresTheCameraToTheTruckTheButtonAndItsEffects) {
   EffectGraphics gfx;
   TestGame g;
   registerCameraComponents(g.registry);
+  registerSettingsComponents(g.registry);  // the part also carries the quality picker
   g.program.graphics = &gfx;
   g.scenes.write("parts/game_camera.toml", shipped("scenes/parts/game_camera.toml"));
   g.writeScene("level", kTruckAndCamera);
@@ -93,6 +95,7 @@ TEST(GameCameraPart, WiresTheCameraToTheTruckTheButtonAndItsEffects) {
 TEST(GameCameraPart, TheCabViewLooksOutOverTheLitDashboard) {
   TestGame g;
   registerCameraComponents(g.registry);
+  registerSettingsComponents(g.registry);
   g.scenes.write("parts/game_camera.toml", shipped("scenes/parts/game_camera.toml"));
   g.writeScene("level", kTruckAndCamera);
   ASSERT_TRUE(g.load("level"));

@@ -82,6 +82,11 @@ Bounds drawnBounds(const SceneObject& o, float ceiling, bool ownOnly) {
   return b;
 }
 
+void forEach(const SceneObject& o, const std::function<void(const SceneObject&)>& f) {
+  f(o);
+  for (const auto& c : o.children()) forEach(*c, f);
+}
+
 Bounds colliderBounds(const SceneObject& o, float ceiling) {
   Bounds b;
   Mat4 w = o.worldMatrix();

@@ -1,6 +1,7 @@
 // Shared by the look tests: meshes by the names MeshRenderers use, and what an object draws.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ class ShippedGame;
 bool loadSceneFromText(ShippedGame& g, const std::string& text);
 // Loads one prop part on its own, its objects at the scene's root.
 bool loadProp(ShippedGame& g, const std::string& part);
+
+// Higher than the trailer's roof: nothing above it can be touched.
+constexpr float kReach = 4.8f;
+
+// Calls f for o and every object below it.
+void forEach(const SceneObject& o, const std::function<void(const SceneObject&)>& f);
 
 std::string modelFolder();
 // A built-in mesh or a model file from the shipped models folder; false when neither exists.

@@ -18,8 +18,6 @@ using namespace zb::test;
 
 namespace {
 
-// Higher than the trailer's roof: nothing above it can be touched.
-constexpr float kReach = 4.8f;
 // Paint, water and the land beyond lie flat at or below the ground's top.
 constexpr float kFlat = 0.05f;
 
@@ -28,11 +26,6 @@ std::vector<std::string> levelScenes() {
   for (const std::string& s : ShippedGame::sceneNames())
     if (s.rfind("level_", 0) == 0 || s == "free") out.push_back(s);
   return out;
-}
-
-void forEach(const SceneObject& o, const std::function<void(const SceneObject&)>& f) {
-  f(o);
-  for (const auto& c : o.children()) forEach(*c, f);
 }
 
 bool harmless(const std::string& name) { return name == "Ground" || name == "Plane" || name == "arabaengel"; }

@@ -20,8 +20,6 @@ using namespace zb::test;
 
 namespace {
 
-// Higher than the trailer's roof: nothing above it can be touched.
-constexpr float kReach = 4.8f;
 constexpr float kSlack = 0.12f;
 
 std::vector<std::string> propNames() {
@@ -30,11 +28,6 @@ std::vector<std::string> propNames() {
     if (e.path().extension() == ".toml") names.push_back(e.path().stem().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-void forEach(const SceneObject& o, const std::function<void(const SceneObject&)>& f) {
-  f(o);
-  for (const auto& c : o.children()) forEach(*c, f);
 }
 
 // A scene made of text: a level manager with a result line, the world, the truck and `extra`.

@@ -96,21 +96,26 @@ def palette_svg():
     return "\n".join(out) + "\n"
 
 
-def land_svg(colour):
-    """The ground beyond the yard, on a plane 780 m across: the land's colour near the yard,
-    fading into the haze by the horizon as the lit ground does (the sun's fogStart and fogEnd)."""
+def land_svg(colour, water_beyond=None):
+    """The ground beyond the yard, on a plane 780 m across: the land's colour near the yard (and
+    water from `water_beyond` metres out along +z, the picture's top), fading into the haze by the
+    horizon from 70 m out to 330 m."""
     out = ['<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="0 0 128 128">',
            "<!-- The land round a yard, fading into the haze (written by tools/modelgen/scenery.py). -->",
            "<defs>", '<radialGradient id="g" cx="64" cy="64" r="64" gradientUnits="userSpaceOnUse">']
     for metres in (0, 70, 100, 140, 190, 250, 330, 390):
         f = min(max((metres - 70) / 260.0, 0.0), 1.0)
-        c = [int(round(a * (1 - f) + h * f)) for a, h in zip(_rgb(colour), _rgb(SKY_HAZE))]
-        out.append('<stop offset="%.3f" stop-color="#%02X%02X%02X"/>' % ((metres / 390.0,) + tuple(c)))
-    out += ["</radialGradient>", "</defs>", '<rect width="128" height="128" fill="url(#g)"/>', "</svg>"]
+        out.append('<stop offset="%.3f" stop-color="%s" stop-opacity="%.3f"/>' % (metres / 390.0, SKY_HAZE, f))
+    out += ["</radialGradient>", "</defs>", '<rect width="128" height="128" fill="%s"/>' % colour]
+    if water_beyond is not None:
+        out.append('<rect width="128" height="%.2f" fill="%s"/>'
+                   % ((390.0 - water_beyond) / 780.0 * 128, dict(COLOURS)["water"]))
+    out += ['<rect width="128" height="128" fill="url(#g)"/>', "</svg>"]
     return "\n".join(out) + "\n"
 
 
-LANDS = {"land_concrete": "#9C9A92", "land_grass": "#7E9A5A", "land_gravel": "#8E9188"}
+LANDS = {"land_harbour": ("#9C9A92", 92.0), "land_grass": ("#7E9A5A", None),
+         "land_gravel": ("#8E9188", None)}
 
 
 # --- the sky ------------------------------------------------------------------------------------
@@ -369,13 +374,14 @@ def lamp_row(m, x0, x1, z, every=24.0, h=9.0):
         box(m, (x - 0.22, h - 0.3, z - 1.6), (x + 0.22, h - 0.05, z - 1.0))
 
 
-def container(m, x, z, along_x, colour, high=1):
-    """A 12 m container standing on the ground at (x, z), `high` of them stacked."""
+def container(m, x, z, along_x, colour, high=1, base=0.0):
+    """A 12 m container standing at (x, z) on the ground (or at height `base`), `high` of them
+    stacked."""
     hx, hz = (6.0, 1.22) if along_x else (1.22, 6.0)
     for k in range(high):
         c = colour[k % len(colour)] if isinstance(colour, list) else colour
         paint(m, c)
-        box(m, (x - hx, k * 2.6, z - hz), (x + hx, k * 2.6 + 2.55, z + hz))
+        box(m, (x - hx, base + k * 2.6, z - hz), (x + hx, base + k * 2.6 + 2.55, z + hz))
 
 
 def tank(m, x, z, r, h, colour="white"):
@@ -457,33 +463,31 @@ def harbour():
     rnd = random.Random(2)
     perimeter(m, "fence_green")
     colours = ["box_red", "box_blue", "box_green", "box_orange", "box_grey", "box_teal", "box_white", "box_yellow"]
-    # far side: the quay with its cranes; the water is the place's own ground beyond it
+    # far side: the quay with its cranes; the water beyond it is in the land's picture
     t = Turned(m, 0)
     paint(t, "concrete")
-    box(t, (-150, -0.6, 64), (150, 0.02, 84))
-    paint(t, "water")
-    box(t, (-400, -0.9, 84), (400, -0.6, 400))
+    box(t, (-150, -0.6, 64), (150, 0.02, 92))
     paint(t, "dark")
     for x in range(-60, 61, 10):
-        cylinder(t, "y", (x, 0.0, 82.8), 0.35, 0.3, 0.0, 0.7, 6)
-    for cx in (-30, 24):
+        cylinder(t, "y", (x, 0.0, 90.8), 0.35, 0.3, 0.0, 0.7, 6)
+    for cx in (-34, 26):
         paint(t, "crane")
         for dx in (-7, 7):
-            for dz in (68, 80):
-                box(t, (cx + dx - 0.6, 0.0, dz - 0.6), (cx + dx + 0.6, 30, dz + 0.6))
-        box(t, (cx - 8, 28, 66), (cx + 8, 31, 82))
-        box(t, (cx - 1.5, 31, 50), (cx + 1.5, 33.5, 120))
+            for dz in (76, 88):
+                box(t, (cx + dx - 0.5, 0.0, dz - 0.5), (cx + dx + 0.5, 24, dz + 0.5))
+        box(t, (cx - 8, 22, 74), (cx + 8, 25, 90))
+        box(t, (cx - 1.5, 25, 62), (cx + 1.5, 27.5, 130))
         paint(t, "white")
-        box(t, (cx - 3, 31, 74), (cx + 3, 35, 80))
-    # a ship at the quay
+        box(t, (cx - 3, 25, 82), (cx + 3, 29, 88))
+    # a ship at the quay, loaded
     paint(t, "sign_red")
-    hexahedron(t, [(-60, -0.6, 88), (40, -0.6, 88), (40, -0.6, 104), (-60, -0.6, 104)],
-               [(-64, 7, 86), (46, 7, 86), (46, 7, 106), (-64, 7, 106)])
+    hexahedron(t, [(-60, -0.2, 96), (40, -0.2, 96), (40, -0.2, 112), (-60, -0.2, 112)],
+               [(-64, 6, 94), (46, 6, 94), (46, 6, 114), (-64, 6, 114)])
     for k, x in enumerate(range(-52, 30, 13)):
-        container(t, x, 92, True, [colours[(k + j) % 8] for j in range(3)], high=2)
-        container(t, x, 100, True, [colours[(k + j + 3) % 8] for j in range(3)], high=3)
+        container(t, x, 100, True, [colours[(k + j) % 8] for j in range(3)], high=2, base=6)
+        container(t, x, 108, True, [colours[(k + j + 3) % 8] for j in range(3)], high=3, base=6)
     paint(t, "white")
-    box(t, (28, 7, 90), (38, 16, 102))
+    box(t, (28, 6, 98), (38, 15, 110))
     # right and behind: container stacks in blocks
     for q in (1, 2, 3):
         t = Turned(m, q)
@@ -590,7 +594,7 @@ def register(model):
 
 
 def write_pictures():
-    pictures = [("palette", palette_svg()), ("sky", sky_svg())] + [(n, land_svg(c)) for n, c in LANDS.items()]
+    pictures = [("palette", palette_svg()), ("sky", sky_svg())] + [(n, land_svg(*v)) for n, v in LANDS.items()]
     for name, text in pictures:
         with open(os.path.join(ART, name + ".svg"), "w") as f:
             f.write(text)

@@ -137,7 +137,7 @@ TEST(AssetReader, ScenesSettingsModelsAndPicturesComeFromTheReader) {
 
 // The renderer asks the reader it was given for its shaders and fonts; with a reader that has
 // none, it says which shader is missing.
-TEST(AssetReader, TheRendererReadsItsShadersAndFontsThroughItsReader) {
+TEST(HeadlessFrontend, TheRendererReadsItsShadersAndFontsThroughItsReader) {
   Log log;
   log.capture(true);
   RecordingReader recording;

@@ -23,6 +23,8 @@
 #include "platform/window/app_lifecycle.h"
 #include "platform/window/frontend.h"
 #include "platform/window/sdl_asset_reader.h"
+#include "platform/vibration/vibration.h"
+#include "settings/settings_apply.h"
 
 #ifndef ZB_VERSION
 #define ZB_VERSION "unknown"
@@ -125,6 +127,8 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   // Sound only with a window: headless runs (tests, benchmarks, CI) never touch a sound device.
   // Made before the runtime, so it outlives every scene's voices.
   std::unique_ptr<Audio> audio = cl.headless ? makeNullAudio() : openSdlAudio(log);
+  std::unique_ptr<Vibration> vibration =
+      cl.headless ? std::unique_ptr<Vibration>(std::make_unique<NullVibration>()) : openSdlVibration(log);
 
   std::string dataDir = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
   std::unique_ptr<Prefs> prefs = openSqlitePrefs(dataDir, log);
@@ -150,8 +154,11 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   if (!cl.headless) still = std::make_unique<StillFrames>(frontend->graphics());
   program.graphics = still ? still.get() : frontend->graphics();
   program.audio = audio.get();
+  program.vibration = vibration.get();
   program.registry = &registry;
   program.physicsFactory = makeBulletPhysicsFactory(&log);
+  program.global<QualityControl>().fixed = cl.qualityGiven;
+  applyStoredSettings(program);
   // Adverts come from the house stand-in; made before the runtime, so it outlives every scene's.
   HouseAds ads(program);
   program.ads = &ads;

@@ -1,6 +1,7 @@
 #include "frontend/button_home.anasayfa.h"
 
 #include "ads/store_links.h"
+#include "frontend/ayarlarbuton.h"
 #include "frontend/languages.h"
 #include "frontend/screen_input.h"
 #include "layout/layout_rule.h"
@@ -51,6 +52,8 @@ void anasayfa::gui(Gui& g) {
   if (g.button(l.buttons[1], dil)) openStoreLink(*this, StoreLink::ownGame);
   if (g.button(l.buttons[2], more)) openStoreLink(*this, StoreLink::secondDeveloperPage);
   if (g.button(l.buttons[3], cikis)) quitGame(*this);
+  g.backgroundColor = {0, 0, 0, 0};
+  homeGearButton(*this, g, homeGearRect(l.buttons[3], rt().height()));
 }
 
 }  // namespace button_home

@@ -3,6 +3,8 @@
 #include "ads/rekdirect.h"
 #include "ads/reklam.h"
 #include "frontend/anamenuyadon.h"
+#include "frontend/ayarlar.h"
+#include "frontend/ayarlarbuton.h"
 #include "frontend/anasayfaasil.h"
 #include "frontend/button_home.anasayfa.h"
 #include "frontend/dilsec.h"
@@ -34,6 +36,9 @@ void registerFrontendComponents(Registry& r) {
   r.add<tanitim>();
   r.add<yaziyaz>();
   r.add<ortalabuton>();
+  // Settings.
+  r.add<ayarlar>();
+  r.add<ayarlarbuton>();
   // Centering, resolution label and connectivity check.
   r.add<ORTALA>();
   r.add<ortala>();

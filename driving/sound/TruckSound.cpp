@@ -7,7 +7,10 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/program.h"
+#include "platform/prefs/prefs.h"
 #include "platform/runtime/runtime.h"
+#include "platform/vibration/vibration.h"
+#include "settings/GameSettings.h"
 
 namespace zb {
 
@@ -37,6 +40,10 @@ void TruckSound::describe(Fields& f) {
   f.field("crashFullImpulse", crashFullImpulse);
   f.field("groundNames", groundNames);
   f.field("groundMinImpulse", groundMinImpulse);
+  f.field("crashRumble", crashRumble);
+  f.field("crashRumbleMs", crashRumbleMs);
+  f.field("coupleRumble", coupleRumble);
+  f.field("coupleRumbleMs", coupleRumbleMs);
 }
 
 void TruckSound::start() {
@@ -75,6 +82,11 @@ void TruckSound::silence() {
 }
 
 void TruckSound::frame() {
+  VehicleController* c = controller();
+  // Coupling is felt once, as the hitch locks.
+  const bool coupled = c && c->coupled;
+  if (coupled && !coupled_ && program().vibration) program().vibration->rumble(coupleRumble, coupleRumbleMs);
+  coupled_ = coupled;
   if (!ensureAudio()) return;
   if (!drivetrain_) drivetrain_ = object().getInChildren<Drivetrain>();
   if (!body_) body_ = object().get<Rigidbody>();
@@ -89,7 +101,7 @@ void TruckSound::frame() {
     return;
   }
   float dt = rt().deltaTime();
-  VehicleController* c = controller();
+  const bool engineHeard = !program().prefs || GameSettings::load(*program().prefs).engineSound;
 
   float wanted = c ? std::clamp(c->throttle, 0.0f, 1.0f) : 0.0f;
   if (drivetrain_ && drivetrain_->changingGear) wanted *= 0.3f;  // clutch open: the engine is unloaded
@@ -105,6 +117,7 @@ void TruckSound::frame() {
     tone.volume = engineVolume;
     tone.idleLevel = idleLevel;
     engineSound_ = sound::engineVoice(e, tone);
+    if (!engineHeard) engineSound_.volume = 0;  // still set, so it glides out and back in
     engineSound_.fadeAfter = kUntendedFade;
     audio_->setVoice(engine_, engineSound_);
   }
@@ -130,7 +143,6 @@ void TruckSound::frame() {
 }
 
 void TruckSound::contactBegin(const Contact& c) {
-  if (!ensureAudio() || !crash_) return;
   float minimum = crashMinImpulse;
   if (c.otherObject && std::find(groundNames.begin(), groundNames.end(), c.otherObject->name()) != groundNames.end())
     minimum = std::max(minimum, groundMinImpulse);
@@ -142,6 +154,8 @@ void TruckSound::contactBegin(const Contact& c) {
   if (lastCrashTime_ >= 0 && now - lastCrashTime_ < 0.06 && volume <= lastCrashVolume_) return;
   lastCrashTime_ = now;
   lastCrashVolume_ = volume;
+  if (program().vibration) program().vibration->rumble(crashRumble + (1 - crashRumble) * hard, crashRumbleMs);
+  if (!ensureAudio() || !crash_) return;
   rng_ ^= rng_ << 13;
   rng_ ^= rng_ >> 17;
   rng_ ^= rng_ << 5;

@@ -1,7 +1,9 @@
 // The truck's sound: engine note, tyre skid and crash thump.
 // The truck's sound: the engine note that follows rpm and throttle, the tyre skid when the driven
 // wheels spin or lock, the anti-lock brakes chatter or the truck slides sideways, and a crash
-// thump on every hard contact. Sits on the truck body next to the drivetrain.
+// thump on every hard contact. The player's switches decide what is heard (the engine note has one
+// of its own) and whether a crash or coupling the trailer rumbles. Sits on the truck body next to
+// the drivetrain.
 #pragma once
 
 #include <memory>
@@ -35,6 +37,11 @@ class TruckSound : public VehicleInstrument {
   // Settling on the ground is no crash; only a hard landing on it thumps.
   std::vector<std::string> groundNames{"Plane", "Ground"};
   float groundMinImpulse = 15000;
+  // Rumbles: a crash from crashRumble (the lightest thump) to full, coupling a light tap.
+  float crashRumble = 0.5f;
+  int crashRumbleMs = 250;
+  float coupleRumble = 0.3f;
+  int coupleRumbleMs = 70;
 
   void describe(Fields& f) override;
   void start() override;
@@ -58,6 +65,7 @@ class TruckSound : public VehicleInstrument {
   Drivetrain* drivetrain_ = nullptr;
   Rigidbody* body_ = nullptr;
   bool warned_ = false;
+  bool coupled_ = false;
   float load_ = 0, skid_ = 0;
   double lastCrashTime_ = -1;
   float lastCrashVolume_ = 0;

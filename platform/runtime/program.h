@@ -22,6 +22,7 @@ class PictureStore;
 class Graphics;
 class Registry;
 class Audio;
+class Vibration;
 class AdSdk;
 class ScreenLayer;
 
@@ -36,6 +37,7 @@ class Program {
   PictureStore* pictures = nullptr;
   Graphics* graphics = nullptr;
   Audio* audio = nullptr;  // may be null: no sound
+  Vibration* vibration = nullptr;  // may be null: nothing shakes
   AdSdk* ads = nullptr;    // may be null: no adverts
   Registry* registry = nullptr;
   WorldFactory physicsFactory;  // may be empty: scenes without physics

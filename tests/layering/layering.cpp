@@ -11,14 +11,14 @@ namespace zb::test {
 
 namespace {
 
-const char* const kGameFolders[] = {"levelplay/", "driving/", "layout/", "frontend/", "ads/", "app/"};
+const char* const kGameFolders[] = {"levelplay/", "driving/", "layout/", "frontend/", "ads/", "settings/", "app/"};
 // The app's wiring picks the backends by name and links them; everything else in app/ is game code.
 const char* const kWiring[] = {"app/main.cpp", "app/game_app.cpp", "app/CMakeLists.txt"};
 const char* const kBackendPrefixes[] = {"bullet_", "gl_", "sdl_", "sqlite_", "curl_"};
 // The libraries that wrap SDL, GL, Bullet, SQLite or curl; a game library links none of them.
 const char* const kBackendTargets[] = {"zb_gl",       "zb_frontends", "zb_physics_bullet", "zb_prefs_sqlite",
-                                       "zb_web_curl", "zb_audio_sdl", "zb_ads_house",      "zb_backends"};
-const char* const kScannedFolders[] = {"app", "platform", "examples", "levelplay", "driving", "layout", "frontend", "ads"};
+                                       "zb_web_curl", "zb_audio_sdl", "zb_ads_house",      "zb_backends", "zb_vibration_sdl"};
+const char* const kScannedFolders[] = {"app", "platform", "examples", "levelplay", "driving", "layout", "frontend", "ads", "settings"};
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 

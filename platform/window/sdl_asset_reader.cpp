@@ -106,7 +106,11 @@ AssetStatus SdlAssetReader::read(const std::string& name, size_t maxBytes, std::
         return fail(why, AssetStatus::refused, "not enough memory to read it");
       }
     }
+    // A read that fails is told from the end of the file by the error SDL sets for it.
+    SDL_ClearError();
     size_t n = SDL_RWread(rw, &data[got], 1, data.size() - got);
+    if (n == 0 && SDL_GetError()[0] != '\0')
+      return fail(why, AssetStatus::refused, std::string("cannot read it (") + SDL_GetError() + ")");
     if (n == 0) break;
     got += n;
   }

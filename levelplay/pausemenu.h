@@ -1,3 +1,4 @@
+// The pause button and the pause menu: game time stops until resume, restart or home.
 // The pause button and the pause menu: game time stops until the player resumes, restarts or
 // leaves for the home screen; the settings open over it and come back to it, still paused.
 #pragma once

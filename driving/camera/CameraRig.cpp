@@ -8,7 +8,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/prefs/prefs.h"
 #include "platform/runtime/scene.h"
-#include "settings/GameSettings.h"
+#include "settings/game_settings.h"
 
 namespace {
 constexpr float kBackingSpeed = 0.3f;   // m/s backwards that counts as backing up

@@ -1,4 +1,4 @@
-#include "driving/sound/truck_sound.h"
+#include "driving/sound/TruckSound.h"
 
 #include <gtest/gtest.h>
 

@@ -56,6 +56,8 @@ class ayarlar : public Component {
 
   void describe(Fields& f) override;
   void start() override;
+  // The phone's back key (Escape on the desktop) leaves as the back button does.
+  void frame() override;
   void gui(Gui& g) override;
   // Leaves the screen as its back button does.
   void close();

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "driving/ParkingAids.h"
+#include "platform/audio/audio.h"
 #include "platform/render/render_components.h"
 #include "platform/runtime/object.h"
 #include "platform/vehicle/vehicle_physics.h"
@@ -22,11 +23,28 @@ namespace {
 constexpr float kKerbInnerX = -19.8f;
 constexpr float kTruckHalfWidth = 1.15f;
 
+// Hears what the game plays, as the mixer would take it.
+class RecordingAudio : public Audio {
+ public:
+  int sampleRate() const override { return 48000; }
+  bool live() const override { return true; }
+  VoiceId addVoice() override { return ++voices; }
+  void setVoice(VoiceId, const VoiceParams&) override {}
+  void removeVoice(VoiceId) override {}
+  void play(std::shared_ptr<const Sound> sound, const PlayParams& p) override {
+    if (sound && !sound->samples.empty() && sound->seconds() < 0.2 && p.volume > 0) ++shortSounds;
+  }
+  VoiceId voices = 0;
+  int shortSounds = 0;  // beeps (the crash thump is longer)
+};
+
 struct Level1 {
+  RecordingAudio audio;  // outlives the game, whose truck hands its voices back at the end
   ShippedGame g;
   ParkingAids* aids = nullptr;
   SceneObject* truck = nullptr;
   explicit Level1(bool aidsOn = true) {
+    g.program.audio = &audio;
     if (!aidsOn) g.memoryPrefs.setInt("aids", 0);
     EXPECT_TRUE(g.load("level_1"));
     aids = g.runtime->scene()->find("Traces/Aids")->get<ParkingAids>();
@@ -77,6 +95,7 @@ TEST(ParkingAids, TheWarningComesOnWithinAMetreAndItsBeepQuickens) {
     }
     EXPECT_LT(l.aids->beepInterval(), lastPeriod) << "closer, quicker";
     EXPECT_GT(beeps, lastBeeps);
+    EXPECT_EQ(l.audio.shortSounds, l.aids->beepsPlayed()) << "every beep is heard";
     lastPeriod = l.aids->beepInterval();
     lastBeeps = beeps;
   }
@@ -130,6 +149,7 @@ TEST(ParkingAids, ThePreferenceAtZeroTurnsEveryAidOff) {
   EXPECT_FALSE(l.aids->warning());
   EXPECT_FALSE(l.warningDrawn());
   EXPECT_EQ(l.aids->beepsPlayed(), 0);
+  EXPECT_EQ(l.audio.shortSounds, 0);
   l.g.frame({keyDown("Down")});
   l.g.frames(90);
   EXPECT_FALSE(l.aids->guidesShown());

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/asset_reader.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/graphics.h"
 #include "platform/render/gl_meshes.h"
@@ -23,7 +24,8 @@ struct GlMesh {
 
 class GlMeshCache {
  public:
-  GlMeshCache(std::string modelDir, Log& log) : modelDir_(std::move(modelDir)), log_(log) {}
+  GlMeshCache(std::string modelDir, Log& log, const AssetReader& assets = plainFileAssets())
+      : modelDir_(std::move(modelDir)), assets_(assets), log_(log) {}
   ~GlMeshCache();
   GlMeshCache(const GlMeshCache&) = delete;
   GlMeshCache& operator=(const GlMeshCache&) = delete;
@@ -50,6 +52,7 @@ class GlMeshCache {
   void freeMesh(GlMesh& m);
 
   std::string modelDir_;
+  const AssetReader& assets_;
   Log& log_;
   std::map<uint64_t, DynamicCopy> dynamic_;
   const GlMesh* upload(const std::string& name, const MeshData& data);

@@ -15,6 +15,7 @@
 #include "platform/runtime/scene.h"
 #include "platform/vehicle/trailer.h"
 #include "platform/vehicle/vehicle_physics.h"
+#include "settings/GameSettings.h"
 
 namespace zb {
 
@@ -91,7 +92,7 @@ BoxCollider* mainBox(SceneObject& o) {
 
 }  // namespace
 
-bool parkingAidsOn(Program& program) { return !program.prefs || program.prefs->getInt("aids", 1) != 0; }
+bool parkingAidsOn(Program& program) { return !program.prefs || GameSettings::load(*program.prefs).aids; }
 
 void ParkingAids::describe(Fields& f) {
   f.field("truck", truck);

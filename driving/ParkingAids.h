@@ -1,8 +1,9 @@
-// Parking aids: guide lines on the ground behind the truck (or its trailer) while reversing that
-// bend with the steering, a warning on the HUD with a beep that quickens as the truck or trailer
-// closes within about a metre of an obstacle, and the goal's outline glowing brighter once the
-// truck stands wholly inside it. All off with the preference "aids" at 0. Sits on an object at
-// the scene's origin that carries the DynamicMeshRenderer the guide lines are drawn with.
+// Parking aids: reversing guide lines, an obstacle warning with a quickening beep, the goal's glow.
+// The guide lines lie on the ground behind the truck (or its trailer) while reversing and bend
+// with the steering; the warning shows on the HUD and beeps faster as the truck or trailer closes
+// within about a metre of an obstacle; the goal's outline glows brighter once the truck stands
+// wholly inside it. All off with the player's parking-aids setting. Sits on an object at the
+// scene's origin that carries the DynamicMeshRenderer the guide lines are drawn with.
 #pragma once
 
 #include <memory>

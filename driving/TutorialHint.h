@@ -1,7 +1,8 @@
-// A first-time hint on the in-level controls: a hand that slides round the steering wheel and
-// presses a pedal, with a short line of text, shown at the start of a level until the first
-// touch (or for at most `duration` seconds), once per install: the preference `prefKey` is set
-// to 1 when it goes. It draws over the controls but takes no touch, so it never blocks one.
+// A first-time hint on the in-level controls, shown once per install until the first touch.
+// A hand slides round the steering wheel and presses a pedal, with a short line of text, from the
+// start of the level until the first touch (or for at most `duration` seconds); the preference
+// `prefKey` is set to 1 when it goes. It draws over the controls but takes no touch, so it never
+// blocks one.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "driving/TyreDustHits.h"
 #include "driving/wheel_traces.h"
 #include "platform/render/render_components.h"
 #include "platform/runtime/object.h"
@@ -16,19 +17,6 @@ namespace {
 // dense to faint; a particle shows the column of its age.
 constexpr int kFrames = 8;
 constexpr float kGravity = 9.81f;
-
-// Hands the truck's contacts to the pool; added to the truck's body, which hears its collisions.
-class TyreDustHits : public Component {
-  ZB_COMPONENT(TyreDustHits)
- public:
-  explicit TyreDustHits(TyreDust* pool) : pool_(pool) {}
-  void contactBegin(const Contact& c) override {
-    if (pool_) pool_->hit(c.point, c.normal, c.impulse, c.otherObject);
-  }
-
- private:
-  TyreDust* pool_;
-};
 
 }  // namespace
 

@@ -1,6 +1,6 @@
-// Dust and tyre smoke where the tyres slide, and a burst of sparks where the truck hits something
-// hard: a small fixed pool of puffs drawn as one mesh of camera-facing quads in one call. Sits on
-// an object at the scene's origin that carries the DynamicMeshRenderer the pool is drawn with.
+// Dust where the tyres slide and sparks where the truck hits something hard, from one small pool.
+// The pool is fixed in size and drawn as one mesh of camera-facing quads in one call. Sits on an
+// object at the scene's origin that carries the DynamicMeshRenderer the pool is drawn with.
 #pragma once
 
 #include <array>

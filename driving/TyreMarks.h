@@ -1,7 +1,7 @@
-// Tyre marks: dark strips left on the ground where the truck's or its trailer's tyres slide (hard
-// braking, wheelspin, tight turns). A fixed ring of mark pieces in one mesh: the oldest fade out
-// and are reused, so a long drive costs no more than a short one. Sits on an object at the scene's
-// origin that carries the DynamicMeshRenderer the marks are drawn with.
+// Tyre marks: dark strips on the ground where the truck's or its trailer's tyres slide.
+// Hard braking, wheelspin and tight turns leave them. A fixed ring of mark pieces in one mesh: the
+// oldest fade out and are reused, so a long drive costs no more than a short one. Sits on an object
+// at the scene's origin that carries the DynamicMeshRenderer the marks are drawn with.
 #pragma once
 
 #include <array>

@@ -274,8 +274,10 @@ void ParkingAids::layGuides(bool show) {
     float h = headings_[i] + (headings_[i + 1] - headings_[i]) * t;
     Vec2 side{std::cos(h), -std::sin(h)}, ahead{std::sin(h), std::cos(h)};
     float u = 0.02f + 0.96f * at / length;
-    const Vec2 corners[4] = {mid - side * halfWidth - ahead * (guideWidth * 0.5f), mid + side * halfWidth - ahead * (guideWidth * 0.5f),
-                             mid + side * halfWidth + ahead * (guideWidth * 0.5f), mid - side * halfWidth + ahead * (guideWidth * 0.5f)};
+    // Wound as the lines are (the path runs backwards), so the bar faces up as they do.
+    Vec2 half = ahead * (guideWidth * 0.5f);
+    const Vec2 corners[4] = {mid - side * halfWidth + half, mid + side * halfWidth + half, mid + side * halfWidth - half,
+                             mid - side * halfWidth - half};
     for (size_t k = 0; k < 4; ++k) {
       DynamicMesh::Vertex& v = m.vertices[lineVerts * 2 + b * 4 + k];
       v.position = {corners[k].x, y, corners[k].y};

@@ -48,7 +48,9 @@ void TyreDust::start() {
   m.vertices.assign(n * 4, DynamicMesh::Vertex{});
   m.indices.resize(n * 6);
   for (uint32_t i = 0; i < n; ++i) {
-    const uint32_t q[6] = {0, 1, 2, 0, 2, 3};
+    // Corners run lower-left, lower-right, upper-right, upper-left as the camera sees them: in the
+    // game's mirrored view these two triangles face it.
+    const uint32_t q[6] = {0, 2, 1, 0, 3, 2};
     for (uint32_t k = 0; k < 6; ++k) m.indices[i * 6 + k] = i * 4 + q[k];
   }
   m.indexCount = 0;

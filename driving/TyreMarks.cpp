@@ -43,7 +43,8 @@ void TyreMarks::start() {
   m.vertices.assign(n * 4, DynamicMesh::Vertex{});
   m.indices.resize(n * 6);
   for (uint32_t i = 0; i < n; ++i) {
-    const uint32_t q[6] = {0, 1, 2, 0, 2, 3};
+    // Corners run back-left, back-right, front-right, front-left: these two triangles face up.
+    const uint32_t q[6] = {0, 2, 1, 0, 3, 2};
     for (uint32_t k = 0; k < 6; ++k) m.indices[i * 6 + k] = i * 4 + q[k];
   }
   m.indexCount = 0;
@@ -139,7 +140,7 @@ void TyreMarks::frame() {
       }
       if (moved >= segmentLength) {
         // A light slide leaves a faint mark, a hard one a dark mark.
-        layPiece(t, at, 0.35f + 0.65f * strength);
+        layPiece(t, at, 0.55f + 0.45f * strength);
         changed = true;
       }
     });

@@ -13,6 +13,7 @@
 #include "platform/vehicle/vehicle_physics.h"
 #include "tests/driving/driving_fixture.h"
 #include "tests/scenario/shipped_game.h"
+#include "tests/traces/mesh_facing.h"
 
 using namespace zb;
 using namespace zb::test;
@@ -122,7 +123,7 @@ TEST(ParkingAids, GuideLinesShowWhileReversingAndBendWithTheWheel) {
   l.g.frames(80);
   EXPECT_GT(l.guideEndInTruck().x, 1.0f);
   const DynamicMesh& m = l.g.runtime->scene()->find("Traces/Aids")->get<DynamicMeshRenderer>()->mesh;
-  EXPECT_GT(m.indexCount, 0u);
+  expectFacing(m, [](Vec3) { return Vec3{0, 1, 0}; }, "the lines and their bars lie face up");
 }
 
 TEST(ParkingAids, TheGoalGlowsOnlyWithTheTruckWhollyInside) {

@@ -12,6 +12,7 @@
 #include "platform/vehicle/vehicle_physics.h"
 #include "tests/driving/driving_fixture.h"
 #include "tests/scenario/shipped_game.h"
+#include "tests/traces/mesh_facing.h"
 
 using namespace zb;
 using namespace zb::test;
@@ -90,6 +91,19 @@ TEST(TyreMarks, TheRingAndThePoolStayInBoundAndTheMarksFadeAway) {
   d.g.frame({keyUp("Left"), keyUp("Up"), keyDown("Space")});
   d.g.frames(240);
   EXPECT_EQ(d.marks->liveMarks(), 0);
+}
+
+TEST(TyreMarks, MarksFaceUpAndPuffsFaceTheCamera) {
+  FreeDrive d;
+  d.g.frame({keyDown("Up")});
+  d.g.frames(110);
+  d.g.frame({keyDown("Left")});
+  d.g.frames(120);
+  Scene* s = d.g.runtime->scene();
+  expectFacing(s->find("Traces/Marks")->get<DynamicMeshRenderer>()->mesh, [](Vec3) { return Vec3{0, 1, 0}; },
+               "marks");
+  Vec3 eye = s->find("Main Camera/Camera")->worldPosition();
+  expectFacing(s->find("Traces/Dust")->get<DynamicMeshRenderer>()->mesh, [eye](Vec3 p) { return eye - p; }, "dust");
 }
 
 TEST(TyreDust, HardHitsThrowSparksWhereTheyHitAndNothingElseDoes) {

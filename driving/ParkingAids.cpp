@@ -15,7 +15,7 @@
 #include "platform/runtime/scene.h"
 #include "platform/vehicle/trailer.h"
 #include "platform/vehicle/vehicle_physics.h"
-#include "settings/GameSettings.h"
+#include "settings/game_settings.h"
 
 namespace zb {
 

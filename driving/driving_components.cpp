@@ -5,6 +5,9 @@
 #include "driving/KeyboardDriver.h"
 #include "driving/MobileCarController.h"
 #include "driving/ParkingAids.h"
+#include "driving/SteerButtons.h"
+#include "driving/SteeringSwitch.h"
+#include "driving/TiltSteer.h"
 #include "driving/TutorialHint.h"
 #include "driving/TyreDust.h"
 #include "driving/TyreMarks.h"
@@ -25,6 +28,9 @@ void registerDrivingComponents(Registry& r) {
   r.add<TyreDust>();
   r.add<ParkingAids>();
   r.add<TutorialHint>();
+  r.add<SteerButtons>();
+  r.add<TiltSteer>();
+  r.add<SteeringSwitch>();
 }
 
 }  // namespace zb

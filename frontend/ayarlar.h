@@ -1,3 +1,4 @@
+// The settings screen: sound, vibration, steering, camera, parking aids and graphics quality.
 // The settings screen `ayarlar`: sound, volume, engine sound, vibration, parking aids, steering,
 // steering sensitivity, default camera and graphics quality, each stored and put into effect the
 // moment it changes. Its own scene from the home screens; a panel over the pause menu in a level.
@@ -7,7 +8,7 @@
 
 #include "platform/core/math.h"
 #include "platform/runtime/component.h"
-#include "settings/GameSettings.h"
+#include "settings/game_settings.h"
 
 namespace zb {
 

@@ -1,3 +1,4 @@
+// The gear button on a home screen that opens the settings screen.
 // The gear button `ayarlarbuton` on a home screen's overlay image: opens the settings screen and
 // remembers the screen to come back to.
 #pragma once

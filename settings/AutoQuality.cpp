@@ -4,7 +4,7 @@
 
 #include "platform/prefs/prefs.h"
 #include "platform/runtime/runtime.h"
-#include "settings/GameSettings.h"
+#include "settings/game_settings.h"
 #include "settings/settings_apply.h"
 
 namespace zb {

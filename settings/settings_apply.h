@@ -3,7 +3,7 @@
 // times pick). The settings screen calls it on every change and the game once at start.
 #pragma once
 
-#include "settings/GameSettings.h"
+#include "settings/game_settings.h"
 
 namespace zb {
 

@@ -10,7 +10,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/runtime/runtime.h"
 #include "platform/vibration/vibration.h"
-#include "settings/GameSettings.h"
+#include "settings/game_settings.h"
 
 namespace zb {
 

@@ -13,6 +13,7 @@
 #include "platform/window/sdl_asset_reader.h"
 #include "platform/window/sdl_gl_window.h"
 #include "platform/window/sdl_input_mapper.h"
+#include "platform/window/sdl_sensor.h"
 
 namespace zb {
 
@@ -62,6 +63,8 @@ class WindowFrontend : public Frontend {
         mapper_.map(e, out);
       }
     }
+    // The phone's tilt, for tilt steering.
+    accel_.poll(out);
     // Checked every frame rather than trusted to events: a move to a screen of another density
     // changes the pixels without a size event.
     int pw = pixelW_, ph = pixelH_;
@@ -162,6 +165,7 @@ class WindowFrontend : public Frontend {
   std::unique_ptr<SdlGlWindow> win_;
   std::unique_ptr<Graphics> gfx_;
   SdlInputMapper mapper_;
+  SdlAccelerometer accel_;
   FramePacer pacer_;
   int pixelW_ = 1, pixelH_ = 1;
   bool textInput_ = false;

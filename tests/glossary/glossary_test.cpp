@@ -65,7 +65,7 @@ class FieldNames : public Fields {
   }
 };
 
-const char* const kGameFolders[] = {"levelplay", "driving", "layout", "frontend", "ads", "app"};
+const char* const kGameFolders[] = {"levelplay", "driving", "layout", "frontend", "ads", "settings", "app"};
 
 GameSources readGameSources(const std::string& root) {
   namespace fs = std::filesystem;

@@ -187,6 +187,49 @@ TEST(ScreenLayout, LevelPausedWonOutOfTimeAndCrashed) {
   }
 }
 
+TEST(ScreenLayout, ButtonAndTiltSteeringInTheWheelsPlace) {
+  for (const char* steering : {"buttons", "tilt"}) {
+    for (auto [W, H] : kScreens) {
+      SCOPED_TRACE(std::string(steering) + " at " + sizeName(W, H));
+      Screen s(W, H);
+      s.g.memoryPrefs.setString("steering", steering);
+      ASSERT_TRUE(s.g.load("level_1"));
+      InputEvent upright;
+      upright.type = InputEvent::Accel;
+      upright.accel = {0, 9.81f, 0};
+      s.g.frame({upright});
+      s.g.frames(10);
+      std::string shown = std::string("UI/Controls/") + (steering[0] == 'b' ? "SteerButtons/Left" : "Tilt/tiltWheel");
+      bool found = false;
+      for (const OverlayDumpLine& l : s.g.runtime->dumpOverlays()) {
+        EXPECT_NE(l.path, "UI/Controls/Wheel/wheel") << "the wheel gives way";
+        found = found || l.path == shown;
+      }
+      EXPECT_TRUE(found) << shown;
+      for (const std::string& f : s.faults()) ADD_FAILURE() << f;
+    }
+  }
+}
+
+TEST(ScreenLayout, ReplayButtonAndTheReplayItPlays) {
+  for (auto [W, H] : kScreens) {
+    SCOPED_TRACE(sizeName(W, H));
+    Screen s(W, H);
+    ASSERT_TRUE(s.g.load("level_1"));
+    s.g.frames(30);
+    s.level()->GameOver("Time Out!");
+    s.g.frames(5);
+    bool offered = false;
+    for (const OverlayDumpLine& l : s.g.runtime->dumpOverlays()) offered = offered || l.path == "UI/Results/Watch";
+    EXPECT_TRUE(offered) << "the result panel offers the replay";
+    for (const std::string& f : s.faults()) ADD_FAILURE() << f;
+    s.g.tapImage("UI/Results/Watch");
+    s.g.frames(10);
+    ASSERT_TRUE(s.g.runtime->scene()->find("UI/ReplayBar")->shownSelf()) << "the replay plays";
+    for (const std::string& f : s.faults()) ADD_FAILURE() << f;
+  }
+}
+
 TEST(ScreenLayout, ResizeReplacesEverythingOnTheNextFrame) {
   // From a small phone to a wide one and to a tablet, and back, while driving and with the result
   // panel up: one frame later everything stands as it does when the level starts at that size.

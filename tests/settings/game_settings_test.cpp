@@ -1,4 +1,4 @@
-#include "settings/GameSettings.h"
+#include "settings/game_settings.h"
 
 #include <gtest/gtest.h>
 

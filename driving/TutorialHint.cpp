@@ -38,6 +38,7 @@ void TutorialHint::start() {
   Prefs* prefs = program().prefs;
   showing_ = !prefKey.empty() && (!prefs || prefs->getInt(prefKey, 0) == 0);
   shownFor_ = 0;
+  steering_ = steeringChoice(program()).mode;
 }
 
 void TutorialHint::dismiss() {
@@ -61,6 +62,34 @@ void TutorialHint::frame() {
   if (shownFor_ >= duration) dismiss();
 }
 
+// Where the fingertip is at `t` (0..1) of the round, and whether it presses: it steers the way
+// the player has picked (round the wheel's top, or a tap on each steering button; tilting has no
+// finger), then moves to the pedal and presses it.
+Vec2 TutorialHint::fingerAt(float t, const HudLayout& l, float size, float* press) const {
+  *press = 0;
+  const Rect& pedalRect = pedal == 1 ? l.brake : l.gas;
+  Vec2 pedalPoint{pedalRect.center().x, pedalRect.y + pedalRect.height * 0.45f};
+  Vec2 wheelCentre = l.wheel.center();
+  float radius = l.wheel.width * 0.36f;
+  bool steer = showWheel && steering_ != SteeringMode::tilt;
+  Vec2 steerEnd{wheelCentre.x + radius * std::cos(0.7f), wheelCentre.y + radius * std::sin(0.7f)};
+  if (steer && steering_ == SteeringMode::buttons) steerEnd = l.steerRight.center();
+  if (steer && t < 0.5f) {
+    if (steering_ == SteeringMode::buttons) {
+      // Left, then right: each button pressed for a moment.
+      float s = t / 0.5f;
+      *press = std::fmod(s, 0.5f) > 0.15f && std::fmod(s, 0.5f) < 0.4f ? 1.0f : 0.0f;
+      return s < 0.5f ? l.steerLeft.center() : l.steerRight.center();
+    }
+    float a = 2.4f - 1.7f * smooth(t / 0.45f);  // radians from the right, over the top
+    return {wheelCentre.x + radius * std::cos(a), wheelCentre.y + radius * std::sin(a)};
+  }
+  float s = steer ? (t - 0.5f) / 0.5f : t;
+  Vec2 from = steer ? steerEnd : Vec2{pedalPoint.x, pedalPoint.y + size};
+  *press = s > 0.45f && s < 0.9f ? 1.0f : 0.0f;
+  return from + (pedalPoint - from) * smooth(s / 0.4f);
+}
+
 void TutorialHint::gui(Gui& g) {
   if (!showing_ || (controls && !controls->shown())) return;
   int W = g.width(), H = g.height();
@@ -70,24 +99,8 @@ void TutorialHint::gui(Gui& g) {
   float size = std::round(static_cast<float>(H) / 6.0f);
   float t = std::fmod(shownFor_, std::max(cycle, 0.5f)) / std::max(cycle, 0.5f);
 
-  // The round: turn the wheel from left to right across its top, then press the pedal.
-  Vec2 wheelCentre = l.wheel.center();
-  float radius = l.wheel.width * 0.36f;
-  const Rect& pedalRect = pedal == 1 ? l.brake : l.gas;
-  Vec2 pedalPoint{pedalRect.center().x, pedalRect.y + pedalRect.height * 0.45f};
-  Vec2 finger;
   float press = 0;
-  if (showWheel && t < 0.5f) {
-    float a = 2.4f - 1.7f * smooth(t / 0.45f);  // radians from the right, over the top
-    finger = {wheelCentre.x + radius * std::cos(a), wheelCentre.y + radius * std::sin(a)};
-  } else {
-    float s = showWheel ? (t - 0.5f) / 0.5f : t;
-    Vec2 from = showWheel ? Vec2{wheelCentre.x + radius * std::cos(0.7f), wheelCentre.y + radius * std::sin(0.7f)}
-                          : Vec2{pedalPoint.x, pedalPoint.y + size};
-    float move = smooth(s / 0.4f);
-    finger = from + (pedalPoint - from) * move;
-    press = s > 0.45f && s < 0.9f ? 1.0f : 0.0f;
-  }
+  Vec2 finger = fingerAt(t, l, size, &press);
   Color keep = g.color;
   int keepDepth = g.depth;
   g.depth = -100;  // over the controls it points at

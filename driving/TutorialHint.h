@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "driving/steering.h"
 #include "platform/render/picture.h"
 #include "platform/runtime/component.h"
 
@@ -17,7 +18,7 @@ class TutorialHint : public Component {
  public:
   std::string prefKey = "tutorial_level_1";
   std::string text;          // a short line over the controls; empty shows none
-  bool showWheel = true;     // the hand first turns the wheel
+  bool showWheel = true;     // the hand first steers: round the wheel, or on the steering buttons
   int pedal = 0;             // the pedal it then presses: 0 gas, 1 brake
   float duration = 14;       // s at most, then it goes by itself
   float cycle = 3.2f;        // s of one round of the animation
@@ -34,6 +35,8 @@ class TutorialHint : public Component {
 
  private:
   void dismiss();
+  Vec2 fingerAt(float t, const struct HudLayout& l, float size, float* press) const;
+  SteeringMode steering_ = SteeringMode::wheel;
   bool showing_ = false;
   float shownFor_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "driving/TutorialHint.h"
+#include "layout/hud_layout.h"
 #include "platform/runtime/object.h"
 #include "platform/vehicle/vehicle_physics.h"
 #include "tests/scenario/shipped_game.h"
@@ -80,4 +81,27 @@ TEST(TutorialHint, GoesByItselfAfterAWhileAndCountsAsSeen) {
   g.frames(60 * 16);
   EXPECT_FALSE(hintOf(g)->showing());
   EXPECT_EQ(g.memoryPrefs.getInt("tutorial_trailer", 0), 1);
+}
+
+TEST(TutorialHint, ShowsTheSteeringThePlayerPicked) {
+  struct Case {
+    const char* steering;
+    bool onButtons;
+  };
+  for (Case c : {Case{"wheel", false}, Case{"buttons", true}}) {
+    SCOPED_TRACE(c.steering);
+    ShippedGame g;
+    g.memoryPrefs.setString("steering", c.steering);
+    ASSERT_TRUE(g.load("level_1"));
+    g.frames(20);  // early in the round: the hand steers
+    HudLayout l = hudLayout(g.runtime->width(), g.runtime->height());
+    Rect hand;
+    for (const OverlayDumpLine& d : g.runtime->dumpOverlays())
+      if (d.path == "Tutorial/Hint/hintHand") hand = d.rect;
+    ASSERT_GT(hand.width, 0);
+    // The fingertip, a little in from the picture's upper left corner.
+    Vec2 tip{hand.x + hand.width * 0.3f, hand.y + hand.height * 0.88f};
+    EXPECT_EQ(l.steerLeft.contains(tip), c.onButtons);
+    EXPECT_TRUE(l.wheel.contains(tip)) << "on the wheel's square, where either control stands";
+  }
 }

@@ -8,8 +8,11 @@
 
 #include "driving/ParkingAids.h"
 #include "platform/audio/audio.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/render_components.h"
 #include "platform/runtime/object.h"
+#include "platform/sceneio/scene_loader.h"
+#include "platform/vehicle/trailer.h"
 #include "platform/vehicle/vehicle_physics.h"
 #include "tests/driving/driving_fixture.h"
 #include "tests/scenario/shipped_game.h"
@@ -160,4 +163,63 @@ TEST(ParkingAids, ThePreferenceAtZeroTurnsEveryAidOff) {
   l.g.memoryPrefs.setInt("aids", 1);
   l.g.frames(1);
   EXPECT_TRUE(l.aids->goalGlowing());
+}
+
+TEST(ParkingAids, WithATrailerCoupledTheLinesStartAtTheTrailersTail) {
+  RecordingAudio audio;
+  ShippedGame g;
+  g.program.audio = &audio;
+  // A yard with the truck, a trailer and the aids, and no controls: the aids work throughout.
+  const std::string text = R"(
+[[object]]
+name = "Level"
+[[object.component]]
+type = "LevelManager"
+time = 100
+[[object]]
+include = "parts/level_world"
+[[object]]
+include = "parts/truck"
+name = "Truck"
+[[object]]
+include = "parts/trailer"
+name = "Trailer"
+position = [0, 0, 20]
+[[object]]
+name = "Aids"
+[[object.component]]
+type = "DynamicMeshRenderer"
+[[object.component]]
+type = "ParkingAids"
+truck = "Truck/Body"
+goal = ""
+)";
+  bool ok = false;
+  std::string err;
+  g.runtime->setScene("yard", [&](Scene& s) { ok = loadSceneText(g.program, text, "yard.toml", s, &err); });
+  ASSERT_TRUE(ok) << err;
+  g.frames(30);
+  Scene* s = g.runtime->scene();
+  SceneObject* truck = s->find("Truck/Body");
+  SceneObject* trailer = s->find("Trailer/Body");
+  auto* vehicle = truck->get<VehiclePhysics>();
+  // The truck backed under the kingpin: its fifth wheel, 1.9 m behind its middle, right below it.
+  Vec3 pin = trailer->get<Trailer>()->kingpinWorld();
+  truck->setWorldPose({pin.x, 1.1f, pin.z + 1.9f}, trailer->worldRotation());
+  g.frames(10);
+  ASSERT_TRUE(vehicle->trailer()) << "coupled";
+  // Rolling back (in any gear) shows the lines.
+  auto* body = truck->get<Rigidbody>();
+  auto* aids = s->find("Aids")->get<ParkingAids>();
+  for (int f = 0; f < 10; ++f) {
+    body->setVelocity(truck->forward() * -1.0f);
+    g.frame();
+  }
+  ASSERT_TRUE(aids->guidesShown());
+  // The deck is 10 m long about the trailer's middle: its tail is 5 m behind, where the lines begin.
+  Vec3 tail = trailer->worldPosition() - trailer->forward() * 5.0f;
+  EXPECT_NEAR((aids->guideStart() - Vec2{tail.x, tail.z}).length(), 0, 0.15f);
+  Vec2 end = aids->guideEnd() - aids->guideStart();
+  Vec3 back = -trailer->forward();
+  EXPECT_NEAR(end.x * back.x + end.y * back.z, 7.0f, 0.3f) << "and run straight back behind it";
 }

@@ -37,23 +37,12 @@ void TyreDust::describe(Fields& f) {
 }
 
 void TyreDust::start() {
-  renderer_ = object().get<DynamicMeshRenderer>();
-  if (!renderer_) renderer_ = object().add<DynamicMeshRenderer>();
-  vehicle_ = truck ? truck->get<VehiclePhysics>() : nullptr;
-  if (!vehicle_) rt().log("TyreDust " + object().path() + ": no truck with VehiclePhysics; no dust rises");
+  vehicle_ = traceTruck(*this, truck, "no dust rises");
   if (truck) truck->add<TyreDustHits>(this);
   size_t n = static_cast<size_t>(std::clamp(maxParticles, 1, 1024));
   pool_.assign(n, Particle{});
-  DynamicMesh& m = renderer_->mesh;
-  m.vertices.assign(n * 4, DynamicMesh::Vertex{});
-  m.indices.resize(n * 6);
-  for (uint32_t i = 0; i < n; ++i) {
-    // Corners run lower-left, lower-right, upper-right, upper-left as the camera sees them: in the
-    // game's mirrored view these two triangles face it.
-    const uint32_t q[6] = {0, 2, 1, 0, 3, 2};
-    for (uint32_t k = 0; k < 6; ++k) m.indices[i * 6 + k] = i * 4 + q[k];
-  }
-  m.indexCount = 0;
+  // Each puff's corners run lower-left, lower-right, upper-right, upper-left as the camera sees it.
+  renderer_ = &traceQuads(*this, n);
 }
 
 float TyreDust::random01() {

@@ -31,24 +31,13 @@ void TyreMarks::describe(Fields& f) {
 }
 
 void TyreMarks::start() {
-  renderer_ = object().get<DynamicMeshRenderer>();
-  if (!renderer_) renderer_ = object().add<DynamicMeshRenderer>();
-  vehicle_ = truck ? truck->get<VehiclePhysics>() : nullptr;
-  if (!vehicle_) rt().log("TyreMarks " + object().path() + ": no truck with VehiclePhysics; no marks are left");
+  vehicle_ = traceTruck(*this, truck, "no marks are left");
   segmentLength = std::max(segmentLength, 0.05f);
-  // Everything the ring will ever need, made now: laying marks allocates nothing.
+  // Everything the ring will ever need, made now: laying marks allocates nothing. Each piece's
+  // corners run back-left, back-right, front-right, front-left, seen from above.
   size_t n = static_cast<size_t>(std::clamp(maxMarks, 1, 4096));
   pieces_.assign(n, Piece{});
-  DynamicMesh& m = renderer_->mesh;
-  m.vertices.assign(n * 4, DynamicMesh::Vertex{});
-  m.indices.resize(n * 6);
-  for (uint32_t i = 0; i < n; ++i) {
-    // Corners run back-left, back-right, front-right, front-left: these two triangles face up.
-    const uint32_t q[6] = {0, 2, 1, 0, 3, 2};
-    for (uint32_t k = 0; k < 6; ++k) m.indices[i * 6 + k] = i * 4 + q[k];
-  }
-  m.indexCount = 0;
-  ++m.version;
+  renderer_ = &traceQuads(*this, n);
 }
 
 int TyreMarks::shadeOf(const Piece& p, double now) const {

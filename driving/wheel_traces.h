@@ -10,6 +10,17 @@
 
 namespace zb {
 
+class DynamicMeshRenderer;
+
+// The truck whose tyres `owner` follows: the VehiclePhysics on `truck`, or null (logged, saying
+// what the player misses: `missing`).
+VehiclePhysics* traceTruck(Component& owner, SceneObject* truck, const char* missing);
+
+// The mesh `owner` draws its quads with: the DynamicMeshRenderer on its object (added when the
+// scene gave none), sized once for `quads` quads of four corners each, none drawn yet. Corners go
+// round counter-clockwise as the viewer sees the quad; the triangles are wound to face that viewer.
+DynamicMeshRenderer& traceQuads(Component& owner, size_t quads);
+
 // m/s between the tyre's tread and the ground under it, along and across the wheel together:
 // a locked wheel on a stopping truck, a spinning one, or one pushed sideways in a tight turn.
 inline float tyreSlipSpeed(const WheelState& w) {

@@ -18,7 +18,7 @@ class RenderPass : public FramePass {
   // The classes themselves: typeid compares across libraries, where the names' addresses may not.
   bool wants(const Component& c) const override {
     const std::type_info& t = typeid(c);
-    return t == typeid(MeshRenderer) || t == typeid(TextMesh) || t == typeid(Light) || t == typeid(Camera);
+    return t == typeid(MeshRenderer) || t == typeid(DynamicMeshRenderer) || t == typeid(TextMesh) || t == typeid(Light) || t == typeid(Camera);
   }
 
   void run(const FrameDrawStep& step, const std::vector<Component*>& mine) override {
@@ -53,6 +53,15 @@ class RenderPass : public FramePass {
         it.world = c->object().worldMatrix();
         it.material = {mr->color, mr->texture, mr->textureScale, mr->emission, mr->unlit, mr->transparent};
         it.castShadows = mr->castShadows;
+        rs.items.push_back(std::move(it));
+      } else if (type == typeid(DynamicMeshRenderer)) {
+        auto* dr = static_cast<DynamicMeshRenderer*>(c);
+        if (dr->mesh.indexCount == 0) continue;
+        RenderItem it;
+        it.dynamic = &dr->mesh;
+        it.world = c->object().worldMatrix();
+        it.material = {dr->color, dr->texture, {1, 1}, dr->emission, dr->unlit, dr->transparent};
+        it.castShadows = dr->castShadows;
         rs.items.push_back(std::move(it));
       } else if (type == typeid(TextMesh)) {
         auto* tm = static_cast<TextMesh*>(c);

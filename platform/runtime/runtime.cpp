@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input_feeder.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/picture.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/screen_layer.h"
 #include "platform/runtime/world.h"
@@ -75,6 +76,9 @@ void Runtime::startScene(std::unique_ptr<Scene> next, const std::string& name) {
   feeders_.clear();
   scene_.reset();
   scene_ = std::move(next);
+  // Pictures only the old scene used go with it (their textures follow at the renderer's next
+  // prune); the new scene's own were found while it loaded and stay.
+  if (program_.pictures) program_.pictures->releaseUnused();
   if (program_.physicsFactory) scene_->setPhysics(program_.physicsFactory(*scene_));
   physicsAccumulator_ = 0;
   pendingStarts_ = true;

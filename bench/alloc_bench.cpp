@@ -40,7 +40,7 @@ int siteCount = 0;
 std::mutex sitesLock;
 thread_local bool inRecord = false;
 
-void record() {
+__attribute__((noinline)) void record() {
   if (inRecord) return;
   inRecord = true;
   void* pcs[kDepth + 2];

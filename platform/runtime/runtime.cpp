@@ -242,7 +242,7 @@ void Runtime::physicsSteps() {
   if (!scene_ || dt_ <= 0) return;
   physicsAccumulator_ += dt_;
   int steps = 0;
-  std::vector<Component*> comps;
+  std::vector<Component*>& comps = physicsComps_;
   while (physicsAccumulator_ + 1e-9 >= kFixedStep && steps < kMaxPhysicsStepsPerFrame) {
     physicsAccumulator_ -= kFixedStep;
     ++steps;
@@ -254,7 +254,8 @@ void Runtime::physicsSteps() {
     for (const WorldReport& r : reports_) {
       if (!r.receiver || !r.receiver->shown()) continue;
       // Copy: a handler may show objects (adding components is not allowed mid-step).
-      std::vector<Component*> receivers;
+      std::vector<Component*>& receivers = receivers_;
+      receivers.clear();
       for (auto& c : r.receiver->components()) receivers.push_back(c.get());
       for (Component* c : receivers) {
         if (!c->active() || !c->started_) continue;
@@ -279,18 +280,19 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
   width_ = nextWidth_;
   height_ = nextHeight_;
   makePasses();
-  std::vector<InputEvent> fed;
+  // The lists of a frame keep their storage from frame to frame: a steady frame allocates nothing.
+  bool fedAny = false;
   if (scene_) {
-    std::vector<Component*> feeders;
-    activeOfKind(feederKind_, feeders);
-    for (Component* c : feeders)
+    activeOfKind(feederKind_, feederComps_);
+    for (Component* c : feederComps_)
       if (c->started_) {
-        if (fed.empty()) fed = events;
+        if (!fedAny) fed_.assign(events.begin(), events.end());
+        fedAny = true;
         InputFeeder* feeder = feeders_[c];
-        guarded(c, "feedInput", [&] { feeder->feedInput(input_, fed); });
+        guarded(c, "feedInput", [&] { feeder->feedInput(input_, fed_); });
       }
   }
-  input_ = tracker_.advance(fed.empty() ? events : fed);
+  input_ = tracker_.advance(fedAny ? fed_ : events);
 
   // 2. Time.
   realDt_ = std::clamp(realDt, 0.0, kMaxRealStep);
@@ -317,7 +319,7 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
 
   // 5. Frame steps, in scene order, of the components active as the step begins: one shown during
   // it starts at once and takes its first step next frame.
-  std::vector<Component*> comps;
+  std::vector<Component*>& comps = frameComps_;
   activeNow(comps);
   for (Component* c : comps) {
     if (!c->active()) continue;  // switched off by an earlier step this frame
@@ -344,8 +346,11 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
 
 bool Runtime::runScreenLayers() {
   if (program_.screenLayers.empty() && layerFingers_.empty() && !layerMouse_) return false;
-  ScreenLayerTake take;
-  std::vector<ScreenLayer*> layers = program_.screenLayers;  // a layer may remove itself
+  ScreenLayerTake& take = layerTake_;
+  take.everything = take.mouse = take.holdScene = false;
+  take.fingers.clear();
+  std::vector<ScreenLayer*>& layers = layers_;  // a copy: a layer may remove itself
+  layers.assign(program_.screenLayers.begin(), program_.screenLayers.end());
   for (ScreenLayer* l : layers) {
     try {
       l->frame(input_, width_, height_, realDt_, take);
@@ -427,7 +432,7 @@ void Runtime::drawFrame(bool held) {
   FrameDrawStep step;
   step.drawn = rendering_;
   step.held = held;
-  std::vector<Component*> mine;
+  std::vector<Component*>& mine = drawComps_;
   for (size_t i = 0; i < passes_.size(); ++i) {
     activeOfKind(1u << i, mine);
     passes_[i]->run(step, mine);

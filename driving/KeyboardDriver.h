@@ -1,3 +1,4 @@
+// Desktop keys on the on-screen driving controls, each as a finger on its button.
 // Desktop keys on the on-screen driving controls: each key puts a finger of its own on the very
 // button it stands for, so the buttons, the wheel and the controller work as with a real touch.
 #pragma once
@@ -14,10 +15,12 @@ namespace zb {
 
 class MobileCarController;
 class OverlayImage;
+class SteerButtons;
 class kontrolmobile;
 
 // Up/W hold the throttle, Down/S the brake, Space the handbrake; E/PageUp and Q/PageDown tap a
-// gear up and down; Left/A and Right/D grab the wheel and circle it, letting go on release.
+// gear up and down; Left/A and Right/D grab the wheel and circle it, letting go on release, or
+// hold the steering buttons when those stand in the wheel's place.
 class KeyboardDriver : public Component, public InputFeeder {
   ZB_COMPONENT(KeyboardDriver)
  public:
@@ -28,9 +31,12 @@ class KeyboardDriver : public Component, public InputFeeder {
   static constexpr int kGearUpFinger = 103;
   static constexpr int kGearDownFinger = 104;
   static constexpr int kWheelFinger = 105;
+  static constexpr int kSteerLeftFinger = 106;
+  static constexpr int kSteerRightFinger = 107;
 
   MobileCarController* controller = nullptr;  // whose buttons the keys press
   kontrolmobile* wheel = nullptr;
+  SteerButtons* steerButtons = nullptr;
   float steerSpeed = 400;  // degrees per second the wheel finger circles
 
   void describe(Fields& f) override;

@@ -4,6 +4,9 @@
 #include "driving/ImageHalf.h"
 #include "driving/KeyboardDriver.h"
 #include "driving/MobileCarController.h"
+#include "driving/SteerButtons.h"
+#include "driving/SteeringSwitch.h"
+#include "driving/TiltSteer.h"
 #include "driving/elfreni.h"
 #include "driving/kontrolmobile.h"
 #include "platform/runtime/registry.h"
@@ -17,6 +20,9 @@ void registerDrivingComponents(Registry& r) {
   r.add<DashBoard>();
   r.add<KeyboardDriver>();
   r.add<ImageHalf>();
+  r.add<SteerButtons>();
+  r.add<TiltSteer>();
+  r.add<SteeringSwitch>();
 }
 
 }  // namespace zb

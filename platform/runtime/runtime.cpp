@@ -7,6 +7,7 @@
 #include "platform/input/input_feeder.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/picture.h"
+#include "platform/runtime/scene_replay.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/screen_layer.h"
 #include "platform/runtime/world.h"
@@ -81,7 +82,13 @@ void Runtime::startScene(std::unique_ptr<Scene> next, const std::string& name) {
   if (program_.pictures) program_.pictures->releaseUnused();
   if (program_.physicsFactory) scene_->setPhysics(program_.physicsFactory(*scene_));
   physicsAccumulator_ = 0;
+  SceneReplay& replay = sceneReplay(program_);
+  replay.playing = !replay.next.empty() && replay.next == name;
+  replay.next.clear();
+  replay.played = 0;
+  if (!replay.playing) replay.steps.clear();
   pendingStarts_ = true;
+  for (auto& p : passes_) p->sceneStarted();
   log("scene: " + name);
 }
 
@@ -303,6 +310,15 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
   // screen covers it: no game time, no steps, starts, tasks or scene change; only drawing.
   bool held = runScreenLayers();
   if (held) dt_ = 0;
+  if (dt_ > 0) {
+    // A replay runs on the attempt's steps; anything else is kept for a replay of it.
+    SceneReplay& replay = sceneReplay(program_);
+    if (replay.playing) {
+      if (replay.played < replay.steps.size()) dt_ = replay.steps[replay.played++];
+    } else if (replay.steps.size() < SceneReplay::kMaxFrames) {
+      replay.steps.push_back(dt_);
+    }
+  }
   time_ += dt_;
   if (!scene_) return;
   if (held) {

@@ -10,8 +10,10 @@
 #include "platform/window/frame_pacer.h"
 #include "platform/window/sdl_app_events.h"
 #include "platform/window/frontend.h"
+#include "platform/window/sdl_asset_reader.h"
 #include "platform/window/sdl_gl_window.h"
 #include "platform/window/sdl_input_mapper.h"
+#include "platform/window/sdl_sensor.h"
 
 namespace zb {
 
@@ -61,6 +63,8 @@ class WindowFrontend : public Frontend {
         mapper_.map(e, out);
       }
     }
+    // The phone's tilt, for tilt steering.
+    accel_.poll(out);
     // Checked every frame rather than trusted to events: a move to a screen of another density
     // changes the pixels without a size event.
     int pw = pixelW_, ph = pixelH_;
@@ -161,6 +165,7 @@ class WindowFrontend : public Frontend {
   std::unique_ptr<SdlGlWindow> win_;
   std::unique_ptr<Graphics> gfx_;
   SdlInputMapper mapper_;
+  SdlAccelerometer accel_;
   FramePacer pacer_;
   int pixelW_ = 1, pixelH_ = 1;
   bool textInput_ = false;
@@ -203,6 +208,7 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log,
   double interval = o.uncapped ? 0.0 : vsync ? kVsyncFloor : kFallbackInterval;
   GlGraphicsOptions go;
   go.assetDir = resolveAssetDir(o.assetDir);
+  go.assets = o.assets ? o.assets : &sdlAssets();
   go.gles = win->gles();
   go.shadowMapSize = o.shadowMapSize;
   go.presentToWindow = true;

@@ -37,7 +37,7 @@ const std::set<std::string> kShowOnly = {"home_bg",    "timer_bg",    "result_pa
 // What the GUI pass draws that takes a touch, by element name (the rest only shows).
 bool isGuiControl(const std::string& element) {
   return element.rfind("button", 0) == 0 || element.rfind("textField", 0) == 0 || element == "resume" ||
-         element == "restart" || element == "mainMenu" || element == "wheel";
+         element == "restart" || element == "mainMenu" || element == "settings" || element == "wheel";
 }
 
 struct Item {
@@ -147,8 +147,8 @@ TEST(ScreenLayout, EveryShippedScreenAtEverySize) {
 }
 
 TEST(ScreenLayout, LevelPausedWonOutOfTimeAndCrashed) {
-  enum class Way { paused, won, timeOut, crashed };
-  for (Way way : {Way::paused, Way::won, Way::timeOut, Way::crashed}) {
+  enum class Way { paused, settings, won, timeOut, crashed };
+  for (Way way : {Way::paused, Way::settings, Way::won, Way::timeOut, Way::crashed}) {
     for (auto [W, H] : kScreens) {
       SCOPED_TRACE(std::to_string(static_cast<int>(way)) + " at " + sizeName(W, H));
       Screen s(W, H);
@@ -158,6 +158,11 @@ TEST(ScreenLayout, LevelPausedWonOutOfTimeAndCrashed) {
         s.g.tapImage("UI/Pause");
         s.g.frames(2);
         EXPECT_FALSE(s.g.runtime->scene()->find("UI/Controls")->shownSelf()) << "the controls wait under the menu";
+      } else if (way == Way::settings) {
+        s.g.tapImage("UI/Pause");
+        s.g.frames(2);
+        s.g.runtime->scene()->find("UI/Settings")->setShown(true);
+        s.g.frames(2);
       } else {
         ASSERT_TRUE(s.level());
         if (way == Way::won) s.level()->Win();
@@ -168,6 +173,49 @@ TEST(ScreenLayout, LevelPausedWonOutOfTimeAndCrashed) {
       }
       for (const std::string& f : s.faults()) ADD_FAILURE() << f;
     }
+  }
+}
+
+TEST(ScreenLayout, ButtonAndTiltSteeringInTheWheelsPlace) {
+  for (const char* steering : {"buttons", "tilt"}) {
+    for (auto [W, H] : kScreens) {
+      SCOPED_TRACE(std::string(steering) + " at " + sizeName(W, H));
+      Screen s(W, H);
+      s.g.memoryPrefs.setString("steering", steering);
+      ASSERT_TRUE(s.g.load("level_1"));
+      InputEvent upright;
+      upright.type = InputEvent::Accel;
+      upright.accel = {0, 9.81f, 0};
+      s.g.frame({upright});
+      s.g.frames(10);
+      std::string shown = std::string("UI/Controls/") + (steering[0] == 'b' ? "SteerButtons/Left" : "Tilt/tiltWheel");
+      bool found = false;
+      for (const OverlayDumpLine& l : s.g.runtime->dumpOverlays()) {
+        EXPECT_NE(l.path, "UI/Controls/Wheel/wheel") << "the wheel gives way";
+        found = found || l.path == shown;
+      }
+      EXPECT_TRUE(found) << shown;
+      for (const std::string& f : s.faults()) ADD_FAILURE() << f;
+    }
+  }
+}
+
+TEST(ScreenLayout, ReplayButtonAndTheReplayItPlays) {
+  for (auto [W, H] : kScreens) {
+    SCOPED_TRACE(sizeName(W, H));
+    Screen s(W, H);
+    ASSERT_TRUE(s.g.load("level_1"));
+    s.g.frames(30);
+    s.level()->GameOver("Time Out!");
+    s.g.frames(5);
+    bool offered = false;
+    for (const OverlayDumpLine& l : s.g.runtime->dumpOverlays()) offered = offered || l.path == "UI/Results/Watch";
+    EXPECT_TRUE(offered) << "the result panel offers the replay";
+    for (const std::string& f : s.faults()) ADD_FAILURE() << f;
+    s.g.tapImage("UI/Results/Watch");
+    s.g.frames(10);
+    ASSERT_TRUE(s.g.runtime->scene()->find("UI/ReplayBar")->shownSelf()) << "the replay plays";
+    for (const std::string& f : s.faults()) ADD_FAILURE() << f;
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -60,7 +61,7 @@ class Gui {
   // What the last pass drew, in drawing order (kept after takeDraws until the next frame).
   const std::vector<GuiDumpLine>& lastDump() const { return dump_; }
   // Names the next drawn element in the dump; unnamed ones are called by their kind and number.
-  void name(std::string elementName) { elementName_ = std::move(elementName); }
+  void name(std::string_view elementName) { elementName_.assign(elementName); }
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -40,14 +40,14 @@ void uploadLevels(const uint8_t* rgba, int w, int h, const std::vector<std::vect
 
 }  // namespace
 
-GLuint uploadRgbaTexture(const uint8_t* rgba, int width, int height, bool mipmaps, bool repeat) {
+GLuint uploadRgbaTexture(const uint8_t* rgba, int width, int height, bool mipmaps, bool repeat,
+                         std::vector<std::vector<uint8_t>>* scratch) {
   GLuint t = 0;
   gl::GenTextures(1, &t);
   gl::BindTexture(GL_TEXTURE_2D, t);
-  std::vector<std::vector<uint8_t>> mips;
-  if (mipmaps)
-    mips = mipChain(std::vector<uint8_t>(rgba, rgba + static_cast<size_t>(width) * static_cast<size_t>(height) * 4), width,
-                    height);
+  std::vector<std::vector<uint8_t>> own;
+  std::vector<std::vector<uint8_t>>& mips = scratch ? *scratch : own;
+  if (mipmaps) mipChainInto(rgba, width, height, mips);
   uploadLevels(rgba, width, height, mipmaps ? &mips : nullptr);
   setSampling(mipmaps, repeat, levelCount(width, height));
   return t;

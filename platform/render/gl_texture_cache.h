@@ -64,7 +64,9 @@ class GlTextureCache {
 void returnFreedMemory();
 
 // Makes an RGBA8 texture from top-row-first pixels (row 0 of the texture is the top row), its
-// mipmaps made on the CPU when asked for.
-GLuint uploadRgbaTexture(const uint8_t* rgba, int width, int height, bool mipmaps, bool repeat);
+// mipmaps made on the CPU when asked for (in `scratch` where given, which keeps its storage for
+// the next one).
+GLuint uploadRgbaTexture(const uint8_t* rgba, int width, int height, bool mipmaps, bool repeat,
+                         std::vector<std::vector<uint8_t>>* scratch = nullptr);
 
 }  // namespace zb

@@ -86,7 +86,10 @@ void Runtime::startScene(std::unique_ptr<Scene> next, const std::string& name) {
   replay.playing = !replay.next.empty() && replay.next == name;
   replay.next.clear();
   replay.played = 0;
-  if (!replay.playing) replay.steps.clear();
+  if (!replay.playing) {
+    replay.steps.clear();
+    replay.steps.reserve(60 * 60);  // the first minute records without growing
+  }
   pendingStarts_ = true;
   for (auto& p : passes_) p->sceneStarted();
   log("scene: " + name);

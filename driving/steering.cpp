@@ -6,16 +6,18 @@
 
 #include "platform/prefs/prefs.h"
 #include "platform/runtime/program.h"
+#include "settings/game_settings.h"
 
 namespace zb {
 
 SteeringChoice steeringChoice(Program& p) {
   SteeringChoice c;
   if (!p.prefs) return c;
-  std::string mode = p.prefs->getString("steering", "wheel");
-  if (mode == "buttons") c.mode = SteeringMode::buttons;
-  else if (mode == "tilt") c.mode = SteeringMode::tilt;
-  c.sensitivity = std::clamp(static_cast<int>(p.prefs->getInt("sensitivity", 5)), 1, 10);
+  // Read where every setting is read, so the screen, the store and the controls agree.
+  const GameSettings s = GameSettings::load(*p.prefs);
+  if (s.steering == GameSettings::Steering::buttons) c.mode = SteeringMode::buttons;
+  else if (s.steering == GameSettings::Steering::tilt) c.mode = SteeringMode::tilt;
+  c.sensitivity = s.sensitivity;
   return c;
 }
 

@@ -13,8 +13,8 @@ struct SteeringChoice {
   int sensitivity = 5;  // 1 (gentle) .. 10 (quick); 5 is the wheel as it always was
 };
 
-// The player's choice as the preference store holds it now; unknown or missing values read as
-// the defaults, a sensitivity outside 1..10 as the nearest end.
+// The player's choice as the preference store holds it now (through GameSettings); unknown,
+// missing or out-of-range values read as the defaults.
 SteeringChoice steeringChoice(Program& p);
 
 // How many times faster than at the middle sensitivity the wheel and the buttons turn: exactly 1

@@ -7,7 +7,7 @@ each colour also as it looks lit, face by face (tops in the sun, the four sides,
 a little hazed by the distance they stand at; the far ground beyond the yard is a picture of its
 own that fades into the haze. Lit models painted from the palette use its plain colours. Everything below a truck's height stands outside
 the 120 x 120 ground of the levels and their kerbs (|x| or |z| beyond 63), where the truck never
-drives, and nothing here has a collider. The sky is a band round the yard from below the horizon to 10 degrees up, a thin closed
+drives, and nothing here has a collider. The sky is a band round the yard from below the horizon to 7 degrees up, a thin closed
 shell whose inner side faces the yard, mapped onto the sky picture (assets/art/sky.svg, also
 written here): the haze, a far skyline, low clouds and the blue rising to the camera's clear
 colour, which is the sky above it. Every pixel of sky the band covers costs a texture read, the
@@ -128,8 +128,8 @@ SKY_RADIUS = 400.0
 SKY_HAZE = "#C9D8E3"   # the horizon, and the haze the land fades into
 SKY_LOW = "#A6C4E4"
 SKY_TOP = "#739ED9"    # the game camera's clear colour: the sky above the band
-SKY_BANDS = [(-12.0, 0.0), (0.0, 0.08), (10.0, 1.0)]  # (elevation, v)
-SKY_TOP_ELEVATION = 10.0
+SKY_BANDS = [(-12.0, 0.0), (0.0, 0.1), (7.0, 1.0)]  # (elevation, v)
+SKY_TOP_ELEVATION = 7.0
 SKY_REPEAT = 2  # the picture goes round the band twice
 
 
@@ -153,7 +153,7 @@ def sky_svg():
            " clouds; it wraps left to right (written by tools/modelgen/scenery.py). -->",
            "<defs>",
            '<linearGradient id="air" x1="0" y1="0" x2="0" y2="1">']
-    for e, colour in [(10, SKY_TOP), (5, SKY_LOW), (1.5, "#BBD0E6"), (0, SKY_HAZE)]:
+    for e, colour in [(7, SKY_TOP), (3.5, SKY_LOW), (1.2, "#BBD0E6"), (0, SKY_HAZE)]:
         out.append('<stop offset="%.4f" stop-color="%s"/>' % (sky_row(e) / SKY_H, colour))
     out += ["</linearGradient>",
             '<filter id="soft" x="-20%" y="-40%" width="140%" height="180%">'
@@ -196,9 +196,9 @@ def sky_svg():
     # look round from the yard.
     for _ in range(10):
         cx = rnd.uniform(0, SKY_W)
-        e = rnd.uniform(3.0, 5.5)
+        e = rnd.uniform(2.6, 4.2)
         cy = sky_row(e)
-        size = rnd.uniform(7, 16)
+        size = rnd.uniform(6, 13)
         tall = (sky_row(e - 1) - sky_row(e)) / (SKY_W * SKY_REPEAT / 360.0)
         for at in wrapped(cx, size * 1.6):
             out.append('<g filter="url(#soft)">')
@@ -220,7 +220,7 @@ def sky_dome():
               "(v follows the elevation, the picture goes round twice). Drawn unlit, without\n"
               "shadows; above it the camera's clear colour is the sky.\n"
               "Origin: the middle of the yard, on the ground." % (SKY_RADIUS, SKY_TOP_ELEVATION))
-    rings = [-12, -4, 0, 1, 2, 3, 4.5, 6, 8, SKY_TOP_ELEVATION]
+    rings = [-12, -4, 0, 1, 2, 3, 4.5, SKY_TOP_ELEVATION]
     sides = 24
     thick = 1.0
 
@@ -496,7 +496,12 @@ def harbour():
                 if q == 2 and abs(x) < 14:
                     continue
                 h = 1 + (row * 3 + k * 5 + q) % 3
-                container(t, x, z, True, [colours[(row + k + j + q) % 8] for j in range(h)], high=h)
+                # the rows behind the first show only their tops and ends: one box a stack
+                if row == 0:
+                    container(t, x, z, True, [colours[(row + k + j + q) % 8] for j in range(h)], high=h)
+                else:
+                    paint(t, colours[(row + k + q) % 8])
+                    box(t, (x - 6.0, 0.0, z - 1.22), (x + 6.0, h * 2.6 - 0.05, z + 1.22))
     # left: the transit shed
     t = Turned(m, 3)
     shed(t, -50, 102, 50, 124, 10, "cream", "roof_grey", doors=8)

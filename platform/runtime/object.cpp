@@ -28,14 +28,22 @@ void SceneObject::appendPath(std::string& out) const {
 }
 
 bool SceneObject::shown() const {
-  for (const SceneObject* o = this; o; o = o->parent_)
-    if (!o->shown_) return false;
-  return true;
+  // Asked of every component several times a frame; the answer holds until the scene shows or
+  // hides something.
+  if (scene_ && shownKeptAt_ == scene_->shownVersion()) return shownKept_;
+  bool on = true;
+  for (const SceneObject* o = this; o && on; o = o->parent_) on = o->shown_;
+  if (scene_) {
+    shownKept_ = on;
+    shownKeptAt_ = scene_->shownVersion();
+  }
+  return on;
 }
 
 void SceneObject::setShown(bool on) {
   if (shown_ == on) return;
   shown_ = on;
+  if (scene_) scene_->noteShownChanged();
   // Either way the loop looks again: switched on starts, switched off hears disabled().
   if (runtime_) runtime_->noteShown(*this);
 }
@@ -89,6 +97,7 @@ Component* SceneObject::addComponent(std::unique_ptr<Component> c) {
 
 void SceneObject::attach(Scene* scene, Runtime* rt) {
   scene_ = scene;
+  shownKeptAt_ = 0;  // kept against another scene's count, or under another parent
   runtime_ = rt;
   for (auto& c : components_) c->runtime_ = rt;
   for (auto& ch : children_) ch->attach(scene, rt);

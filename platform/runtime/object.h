@@ -106,6 +106,8 @@ class SceneObject {
   void attach(Scene* scene, Runtime* rt);
   std::string name_;
   bool shown_ = true;
+  mutable bool shownKept_ = false;           // shown(), as of the scene's shownVersion_
+  mutable unsigned long shownKeptAt_ = 0;  // 0: not kept
   SceneObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
   Runtime* runtime_ = nullptr;

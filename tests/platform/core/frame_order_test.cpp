@@ -353,3 +353,30 @@ TEST_F(FrameOrder, SwitchingOffAnObjectOrComponentTellsItWithinTheFrame) {
   g.frame();
   EXPECT_EQ(freer->disabledCalls, 2);
 }
+
+// Objects keep whether they are shown between shows and hides; every change above them, and a
+// child added under a hidden parent, still tells.
+TEST_F(FrameOrder, ShownFollowsEveryShowAndHideAbove) {
+  g.writeScene("a", "[[object]]\nname = \"A\"\n[[object]]\nname = \"B\"\nparent = \"A\"\n"
+                    "[[object]]\nname = \"C\"\nparent = \"A/B\"\n");
+  ASSERT_TRUE(g.load("a"));
+  g.frame();
+  SceneObject& a = *g.runtime->scene()->find("A");
+  SceneObject& b = *a.find("B");
+  SceneObject& c = *b.find("C");
+  EXPECT_TRUE(c.shown());
+  EXPECT_TRUE(c.shown()) << "asked again, kept";
+  a.setShown(false);
+  EXPECT_FALSE(c.shown());
+  EXPECT_FALSE(b.shown());
+  a.setShown(true);
+  EXPECT_TRUE(c.shown());
+  b.setShown(false);
+  EXPECT_TRUE(a.shown());
+  EXPECT_FALSE(c.shown());
+  SceneObject* d = b.addChild("D");
+  EXPECT_FALSE(d->shown()) << "added under a hidden parent";
+  b.setShown(true);
+  EXPECT_TRUE(d->shown());
+  EXPECT_TRUE(c.shown());
+}

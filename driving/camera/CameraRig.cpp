@@ -6,8 +6,10 @@
 #include "platform/render/render_components.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/scene_replay.h"
+#include "platform/prefs/prefs.h"
 #include "platform/runtime/scene.h"
+#include "platform/runtime/scene_replay.h"
+#include "settings/game_settings.h"
 
 namespace {
 constexpr float kBackingSpeed = 0.3f;   // m/s backwards that counts as backing up
@@ -41,7 +43,14 @@ void CameraRig::describe(Fields& f) {
 }
 
 void CameraRig::start() {
-  // A replay is watched from behind the truck; the camera button still switches the view.
+  // The player's chosen view, once they have chosen one; until then the scene's.
+  if (Prefs* prefs = program().prefs; prefs && prefs->hasKey(settings_key::camera)) {
+    const std::string view = GameSettings::load(*prefs).camera;
+    for (int m = 0; m < kModeCount; ++m)
+      if (view == kCameraViews[m]) mode = static_cast<Mode>(m);
+  }
+  // A replay is watched from behind the truck, whatever the chosen view; the camera button still
+  // switches it.
   if (sceneReplay(program()).playing) mode = Mode::chase;
   shows_.clear();
   Scene* s = object().scene();

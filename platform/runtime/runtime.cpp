@@ -84,6 +84,7 @@ void Runtime::startScene(std::unique_ptr<Scene> next, const std::string& name) {
   replay.played = 0;
   if (!replay.playing) replay.steps.clear();
   pendingStarts_ = true;
+  for (auto& p : passes_) p->sceneStarted();
   log("scene: " + name);
 }
 

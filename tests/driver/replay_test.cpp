@@ -108,6 +108,7 @@ TEST(WatchTheRun, TheReplayIsTheRunFrameForFrameAndEndsOnItsResult) {
   EXPECT_TRUE(again.shown("UI/ReplayBar"));
   EXPECT_TRUE(again.shown("UI/CameraButton")) << "the view can be switched while watching";
   EXPECT_FALSE(again.shown("UI/Controls"));
+  EXPECT_TRUE(again.shown("Truck/Body/Dashboard")) << "the attempt's speed and gear show";
   EXPECT_EQ(again.rows, std::vector<std::string>(run.rows.begin(), run.rows.begin() + 200));
   Vec2 leave = g.centreOf("UI/ReplayBar/Leave");
   g.frame({fingerDown(0, leave.x, leave.y)});

@@ -1,7 +1,7 @@
-// Button steering: two large buttons in the wheel's place that turn the wheels while held.
-// Holding one turns the wheels toward its side at the rate the sensitivity sets; letting go
-// returns them to straight as the wheel does. The angle goes out as the wheel's does, the text of
-// `kol`.
+// Button steering: two large left and right buttons in the wheel's place.
+// Button steering: two large buttons in the wheel's place. Holding one turns the wheels toward
+// its side at the rate the sensitivity sets; letting go returns them to straight as the wheel
+// does. The angle goes out as the wheel's does, the text of `kol`.
 #pragma once
 
 #include "platform/runtime/component.h"

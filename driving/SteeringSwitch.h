@@ -1,5 +1,6 @@
 // Shows the steering control the player picked and hides the others.
-// The wheel, the two buttons or tilt, at once when the choice changes. Tilt on a device that has sent no accelerometer
+// Shows the steering control the player picked (the wheel, the two buttons or tilt) and hides the
+// others, at once when the choice changes. Tilt on a device that has sent no accelerometer
 // reading shows the wheel, so the truck can always be steered.
 #pragma once
 

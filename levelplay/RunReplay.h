@@ -1,6 +1,6 @@
-// Watching the run: the replay of the attempt just made, and the way back to its result.
-// The result panel's replay button loads the level again, its truck playing back the attempt's
-// inputs step by step from the chase camera (the camera button switches the
+// The replay of the attempt just made, from the result panel and back to it.
+// Watching the run: the result panel's replay button loads the level again, its truck playing
+// back the attempt's inputs step by step from the chase camera (the camera button switches the
 // view); the replay bar's button, or the end of the attempt, brings back the result panel with
 // the attempt's own result. Nothing is written or shown again: no record, no advert.
 #pragma once

@@ -7,8 +7,8 @@
 #include "platform/runtime/object.h"
 #include "platform/runtime/runtime.h"
 #include "platform/prefs/prefs.h"
-#include "platform/runtime/scene.h"
 #include "platform/runtime/scene_replay.h"
+#include "platform/runtime/scene.h"
 #include "settings/game_settings.h"
 
 namespace {
@@ -49,8 +49,7 @@ void CameraRig::start() {
     for (int m = 0; m < kModeCount; ++m)
       if (view == kCameraViews[m]) mode = static_cast<Mode>(m);
   }
-  // A replay is watched from behind the truck, whatever the chosen view; the camera button still
-  // switches it.
+  // A replay is watched from behind the truck; the camera button still switches the view.
   if (sceneReplay(program()).playing) mode = Mode::chase;
   shows_.clear();
   Scene* s = object().scene();

@@ -108,7 +108,10 @@ void KeyboardDriver::steer(int direction, const InputState& previous, std::vecto
 
 void KeyboardDriver::feedInput(const InputState& previous, std::vector<InputEvent>& events) {
   // Which keys are down after this frame's events, and which went down in them.
-  std::set<std::string> held = previous.keysHeld, pressed;
+  std::set<std::string>& held = held_;
+  std::set<std::string>& pressed = pressed_;
+  held = previous.keysHeld;  // reuses the set's nodes
+  pressed.clear();
   for (const InputEvent& e : events) {
     if (e.type == InputEvent::KeyDown) {
       if (!held.count(e.key)) pressed.insert(e.key);

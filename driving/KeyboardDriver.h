@@ -53,6 +53,8 @@ class KeyboardDriver : public Component, public InputFeeder {
   void steer(int direction, const InputState& previous, std::vector<InputEvent>& events);
   bool onOtherControl(Vec2 p, const OverlayImage* target) const;
 
+  // This frame's keys down and keys pressed, kept so that a steady frame allocates nothing.
+  std::set<std::string> held_, pressed_;
   bool steering_ = false;  // the wheel finger is ours and circling
   float fingerAngle_ = 0;  // its direction from the wheel's centre, degrees counter-clockwise from up
 };

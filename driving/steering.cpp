@@ -10,7 +10,8 @@ namespace zb {
 SteeringChoice steeringChoice(Program& p) {
   SteeringChoice c;
   if (!p.prefs) return c;
-  GameSettings s = GameSettings::load(*p.prefs);
+  // Read where every setting is read, so the screen, the store and the controls agree.
+  const GameSettings s = GameSettings::load(*p.prefs);
   c.mode = s.steering;
   c.sensitivity = s.sensitivity;
   return c;

@@ -15,7 +15,8 @@ struct SteeringChoice {
   int sensitivity = 5;  // 1 (gentle) .. 10 (quick); 5 is the wheel as it always was
 };
 
-// The player's choice as the settings hold it now (the defaults without a store).
+// The player's choice as the preference store holds it now (through GameSettings); unknown,
+// missing or out-of-range values read as the defaults, and so does a program without a store.
 SteeringChoice steeringChoice(Program& p);
 
 // How many times faster than at the middle sensitivity the wheel and the buttons turn: exactly 1

@@ -112,7 +112,9 @@ void GlEffects::apply(const GlProgram& program, const Material& material, const 
     gl::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     gl::BindTexture(GL_TEXTURE_2D, in.texture);
     gl::Uniform1i(u->location, unit);
-    setVector(name + "_TexelSize", {1.f / static_cast<float>(in.width), 1.f / static_cast<float>(in.height),
+    texelName_.assign(name);
+    texelName_ += "_TexelSize";
+    setVector(texelName_, {1.f / static_cast<float>(in.width), 1.f / static_cast<float>(in.height),
                                     static_cast<float>(in.width), static_cast<float>(in.height)});
     ++unit;
   }

@@ -50,6 +50,7 @@ class GlEffects {
   bool vertexRead_ = false;
   std::map<std::string, std::unique_ptr<GlProgram>, std::less<>> variants_;  // null: failed, already logged
   std::string key_;  // reused: looking a variant up allocates nothing
+  mutable std::string texelName_;  // reused: naming a texture's texel size allocates nothing
   std::map<std::string, Vec4> globals_;
 };
 

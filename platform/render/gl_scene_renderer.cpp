@@ -186,6 +186,7 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
 
   opaque_.clear();
   transparent_.clear();
+  meshes_.sweepDynamic();
   const GlMesh* quad = meshes_.get("quad");
   for (const RenderItem& item : scene.items) {
     Draw d;
@@ -203,8 +204,8 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
       d.color = item.material.color;
       d.unlit = true;
     } else {
-      d.mesh = meshes_.get(item.mesh);
-      if (!d.mesh) continue;
+      d.mesh = item.dynamic ? meshes_.dynamic(*item.dynamic) : meshes_.get(item.mesh);
+      if (!d.mesh || d.mesh->indexCount == 0) continue;
       d.model = item.world;
       d.texture = textures_.get(item.material.texture);
       if (!d.texture) d.texture = textures_.white();
@@ -260,12 +261,23 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
   gl::BindTexture(GL_TEXTURE_2D, shadowsOn ? shadowTex_ : 0);
 
   // Opaque lit items first, then unlit ones: fewer program switches, same picture.
-  std::stable_partition(opaque_.begin(), opaque_.end(), [](const Draw& d) { return !d.unlit; });
+  // Both keep their order within each kind, without the buffer a stable partition or sort would
+  // allocate every frame: the unlit few go through a kept list, the transparent few are sorted by
+  // insertion (back to front, equal depths in scene order).
+  static thread_local std::vector<Draw> unlit;
+  unlit.clear();
+  for (const Draw& d : opaque_)
+    if (d.unlit) unlit.push_back(d);
+  if (!unlit.empty()) {
+    opaque_.erase(std::remove_if(opaque_.begin(), opaque_.end(), [](const Draw& d) { return d.unlit; }), opaque_.end());
+    opaque_.insert(opaque_.end(), unlit.begin(), unlit.end());
+  }
   drawItems(opaque_, litProgram);
 
   if (!transparent_.empty()) {
-    std::stable_sort(transparent_.begin(), transparent_.end(),
-                     [](const Draw& a, const Draw& b) { return a.sortDepth > b.sortDepth; });
+    for (size_t i = 1; i < transparent_.size(); ++i)
+      for (size_t j = i; j > 0 && transparent_[j - 1].sortDepth < transparent_[j].sortDepth; --j)
+        std::swap(transparent_[j - 1], transparent_[j]);
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);

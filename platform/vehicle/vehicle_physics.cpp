@@ -20,6 +20,7 @@
 namespace zb {
 
 namespace {
+constexpr size_t kReplayStepsAtOnce = 50 * 60;
 constexpr float kPedal = 0.01f;
 constexpr float kAutoShiftPause = 0.6f;  // s after a shift before the automatic box shifts again
 constexpr float kClutchCloseTime = 0.25f;  // s for the automatic clutch to close fully
@@ -154,6 +155,7 @@ void VehiclePhysics::start() {
       recording_ = true;
       r.scene = scene;
       r.steps.clear();
+      r.steps.reserve(kReplayStepsAtOnce);  // the first minute records without growing
       r.limit = DriveReplay::kMaxSteps;
     }
   }
@@ -186,10 +188,12 @@ void VehiclePhysics::frame() {
     }
   }
   polled_ = in;
-  if (!drivetrain_->changingGear && in.targetGear != drivetrain_->gear &&
-      acceptsGearTarget(gearboxOf(*drivetrain_), in.targetGear, drivetrain_->autoClutch, drivetrain_->clutchPosition) &&
-      beginShift(in.targetGear))
-    shiftBegun_ = in.targetGear;
+  if (!drivetrain_->changingGear && in.targetGear != drivetrain_->gear) {
+    gearboxOf(*drivetrain_, gearbox_);
+    if (acceptsGearTarget(gearbox_, in.targetGear, drivetrain_->autoClutch, drivetrain_->clutchPosition) &&
+        beginShift(in.targetGear))
+      shiftBegun_ = in.targetGear;
+  }
 }
 
 bool VehiclePhysics::beginShift(int target) {
@@ -263,7 +267,8 @@ void VehiclePhysics::runGearbox(float velo, float throttleIn, float brakeIn, flo
     return;
   }
   sinceShift_ += dt;
-  const GearboxSettings box = gearboxOf(d);
+  gearboxOf(d, gearbox_);
+  const GearboxSettings& box = gearbox_;
   int reverse = autoReverseGear(box, d.gear, velo, throttleIn, brakeIn);
   if (reverse >= 0) {
     beginShift(reverse);

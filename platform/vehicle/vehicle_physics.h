@@ -10,6 +10,7 @@
 #include "platform/core/math.h"
 #include "platform/runtime/component.h"
 #include "platform/vehicle/axle.h"
+#include "platform/vehicle/gearbox.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/wheel_set.h"
 
@@ -107,6 +108,7 @@ class VehiclePhysics : public Component {
   float shiftTimer_ = 0;
   int shiftTarget_ = 0;
   float sinceShift_ = 10;
+  GearboxSettings gearbox_;  // the gearbox as the drivetrain has it, refreshed where it is read
   float clutch_ = 0;
   float tcsCut_ = 0;
   float sinceAbs_ = 10, sinceEsp_ = 10;

@@ -165,7 +165,7 @@ TEST(ParkingAids, ThePreferenceAtZeroTurnsEveryAidOff) {
   EXPECT_TRUE(l.aids->goalGlowing());
 }
 
-TEST(ParkingAids, WithATrailerCoupledTheLinesStartAtTheTrailersTail) {
+TEST(ParkingAids, WithATrailerCoupledTheLinesAndTheWarningFollowTheTrailer) {
   RecordingAudio audio;
   ShippedGame g;
   g.program.audio = &audio;
@@ -185,6 +185,10 @@ name = "Truck"
 include = "parts/trailer"
 name = "Trailer"
 position = [0, 0, 20]
+[[object]]
+include = "parts/props/cone"
+name = "ConeBehind"
+position = [0, 0, 13.9]
 [[object]]
 name = "Aids"
 [[object.component]]
@@ -222,4 +226,10 @@ goal = ""
   Vec2 end = aids->guideEnd() - aids->guideStart();
   Vec3 back = -trailer->forward();
   EXPECT_NEAR(end.x * back.x + end.y * back.z, 7.0f, 0.3f) << "and run straight back behind it";
+  // The cone behind the trailer is far from the truck, but the trailer's tail nears it.
+  Vec3 cone = s->find("ConeBehind/Cone")->worldPosition();
+  float tailGap = std::hypot(cone.x - tail.x, cone.z - tail.z) - 0.2f;
+  ASSERT_LT(tailGap, 1.0f);
+  EXPECT_TRUE(aids->warning());
+  EXPECT_NEAR(aids->nearestGap(), tailGap, 0.1f);
 }

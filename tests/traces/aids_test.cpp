@@ -127,6 +127,14 @@ TEST(ParkingAids, GuideLinesShowWhileReversingAndBendWithTheWheel) {
   EXPECT_GT(l.guideEndInTruck().x, 1.0f);
   const DynamicMesh& m = l.g.runtime->scene()->find("Traces/Aids")->get<DynamicMeshRenderer>()->mesh;
   expectFacing(m, [](Vec3) { return Vec3{0, 1, 0}; }, "the lines and their bars lie face up");
+  // Standing in reverse, the lines are not laid again frame after frame (only when the settling
+  // truck has moved a visible bit), so a still screen stays still.
+  l.g.frame({keyUp("Right"), keyUp("Down"), keyDown("Space")});
+  l.g.frames(90);
+  ASSERT_TRUE(l.aids->guidesShown());
+  uint64_t laid = m.version;
+  l.g.frames(60);
+  EXPECT_LE(m.version - laid, 3u);
 }
 
 TEST(ParkingAids, TheGoalGlowsOnlyWithTheTruckWhollyInside) {

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
-#include "platform/prefs/prefs.h"
 #include "platform/runtime/program.h"
 
 namespace zb {
@@ -12,15 +10,15 @@ namespace zb {
 SteeringChoice steeringChoice(Program& p) {
   SteeringChoice c;
   if (!p.prefs) return c;
-  std::string mode = p.prefs->getString("steering", "wheel");
-  if (mode == "buttons") c.mode = SteeringMode::buttons;
-  else if (mode == "tilt") c.mode = SteeringMode::tilt;
-  c.sensitivity = std::clamp(static_cast<int>(p.prefs->getInt("sensitivity", 5)), 1, 10);
+  // Read where every setting is read, so the screen, the store and the controls agree.
+  const GameSettings s = GameSettings::load(*p.prefs);
+  c.mode = s.steering;
+  c.sensitivity = s.sensitivity;
   return c;
 }
 
 float steeringRate(int sensitivity) {
-  int s = std::clamp(sensitivity, 1, 10);
+  int s = std::clamp(sensitivity, GameSettings::kMinSensitivity, GameSettings::kMaxSensitivity);
   return s == 5 ? 1.0f : std::exp2(static_cast<float>(s - 5) / 4.0f);
 }
 

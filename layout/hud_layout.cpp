@@ -122,6 +122,9 @@ HudLayout computeHud(int W, int H) {
   // The parking mark: a small square at the handbrake's upper left corner, just outside it.
   float m = std::round(fh / 14.0f);
   l.lamp = place({l.handbrake.x - m, l.handbrake.y + l.handbrake.height - m, m, m});
+  // Beside the clock (a tenth of the width, centred at the top), where the eye goes while parking.
+  float w = static_cast<float>(W), s = std::round(fh / 7.5f);
+  l.proximity = place({w * 0.5f + w / 20.0f + gap * 2, fh - s - gap, s, s});
   return l;
 }
 

@@ -11,6 +11,7 @@ namespace zb {
 // Screen pixels, origin bottom-left (the overlay images' rectangles with a bottom-left anchor).
 struct HudLayout {
   Rect gas, brake, gear, pause, camera, handbrake, wheel, lamp;
+  Rect proximity;  // the parking aids' obstacle warning: shows only, takes no touch
   // The steering that stands in the wheel's place when the player picks another: two buttons side
   // by side on the wheel's square, and the small wheel that shows the tilt in its lower-left corner.
   // Each lies within the wheel's square, so it is as clear of the other controls as the wheel.
@@ -20,7 +21,8 @@ struct HudLayout {
 // Each element starts where its role's rule puts it (the wheel: half the screen height, 8 pixels
 // from the left and bottom edges). An element that overlaps one placed before it, or reaches past
 // the screen, moves to the nearest free place inside the screen, a little apart from its
-// neighbours. Order: gas, brake, gear panel, pause, camera, handbrake, wheel, parking mark.
+// neighbours. Order: gas, brake, gear panel, pause, camera, handbrake, wheel, parking mark, and
+// last the obstacle warning, just right of the clock at the top.
 HudLayout hudLayout(int W, int H);
 
 // Moves `r` to the free place nearest to it: inside W x H and clear of every rectangle in `taken`

@@ -1,4 +1,5 @@
-// Colour x texture, Lambert + ambient + a small highlight, emission; the sun's shadow with PCF.
+// Colour x texture, Lambert + a sky-and-ground ambient + a small highlight, emission; the sun's
+// shadow with PCF.
 // Variants: ZB_UNLIT (colour x texture + emission, no light), ZB_SHADOWS (the sun's shadow map).
 // They are compile-time switches because software GL pays for a skipped branch anyway.
 in vec3 v_worldPos;
@@ -13,7 +14,8 @@ uniform vec2 u_texScale;
 #ifndef ZB_UNLIT
 uniform vec3 u_lightDir;    // towards the sun
 uniform vec3 u_lightColor;  // colour x intensity
-uniform vec3 u_ambient;
+uniform vec3 u_ambient;        // from the sky, on faces turned up
+uniform vec3 u_groundAmbient;  // off the ground, on faces turned down
 uniform vec3 u_cameraPos;
 #endif
 #if defined(ZB_SHADOWS) && !defined(ZB_UNLIT)
@@ -52,7 +54,8 @@ void main() {
 #endif
   vec3 h = normalize(u_lightDir + normalize(u_cameraPos - v_worldPos));
   float shine = ndl > 0.0 ? 0.15 * pow(max(dot(n, h), 0.0), 32.0) : 0.0;
-  vec3 rgb = albedo.rgb * (u_ambient + u_lightColor * (ndl * sun)) + u_lightColor * (shine * sun) + u_emission.rgb;
+  vec3 ambient = mix(u_groundAmbient, u_ambient, n.y * 0.5 + 0.5);
+  vec3 rgb = albedo.rgb * (ambient + u_lightColor * (ndl * sun)) + u_lightColor * (shine * sun) + u_emission.rgb;
 #endif
   fragColor = vec4(rgb, albedo.a);
 }

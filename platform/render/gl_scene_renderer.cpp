@@ -186,6 +186,7 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
 
   opaque_.clear();
   transparent_.clear();
+  meshes_.sweepDynamic();
   const GlMesh* quad = meshes_.get("quad");
   for (const RenderItem& item : scene.items) {
     Draw d;
@@ -203,8 +204,8 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
       d.color = item.material.color;
       d.unlit = true;
     } else {
-      d.mesh = meshes_.get(item.mesh);
-      if (!d.mesh) continue;
+      d.mesh = item.dynamic ? meshes_.dynamic(*item.dynamic) : meshes_.get(item.mesh);
+      if (!d.mesh || d.mesh->indexCount == 0) continue;
       d.model = item.world;
       d.texture = textures_.get(item.material.texture);
       if (!d.texture) d.texture = textures_.white();
@@ -249,6 +250,7 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
     p->setVec3("u_lightDir", toLight);
     p->setVec3("u_lightColor", Vec3{light.color.r, light.color.g, light.color.b} * gain);
     p->setVec3("u_ambient", {light.ambient.r, light.ambient.g, light.ambient.b});
+    p->setVec3("u_groundAmbient", {light.groundAmbient.r, light.groundAmbient.g, light.groundAmbient.b});
     p->setVec3("u_cameraPos", camPos);
     p->setFloat("u_shadowTexel", 1.f / static_cast<float>(std::max(settings_.shadowMapSize, 1)));
     p->setFloat("u_normalOffset", shadowsOn ? texelWorld * 1.5f : 0.f);

@@ -2,6 +2,7 @@
 // draws it; the headless backend without a GPU keeps only sizes, so effects still run in tests.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -23,8 +24,31 @@ struct MaterialDesc {
   bool transparent = false;  // drawn after the opaque pass, no depth write
 };
 
+// Vertex data that its owner rewrites while the scene plays (tyre marks, dust, guide lines). The
+// owner sizes the arrays once and bumps `version` after each change; the renderer keeps one set of
+// GPU buffers per mesh and refreshes them only when the version moved on, so a busy frame costs an
+// upload and no allocation. Only the first `indexCount` indices are drawn.
+struct DynamicMesh {
+  struct Vertex {  // the layout of every mesh the renderer draws
+    Vec3 position;
+    Vec3 normal{0, 1, 0};
+    Vec2 uv;  // (0, 0) is the picture's bottom-left corner
+  };
+  DynamicMesh();
+  DynamicMesh(const DynamicMesh&) = delete;
+  DynamicMesh& operator=(const DynamicMesh&) = delete;
+
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;
+  size_t indexCount = 0;
+  Vec3 boundsMin, boundsMax;  // of what is drawn, in the item's own space
+  uint64_t version = 0;
+  const uint64_t id;  // unique for the program's run, so the renderer never mistakes one for another
+};
+
 struct RenderItem {
   std::string mesh;  // "box", "cylinder", "plane", "sphere", "quad", or a model file name
+  const DynamicMesh* dynamic = nullptr;  // drawn instead of `mesh` when set
   Mat4 world;
   MaterialDesc material;
   bool castShadows = true;
@@ -45,7 +69,8 @@ struct LightDesc {
   Color color{1, 0.97f, 0.9f, 1};
   float intensity = 1;
   bool shadows = true;
-  Color ambient{0.35f, 0.38f, 0.45f, 1};
+  Color ambient{0.35f, 0.38f, 0.45f, 1};        // light from the sky, on faces turned up
+  Color groundAmbient{0.35f, 0.38f, 0.45f, 1};  // light off the ground, on faces turned down
 };
 
 struct RenderScene {

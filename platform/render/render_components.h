@@ -20,6 +20,21 @@ class MeshRenderer : public Component {
   void describe(Fields& f) override;
 };
 
+// A mesh that another component on the same object rewrites as the scene plays (tyre marks, dust,
+// guide lines), drawn with a material like a MeshRenderer's; its vertices are in the object's space.
+class DynamicMeshRenderer : public Component {
+  ZB_COMPONENT(DynamicMeshRenderer)
+ public:
+  Color color{1, 1, 1, 1};
+  PictureRef texture;
+  Color emission{0, 0, 0, 1};
+  bool unlit = false;
+  bool transparent = false;
+  bool castShadows = false;
+  DynamicMesh mesh;  // nothing is drawn while mesh.indexCount is 0
+  void describe(Fields& f) override;
+};
+
 // A text in the 3D scene (dashboard read-outs on board), on the object's local XY plane.
 class TextMesh : public Component {
   ZB_COMPONENT(TextMesh)
@@ -47,6 +62,8 @@ class Light : public Component {
   float intensity = 1;
   bool shadows = true;
   Color ambient{0.35f, 0.38f, 0.45f, 1};
+  // The ambient from below; left unset (alpha 0) the ambient is the same from every side.
+  Color groundAmbient{0, 0, 0, 0};
   void describe(Fields& f) override;  // direction: the object's forward (+z)
 };
 

@@ -18,7 +18,7 @@ class RenderPass : public FramePass {
   // The classes themselves: typeid compares across libraries, where the names' addresses may not.
   bool wants(const Component& c) const override {
     const std::type_info& t = typeid(c);
-    return t == typeid(MeshRenderer) || t == typeid(TextMesh) || t == typeid(Light) || t == typeid(Camera);
+    return t == typeid(MeshRenderer) || t == typeid(DynamicMeshRenderer) || t == typeid(TextMesh) || t == typeid(Light) || t == typeid(Camera);
   }
 
   void run(const FrameDrawStep& step, const std::vector<Component*>& mine) override {
@@ -62,12 +62,25 @@ class RenderPass : public FramePass {
         it.world = c->object().worldMatrix();
         it.material = {mr->color, mr->texture, mr->textureScale, mr->emission, mr->unlit, mr->transparent};
         it.castShadows = mr->castShadows;
+        it.dynamic = nullptr;
         it.text.clear();
         it.textSize = RenderItem{}.textSize;
+      } else if (type == typeid(DynamicMeshRenderer)) {
+        auto* dr = static_cast<DynamicMeshRenderer*>(c);
+        if (dr->mesh.indexCount == 0) continue;
+        RenderItem& it = next();
+        it.mesh.clear();
+        it.dynamic = &dr->mesh;
+        it.text.clear();
+        it.textSize = RenderItem{}.textSize;
+        it.world = c->object().worldMatrix();
+        it.material = {dr->color, dr->texture, {1, 1}, dr->emission, dr->unlit, dr->transparent};
+        it.castShadows = dr->castShadows;
       } else if (type == typeid(TextMesh)) {
         auto* tm = static_cast<TextMesh*>(c);
         RenderItem& it = next();
         it.mesh.clear();
+        it.dynamic = nullptr;
         it.world = c->object().worldMatrix();
         it.text = tm->text;
         it.textSize = tm->characterSize;
@@ -78,7 +91,8 @@ class RenderPass : public FramePass {
       } else if (type == typeid(Light) && !rs.hasLight) {
         auto* light = static_cast<Light*>(c);
         rs.hasLight = true;
-        rs.light = {light->object().forward(), light->color, light->intensity, light->shadows, light->ambient};
+        const Color below = light->groundAmbient.a > 0 ? light->groundAmbient : light->ambient;
+        rs.light = {light->object().forward(), light->color, light->intensity, light->shadows, light->ambient, below};
       }
     }
     rs.items.resize(count);

@@ -31,9 +31,13 @@ class WindowFrontend : public Frontend {
     // SDL starts text input with the video; the game asks for it only while a field is focused.
     SDL_StopTextInput();
     refreshSizes();
+    // Game controllers come and go as events (the ones plugged in at start arrive as added).
+    pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   }
 
   ~WindowFrontend() override {
+    mapper_.closePads();
+    if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     // The renderer's GL objects go before the context.
     win_->makeCurrent();
     gfx_.reset();
@@ -173,6 +177,7 @@ class WindowFrontend : public Frontend {
   bool focusIsLifecycle_;
   UrgentAppEvents urgent_;
   bool away_ = false;  // in the background, as last told to the game
+  bool pads_ = false;  // the controller subsystem is ours to end
 };
 
 }  // namespace

@@ -93,6 +93,16 @@ bool overlap(const Rect& a, const Rect& b) {
   return std::min(ax1, bx1) - std::max(ax0, bx0) > eps && std::min(ay1, by1) - std::max(ay0, by0) > eps;
 }
 
+// The first-time hint's hand and its press mark lie on the very controls they teach: they take no
+// touch and go at the first one. Its line of text must still keep off every control.
+bool pointsAtControls(const std::string& path) {
+  auto endsWith = [&](const char* tail) {
+    std::string t(tail);
+    return path.size() >= t.size() && path.compare(path.size() - t.size(), t.size(), t) == 0;
+  };
+  return endsWith("/hintHand") || endsWith("/hintPress");
+}
+
 // The faults on one screen, one line each.
 std::vector<std::string> layoutFaults(const std::vector<Item>& items, int W, int H) {
   std::vector<std::string> faults;
@@ -106,7 +116,8 @@ std::vector<std::string> layoutFaults(const std::vector<Item>& items, int W, int
       const Item& o = items[j];
       if (j == i || related(c.object, o.object) || !overlap(r, o.line.rect)) continue;
       if (o.control && j > i) faults.push_back(c.line.path + " overlaps " + o.line.path);
-      if (!o.control && j > i) faults.push_back(o.line.path + " is drawn over " + c.line.path);
+      if (!o.control && j > i && !pointsAtControls(o.line.path))
+        faults.push_back(o.line.path + " is drawn over " + c.line.path);
     }
   }
   return faults;

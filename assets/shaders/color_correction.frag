@@ -1,4 +1,5 @@
 // Colour correction: brightness and contrast around mid grey, a gamma curve, saturation, tint.
+// COLORCORRECTION_GAMMA applies the gamma curve; without it the curve is 1 and costs nothing.
 in vec2 v_uv;
 
 uniform sampler2D _MainTex;
@@ -13,7 +14,10 @@ out vec4 fragColor;
 void main() {
   vec3 c = texture(_MainTex, v_uv).rgb;
   c = (c - 0.5) * _Contrast + 0.5 + _Brightness;
-  c = pow(clamp(c, 0.0, 1.0), vec3(1.0 / max(_Gamma, 0.01)));
+  c = clamp(c, 0.0, 1.0);
+#ifdef COLORCORRECTION_GAMMA
+  c = pow(c, vec3(1.0 / max(_Gamma, 0.01)));
+#endif
   float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
   c = mix(vec3(luma), c, _Saturation) * _Tint.rgb;
   fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);

@@ -51,7 +51,9 @@ void main() {
   float sun = 1.0;
 #endif
   vec3 h = normalize(u_lightDir + normalize(u_cameraPos - v_worldPos));
-  float shine = ndl > 0.0 ? 0.15 * pow(max(dot(n, h), 0.0), 32.0) : 0.0;
+  // The highlight's power of 32 by five squarings: software GL pays dearly for pow().
+  float s1 = max(dot(n, h), 0.0), s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+  float shine = ndl > 0.0 ? 0.15 * (s16 * s16) : 0.0;
   vec3 rgb = albedo.rgb * (u_ambient + u_lightColor * (ndl * sun)) + u_lightColor * (shine * sun) + u_emission.rgb;
 #endif
   fragColor = vec4(rgb, albedo.a);

@@ -274,6 +274,8 @@ class GlGraphics : public Graphics {
 
   void setGlobalVector(const std::string& name, Vec4 value) override { effects_.setGlobal(name, value); }
 
+  RenderImage* screenImage() override { return lost_ ? nullptr : frame_.get(); }
+
   void drawOverlay(const std::vector<OverlayDraw>& draws) override {
     if (!frame_ || draws.empty()) return;
     clearFrameIfNeeded();

@@ -142,6 +142,9 @@ class Graphics {
   virtual bool supportsImageEffects() const = 0;
   // Copies `src` into `dst` (null = screen), through `material` when given.
   virtual void blit(RenderImage* src, RenderImage* dst, Material* material) = 0;
+  // The frame being drawn, as an image the last camera effect can write straight into, saving a
+  // full-screen copy; it is never an effect's input. Null where frames have no such image.
+  virtual RenderImage* screenImage() { return nullptr; }
   virtual void setGlobalVector(const std::string& name, Vec4 value) = 0;
   virtual void drawOverlay(const std::vector<OverlayDraw>& draws) = 0;
   virtual void drawGui(const std::vector<GuiDraw>& draws) = 0;

@@ -18,19 +18,14 @@ uniform vec3 u_cameraPos;
 #endif
 #if defined(ZB_SHADOWS) && !defined(ZB_UNLIT)
 uniform sampler2DShadow u_shadowMap;
-uniform float u_shadowTexel;  // one shadow-map texel in map coordinates
 
 float sunVisibility() {
-  vec3 p = v_shadowPos.xyz / v_shadowPos.w * 0.5 + 0.5;
+  vec3 p = v_shadowPos.xyz;  // already in map coordinates (0..1): the sun's view is parallel
   // Outside the fitted map nothing is known to be in shadow.
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // Four filtered taps half a texel apart: each compares 2 x 2 texels, together a 3 x 3 tent.
-  float h = 0.5 * u_shadowTexel;
-  float sum = texture(u_shadowMap, vec3(p.xy + vec2(-h, -h), p.z));
-  sum += texture(u_shadowMap, vec3(p.xy + vec2(h, -h), p.z));
-  sum += texture(u_shadowMap, vec3(p.xy + vec2(-h, h), p.z));
-  sum += texture(u_shadowMap, vec3(p.xy + vec2(h, h), p.z));
-  return sum * 0.25;
+  // One filtered tap compares the 2 x 2 texels around the point and blends them: a soft edge
+  // a texel wide, for a quarter of the reads of a wider filter.
+  return texture(u_shadowMap, p);
 }
 #endif
 

@@ -256,7 +256,6 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
     p->setVec3("u_lightColor", Vec3{light.color.r, light.color.g, light.color.b} * gain);
     p->setVec3("u_ambient", {light.ambient.r, light.ambient.g, light.ambient.b});
     p->setVec3("u_cameraPos", camPos);
-    p->setFloat("u_shadowTexel", 1.f / static_cast<float>(std::max(settings_.shadowMapSize, 1)));
     p->setFloat("u_normalOffset", shadowsOn ? texelWorld * 1.5f : 0.f);
     p->setInt("u_tex", 0);
     p->setInt("u_shadowMap", 1);

@@ -67,18 +67,4 @@ void BannerAdScript::HandleAdClosed(Log* log) { write(log, "HandleAdClosed event
 
 void BannerAdScript::HandleAdLeftApplication(Log* log) { write(log, "HandleAdLeftApplication event received"); }
 
-void BannerHiddenHere::start() {
-  if (program().ads) program().ads->hideBanners();
-}
-
-void BannerHiddenHere::frame() {
-  if (program().ads) program().ads->hideBanners();
-}
-
-void banergizle::describe(Fields& f) { f.field("reklam", reklam); }
-
-void banergizle::start() {
-  if (reklam && reklam->bannerView) reklam->bannerView->hide();
-}
-
 }  // namespace zb

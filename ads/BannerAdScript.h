@@ -1,5 +1,5 @@
-// The bottom banner: the component that requests and shows it, and the one that hides it when
-// the player leaves a screen.
+// The bottom banner advert: requested when its scene starts, then shown.
+// `BannerAdScript` requests the bottom banner when its scene starts and shows it.
 // Settings: ads.banner_unit_id (default "zembravo-banner-1"), ads.test_device_id (32 hex digits,
 // default our own made-up test phone).
 #pragma once
@@ -36,26 +36,6 @@ class BannerAdScript : public Component {
   static void HandleAdOpened(Log* log);
   static void HandleAdClosed(Log* log);
   static void HandleAdLeftApplication(Log* log);
-};
-
-// Hides the banner of `reklam` once, when its object is first switched on.
-class banergizle : public Component {
-  ZB_COMPONENT(banergizle)
- public:
-  BannerAdScript* reklam = nullptr;
-
-  void describe(Fields& f) override;
-  void start() override;
-};
-
-// Keeps the banner off a screen whose controls reach the bottom edge (the levels, free drive, the
-// level select): hides whatever banner is up when it starts and on every frame while its object
-// is shown, so no road into the screen can leave one over a control.
-class BannerHiddenHere : public Component {
-  ZB_COMPONENT(BannerHiddenHere)
- public:
-  void start() override;
-  void frame() override;
 };
 
 }  // namespace zb

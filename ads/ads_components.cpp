@@ -1,8 +1,11 @@
 #include "ads/ads_components.h"
 
 #include "ads/BannerAdScript.h"
+#include "ads/BannerHiddenHere.h"
+#include "ads/banergizle.h"
 #include "ads/debe.h"
-#include "ads/interstitial.h"
+#include "ads/r_reklamgoster.h"
+#include "ads/r_reklamiste.h"
 #include "platform/runtime/registry.h"
 
 namespace zb {

@@ -1,3 +1,4 @@
+// The cross-promotion feed: once sends the player to another game's page or shows its picture.
 // The cross-promotion: a feed downloaded when the screen starts either sends the player once to
 // another game's store page or shows that game's picture large, with a close button.
 // Settings: promo.feed_url (the feed endpoint), promo.store_details_page (a web address ending in

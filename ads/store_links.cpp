@@ -131,19 +131,4 @@ bool openStoreLink(Component& from, StoreLink which) {
   return links && links->open(link);
 }
 
-void reklam::frame() {
-  if (!isPhone(rt().platform())) return;
-  auto* img = object().get<OverlayImage>();
-  if (!img) return;
-  for (const Touch& t : rt().input().touches)
-    if (t.phase == TouchPhase::Began && img->hitTest(t.position)) openStoreLink(*this, StoreLink::siblingStrip);
-}
-
-void rekdirect::start() {
-  Prefs* prefs = program().prefs;
-  if (!prefs || prefs->getInt("etx", 1) != 1) return;
-  openStoreLink(*this, StoreLink::siblingRedirect);
-  prefs->setInt("etx", 2);
-}
-
 }  // namespace zb

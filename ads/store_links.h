@@ -1,5 +1,4 @@
-// Store links: the store and web pages the game sends the player to, built from the settings, and
-// the two components that only open one (the sibling-game image and the one-time redirect).
+// Store links: the store and web pages the game sends the player to, built from the settings.
 #pragma once
 
 #include <string>
@@ -57,21 +56,5 @@ bool buildStoreLink(const Settings& settings, StoreLink which, std::string* link
 // Opens `which` through the program's link opener (which refuses schemes the game does not use).
 // A link that cannot be built is logged and not opened. True when the opener took it.
 bool openStoreLink(Component& from, StoreLink which);
-
-// A sibling game's picture: each touch that begins on it opens that game's store page, on the
-// phones only (elsewhere it ignores the mouse).
-class reklam : public Component {
-  ZB_COMPONENT(reklam)
- public:
-  void frame() override;
-};
-
-// Opens another sibling game's store page once per install: the first time it starts with the
-// stored `etx` at exactly 1, then stores 2.
-class rekdirect : public Component {
-  ZB_COMPONENT(rekdirect)
- public:
-  void start() override;
-};
 
 }  // namespace zb

@@ -102,6 +102,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     } else if (a == "--quality") {
       if (!value(&v) || !toNumber(v, &n) || n < 0 || n > 5) return fail("--quality wants a level from 0 to 5");
       c.quality = static_cast<int>(n);
+      c.qualityGiven = true;
     } else if (a == "--platform") {
       if (!value(&v) || !parsePlatformName(v, &c.platform)) return fail("--platform wants android, ios, desktop or editor");
     } else if (a == "--input") {

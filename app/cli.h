@@ -21,6 +21,7 @@ struct CommandLine {
   long long atFrame = -1;
   bool dumpOverlays = false;
   int quality = 3;
+  bool qualityGiven = false;  // --quality wins over the player's setting and the frame times
   std::string assetDir;
   bool stats = false;
   std::string telemetryFile;  // --telemetry: one CSV line per frame of the truck

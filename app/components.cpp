@@ -10,6 +10,7 @@
 #include "platform/physics/physics_system.h"
 #include "platform/runtime/registry.h"
 #include "platform/vehicle/vehicle_components.h"
+#include "settings/settings_components.h"
 
 namespace zb {
 
@@ -24,6 +25,7 @@ void registerAllComponents(Registry& r) {
   registerCameraComponents(r);
   registerFrontendComponents(r);
   registerAdsComponents(r);
+  registerSettingsComponents(r);
 }
 
 }  // namespace zb

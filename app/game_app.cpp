@@ -22,6 +22,9 @@
 #include "platform/window/frame_stats.h"
 #include "platform/window/app_lifecycle.h"
 #include "platform/window/frontend.h"
+#include "platform/window/sdl_asset_reader.h"
+#include "platform/vibration/vibration.h"
+#include "settings/settings_apply.h"
 
 #ifndef ZB_VERSION
 #define ZB_VERSION "unknown"
@@ -53,7 +56,7 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   const AssetFolders folders = findAssetFolders(cl.assetDir);
   const std::string& assets = folders.assets;
   std::error_code ec;
-  if (assets.empty()) {
+  if (!folders.inPackage && assets.empty()) {
     std::string tried;
     for (const std::string& t : folders.tried) {
       if (!tried.empty()) tried += ", ";
@@ -65,12 +68,15 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
                  tried.empty() ? "no folder" : tried.c_str());
     return 2;
   }
-  if (!std::filesystem::is_directory(std::filesystem::path(assets) / "scenes", ec)) {
+  if (!folders.inPackage && !std::filesystem::is_directory(std::filesystem::path(assets) / "scenes", ec)) {
     std::fprintf(stderr, "zembravo: no scenes under the assets folder '%s' (see --assets)\n", assets.c_str());
     return 2;
   }
 
+  // Every asset is read through the one reader: files here, the package on a phone.
+  const AssetReader& assetReader = sdlAssets();
   Program program;
+  program.assets = &assetReader;
   program.log = &log;
   program.platform = cl.platform;
   program.quality = cl.quality;
@@ -80,11 +86,11 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   // Settings: the shipped file, then the player's own over it.
   std::string err;
   std::string shipped = (std::filesystem::path(assets) / "settings" / "game.toml").string();
-  if (std::filesystem::exists(shipped, ec) && !program.settings.loadFile(shipped, &err)) {
+  if (assetReader.exists(shipped) && !program.settings.loadFile(shipped, &err, assetReader)) {
     std::fprintf(stderr, "zembravo: %s\n", err.c_str());
     return 2;
   }
-  if (!cl.settingsFile.empty() && !program.settings.loadFile(cl.settingsFile, &err)) {
+  if (!cl.settingsFile.empty() && !program.settings.loadFile(cl.settingsFile, &err, assetReader)) {
     std::fprintf(stderr, "zembravo: %s\n", err.c_str());
     return 2;
   }
@@ -107,6 +113,7 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   fo.width = cl.width;
   fo.height = cl.height;
   fo.assetDir = assets;
+  fo.assets = &assetReader;
   fo.graphics = !cl.headless || !cl.screenshotFile.empty();
   fo.focusIsLifecycle = cl.frames < 0;
   fo.uncapped = cl.uncapped;
@@ -120,6 +127,8 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   // Sound only with a window: headless runs (tests, benchmarks, CI) never touch a sound device.
   // Made before the runtime, so it outlives every scene's voices.
   std::unique_ptr<Audio> audio = cl.headless ? makeNullAudio() : openSdlAudio(log);
+  std::unique_ptr<Vibration> vibration =
+      cl.headless ? std::unique_ptr<Vibration>(std::make_unique<NullVibration>()) : openSdlVibration(log);
 
   std::string dataDir = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
   std::unique_ptr<Prefs> prefs = openSqlitePrefs(dataDir, log);
@@ -128,6 +137,7 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   std::unique_ptr<Links> links = makeSystemLinks(log, [&quitAsked] { quitAsked = true; });
   std::unique_ptr<ImageDecoder> decoder = makeSdlImageDecoder();
   PictureStore pictures(decoder.get(), &log);
+  pictures.setAssets(&assetReader);
   pictures.addFolder((std::filesystem::path(assets) / "pictures").string());
   if (!folders.pictures.empty()) pictures.addFolder(folders.pictures);
   if (!extras.pictureFolder.empty()) pictures.addFolder(extras.pictureFolder);
@@ -144,8 +154,11 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   if (!cl.headless) still = std::make_unique<StillFrames>(frontend->graphics());
   program.graphics = still ? still.get() : frontend->graphics();
   program.audio = audio.get();
+  program.vibration = vibration.get();
   program.registry = &registry;
   program.physicsFactory = makeBulletPhysicsFactory(&log);
+  program.global<QualityControl>().fixed = cl.qualityGiven;
+  applyStoredSettings(program);
   // Adverts come from the house stand-in; made before the runtime, so it outlives every scene's.
   HouseAds ads(program);
   program.ads = &ads;

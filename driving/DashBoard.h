@@ -1,3 +1,4 @@
+// The truck's dashboard: dials, needles, assist lights, pedal bars, gear and speed read-outs.
 // The truck's dashboard: engine and road speed dials with needles, assist lights, pedal bars,
 // gear and speed read-outs drawn in the GUI pass, and optional needles and texts on board.
 #pragma once

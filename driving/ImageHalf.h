@@ -1,3 +1,4 @@
+// Lays its image over one half of another, giving one picture two touch areas.
 // Lays its overlay image over the upper or lower half of another image, so one picture (the gear
 // panel with its up and down arrows) carries two touch areas that follow its layout.
 #pragma once

@@ -1,3 +1,4 @@
+// Desktop keys on the on-screen driving controls, each as a finger on its button.
 // Desktop keys on the on-screen driving controls: each key puts a finger of its own on the very
 // button it stands for, so the buttons, the wheel and the controller work as with a real touch.
 #pragma once

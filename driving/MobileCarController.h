@@ -1,3 +1,4 @@
+// The touch driving controller: pedals, handbrake, gears and wheel angle to the truck.
 // The touch driving controller: answers the truck's input poll from fingers on the pedal, handbrake
 // and gear buttons and from the steering angle the on-screen wheel publishes as text.
 #pragma once

@@ -1,3 +1,4 @@
+// Handbrake button (el freni): shows its pulled look while a finger holds it.
 // The handbrake button's look: it shows its "on" picture and a linked object from the moment a
 // touch begins on it until a touch ends on it.
 #pragma once

@@ -1,3 +1,4 @@
+// Mobile control: the on-screen steering wheel, turned by one finger circling its centre.
 // The on-screen steering wheel: one finger turns it by circling its centre, it springs back to
 // straight when the finger lifts, and it publishes its angle every frame as the text of `kol`.
 #pragma once

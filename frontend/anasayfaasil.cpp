@@ -1,6 +1,7 @@
 #include "frontend/anasayfaasil.h"
 
 #include "ads/store_links.h"
+#include "frontend/ayarlarbuton.h"
 #include "frontend/screen_input.h"
 #include "layout/layout_rule.h"
 #include "platform/gui/gui.h"
@@ -56,6 +57,7 @@ void anasayfaasil::gui(Gui& g) {
   if (g.button(l.buttons[2], "MORE")) openStoreLink(*this, StoreLink::publisherSearch);
   if (g.button(l.buttons[3], "EXIT")) quitGame(*this);
   g.backgroundColor = {0, 0, 0, 0};
+  homeGearButton(*this, g, homeGearRect(l.buttons[3], rt().height()));
   if (g.button(Rect{10, 10, genislik, genislik}, iconn)) openStoreLink(*this, StoreLink::ownGame);
 }
 

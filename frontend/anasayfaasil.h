@@ -1,8 +1,9 @@
+// The original home page (ana sayfa asil): the older button home screen with a pulsing icon.
 // The older button home screen `anasayfaasil`: play, a sibling game, the publisher search and
 // exit as text buttons, and our game's pulsing icon, which opens our store page.
 #pragma once
 
-#include "frontend/anasayfa_buttons.h"
+#include "frontend/button_home.anasayfa.h"
 #include "platform/render/picture.h"
 #include "platform/runtime/component.h"
 

@@ -1,3 +1,4 @@
+// Language choice (dil sec): its image stores its language and opens the entry screen.
 // A language choice `dilsec` on the language selection screens: its image stores its language
 // code under `dil` and opens the entry screen in that language.
 #pragma once

@@ -1,19 +1,24 @@
 #include "frontend/frontend_components.h"
 
-#include "ads/store_links.h"
-#include "frontend/anasayfa_buttons.h"
-#include "frontend/anasayfa_images.h"
+#include "ads/rekdirect.h"
+#include "ads/reklam.h"
+#include "frontend/anamenuyadon.h"
+#include "frontend/ayarlar.h"
+#include "frontend/ayarlarbuton.h"
 #include "frontend/anasayfaasil.h"
+#include "frontend/button_home.anasayfa.h"
 #include "frontend/dilsec.h"
 #include "frontend/girissayfasi.h"
-#include "frontend/menu_buttons.h"
+#include "frontend/ikincimenu.h"
+#include "frontend/image_home.anasayfa.h"
+#include "frontend/ortala.h"
 #include "frontend/ortalabuton.h"
 #include "frontend/tanitim.h"
+#include "frontend/telefonmenu.h"
 #include "frontend/yaziyaz.h"
-#include "layout/centering/ORTALA_bar.h"
-#include "layout/centering/ortala_popup.h"
-#include "layout/centering/yazicozunurluk_corner.h"
-#include "layout/centering/yazicozunurluk_text.h"
+#include "layout/centering/ORTALA.h"
+#include "layout/centering/corner_label.yazicozunurluk.h"
+#include "layout/centering/text_sizing.yazicozunurluk.h"
 #include "platform/runtime/registry.h"
 
 namespace zb {
@@ -31,6 +36,9 @@ void registerFrontendComponents(Registry& r) {
   r.add<tanitim>();
   r.add<yaziyaz>();
   r.add<ortalabuton>();
+  // Settings.
+  r.add<ayarlar>();
+  r.add<ayarlarbuton>();
   // Centering, resolution label and connectivity check.
   r.add<ORTALA>();
   r.add<ortala>();

@@ -1,3 +1,4 @@
+// Entry-page button (giris sayfasi): play, languages, publisher page or name entry.
 // An entry-screen button `girissayfasi`: by its role it plays, opens the language selection in the
 // stored language, opens our publisher page in the phone store, or opens the name entry.
 #pragma once

@@ -2,7 +2,7 @@
 
 #include "ads/store_links.h"
 #include "frontend/screen_input.h"
-#include "layout/centering/ortala_popup.h"
+#include "frontend/ortala.h"
 #include "platform/overlay/overlay.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/runtime.h"

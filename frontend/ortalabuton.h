@@ -1,3 +1,4 @@
+// Centre button (ortala buton): the pop-up's download or close button.
 // A button of the home screen's pop-up `ortalabuton`: the download button opens the promoted
 // sibling game's store page and closes the pop-up, the close button only closes it; closing
 // brings back the screen's elements.

@@ -1,5 +1,7 @@
 #include "frontend/screen_input.h"
 
+#include "driving/sound/menu_click.h"
+
 #include "platform/input/input.h"
 #include "platform/overlay/overlay.h"
 #include "platform/runtime/runtime.h"
@@ -12,12 +14,15 @@ int touchesBeganOn(const Component& c, const OverlayImage* image) {
   int n = 0;
   for (const Touch& t : c.rt().input().touches)
     if (t.phase == TouchPhase::Began && image->hitTest(t.position)) ++n;
+  if (n > 0) playMenuClick(c.program());
   return n;
 }
 
 bool mousePressedOn(const Component& c, const OverlayImage* image) {
   const InputState& in = c.rt().input();
-  return image && in.mouseWentDown[0] && image->hitTest(in.mousePosition);
+  const bool pressed = image && in.mouseWentDown[0] && image->hitTest(in.mousePosition);
+  if (pressed) playMenuClick(c.program());
+  return pressed;
 }
 
 void quitGame(Component& c) {

@@ -1,5 +1,5 @@
 // How the front-end screens read a press on an overlay image: touches that begin on it, or the
-// primary mouse button going down on it, and the quit of the application.
+// primary mouse button going down on it (each press clicks), and the quit of the application.
 #pragma once
 
 namespace zb {

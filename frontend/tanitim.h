@@ -1,3 +1,4 @@
+// Introduction (tanitim): a sibling game's large picture that opens its store page.
 // The promotion screen `tanitim`: a sibling game's large picture over the scene, whose touch area
 // opens that game's store page, with a close button; the scene's other elements wait hidden.
 #pragma once

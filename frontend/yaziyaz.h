@@ -1,3 +1,4 @@
+// Write text (yazi yaz): the name entry, a name of at most 13 text units.
 // The name entry `yaziyaz`: the player types a name of at most 13 text units, which is shown on
 // the scene's board, stored under `yazi`, and leads back to the entry screen in the stored language.
 #pragma once

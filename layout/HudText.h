@@ -1,3 +1,4 @@
+// A level's task line over the road, sized to the screen and kept clear of the controls.
 // A level's line of text over the road (the task): its font grows with the screen height, and
 // shrinks where the line would reach a control beside it, so it never lies over one.
 #pragma once

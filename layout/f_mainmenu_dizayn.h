@@ -1,3 +1,4 @@
+// Level-select design (dizayn): places one image of the level-select screen by its role.
 // Places one overlay image of the level-select screen (level button, star strip, next button or
 // advertisement image) by its role, every frame, so it follows a change of screen size.
 #pragma once

@@ -20,8 +20,10 @@ constexpr LayoutRule kHomeRules[] = {
   /* more          */ {ZB_TERM(fdiv(H, 2.4f)), ZB_TERM(fdiv(H, 8.42f)), ZB_TERM(fdiv(W, 40.0f)), ZB_TERM(fdiv(H, 2.32f))},
   /* exit          */ {ZB_TERM(fdiv(H, 2.4f)), ZB_TERM(fdiv(H, 8.42f)), ZB_TERM(fdiv(W, 40.0f)), ZB_TERM(fdiv(H, 3.5f))},
   /* policy        */ {ZB_TERM(H / 5), ZB_TERM(H / 20), ZB_TERM(5), ZB_TERM(H - H / 20 - 5)},
+  // The gear: as high as the menu's buttons and square, a little right of the column's bottom one.
+  /* ayarlar       */ {ZB_TERM(fdiv(H, 8.42f)), ZB_TERM(fdiv(H, 8.42f)), ZB_TERM(fdiv(W, 40.0f) + fdiv(H, 2.4f) + fdiv(H, 40.0f)), ZB_TERM(fdiv(H, 3.5f))},
 };
-static_assert(std::size(kHomeRules) == static_cast<size_t>(levelmy::policy) - kFirstHome + 1,
+static_assert(std::size(kHomeRules) == static_cast<size_t>(levelmy::ayarlar) - kFirstHome + 1,
               "one rule per home-screen role");
 
 }  // namespace
@@ -35,6 +37,7 @@ const std::vector<EnumName>& levelmyNames() {
     {"y8", 28},  {"y9", 29},  {"y10", 30}, {"y11", 31}, {"y12", 32}, {"y13", 33}, {"y14", 34},
     {"y15", 35}, {"y16", 36}, {"y17", 37}, {"y18", 38}, {"y19", 39}, {"y20", 40},
     {"anasayfaekran", 41}, {"start", 42}, {"free", 43}, {"more", 44}, {"exit", 45}, {"policy", 46},
+    {"ayarlar", 47},
   };
   return names;
 }
@@ -51,7 +54,7 @@ std::optional<level> sameNamedLevel(int role) {
 bool placeLevelmy(int role, int W, int H, Rect& rect) {
   if (std::optional<level> grid = sameNamedLevel(role))
     return placeLevel(static_cast<int>(*grid), W, H, rect);
-  if (role < kFirstHome || role > static_cast<int>(levelmy::policy)) return false;
+  if (role < kFirstHome || role > static_cast<int>(levelmy::ayarlar)) return false;
   applyRule(kHomeRules[role - kFirstHome], W, H, rect);
   return true;
 }

@@ -21,6 +21,7 @@ enum class levelmy : int {
   more,
   exit,
   policy,  // 46
+  ayarlar,  // 47, the settings gear, beside the exit button
 };
 
 const std::vector<EnumName>& levelmyNames();

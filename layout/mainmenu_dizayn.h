@@ -1,3 +1,4 @@
+// Main-menu design (dizayn): places one image of the main menu by its role.
 // Places one overlay image of the main menu (home-screen image or level-grid image) by its role,
 // every frame, so it follows a change of screen size.
 #pragma once

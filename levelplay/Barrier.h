@@ -1,4 +1,4 @@
-// A barrier gate: its pole rises and falls on a fixed timetable for as long as the level runs.
+// A barrier gate: its pole rises and falls on a fixed timetable while the level runs.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Result buttons (botones resultado): in-level images placed by role; menu, retry, next.
 // An in-level overlay image placed by its role when it first shows; the result buttons among them
 // lead to the level select, a retry or the next level.
 #pragma once

@@ -1,3 +1,4 @@
+// The result panel's title and message, and the red flash before it after a crash.
 // The result panel's words and the moment before it: a title in the panel's header (won, out of
 // time, crashed), the result message fitted into the panel over it, and a short red flash round
 // the screen after a crash before the panel comes up.

@@ -1,3 +1,4 @@
+// Car crash (araba carpma): the truck's contacts; the goal wins, a hard hit loses.
 // The truck's contact reporter: staying in the goal wins, touching anything but the ground or a
 // harmless boundary loses with "Crashed !!".
 #pragma once

@@ -1,13 +1,18 @@
 #include "levelplay/levelplay_components.h"
 
+#include "levelplay/BackKey.h"
 #include "levelplay/Barrier.h"
 #include "levelplay/BotonesResultado.h"
+#include "levelplay/GameManager.h"
 #include "levelplay/LevelManager.h"
+#include "levelplay/LoadLevel.h"
+#include "levelplay/LoadLevelButton.h"
+#include "levelplay/LoadLevelButton1.h"
+#include "levelplay/PageButton.h"
 #include "levelplay/ResultPanel.h"
+#include "levelplay/ShowWith.h"
 #include "levelplay/arabacarpma.h"
-#include "levelplay/level_select.h"
 #include "levelplay/pausemenu.h"
-#include "levelplay/progress.h"
 #include "platform/runtime/registry.h"
 
 namespace zb {

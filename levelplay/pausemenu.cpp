@@ -1,5 +1,7 @@
 #include "levelplay/pausemenu.h"
 
+#include "driving/sound/menu_click.h"
+
 #include "levelplay/level_texts.h"
 #include "platform/gui/gui.h"
 #include "platform/overlay/overlay.h"
@@ -14,6 +16,7 @@ void pausemenu::describe(Fields& f) {
   f.field("pausemi", pausemi);
   f.field("kontroller", kontroller);
   f.field("kamera", kamera);
+  f.field("ayarlar", ayarlar);
 }
 
 void pausemenu::hideUnderMenu(bool hide) {
@@ -40,6 +43,7 @@ PauseMenuLayout pauseMenuLayout(int W, int H) {
   l.resume = {X, static_cast<float>(BH), BW, static_cast<float>(BH)};
   l.restart = {X, static_cast<float>(R) * 4.2f, BW, static_cast<float>(BH)};
   l.mainMenu = {X, static_cast<float>(R) * 6.4f, BW, static_cast<float>(BH)};
+  l.settings = {X, static_cast<float>(R) * 8.6f, BW, static_cast<float>(BH)};
   l.fontSize = static_cast<int>(static_cast<float>(W) / 800.0f * 25.0f);
   l.title = {X, static_cast<float>(BH) * 0.1f, BW, static_cast<float>(BH) * 0.8f};
   return l;
@@ -69,7 +73,8 @@ void pausemenu::gui(Gui& g) {
     underMenu_ = true;
     hideUnderMenu(true);
   }
-  if (pausemi) {
+  // The settings panel draws itself over the paused level; the menu is back once it is closed.
+  if (pausemi && !(ayarlar && ayarlar->shownSelf())) {
     int W = rt().width(), H = rt().height();
     PauseMenuLayout l = pauseMenuLayout(W, H);
     g.skin().button.fontSize = l.fontSize;
@@ -91,6 +96,12 @@ void pausemenu::gui(Gui& g) {
     bool restart = g.button(l.restart, "Restart Game");
     g.name("mainMenu");
     bool mainMenu = g.button(l.mainMenu, "Main Menu");
+    bool settings = false;
+    if (ayarlar) {
+      g.name("settings");
+      settings = g.button(l.settings, "Settings");
+    }
+    if (resume || restart || mainMenu || settings) playMenuClick(program());
     if (resume) {
       rt().setTimeScale(1);
       pausemi = false;
@@ -106,6 +117,8 @@ void pausemenu::gui(Gui& g) {
       rt().loadScene("anasayfa");
       rt().setTimeScale(1);
       pausemi = false;
+    } else if (settings) {
+      ayarlar->setShown(true);
     }
   }
   g.backgroundColor = {0, 0, 0, 0};

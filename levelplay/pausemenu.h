@@ -1,5 +1,6 @@
+// The pause button and the pause menu: game time stops until resume, restart or home.
 // The pause button and the pause menu: game time stops until the player resumes, restarts or
-// leaves for the home screen.
+// leaves for the home screen; the settings open over it and come back to it, still paused.
 #pragma once
 
 #include "platform/input/app_state.h"
@@ -18,6 +19,8 @@ class pausemenu : public Component, public AppStateListener {
   // pedal, the handbrake or a gear underneath.
   SceneObject* kontroller = nullptr;
   SceneObject* kamera = nullptr;  // the camera button, hidden the same way
+  // The settings panel, shown by the menu's settings button; while it is up the menu steps aside.
+  SceneObject* ayarlar = nullptr;
 
   void describe(Fields& f) override;
   void frame() override;
@@ -30,9 +33,10 @@ class pausemenu : public Component, public AppStateListener {
   bool hidControls_ = false, hidCamera_ = false, underMenu_ = false;
 };
 
-// Where the three menu buttons stand on a W x H screen (GUI pixels, origin top-left).
+// Where the menu buttons stand on a W x H screen (GUI pixels, origin top-left): the three of the
+// menu and, below them by the same rhythm, the settings.
 struct PauseMenuLayout {
-  Rect resume, restart, mainMenu;
+  Rect resume, restart, mainMenu, settings;
   int fontSize;
   Rect title;  // the menu's title, above the first button
 };

@@ -1,4 +1,5 @@
-// The player's level records: the store keys of level play and the progress holder GameManager.
+// The player's level records: the store keys of level play and the program-wide tables that the
+// progress holder (`GameManager`) fills.
 #pragma once
 
 #include <array>
@@ -26,24 +27,6 @@ struct ProgressTables {
   int totalLevels = 0;
   std::string levelToLoad;
   ProgressTables();
-};
-
-// Mirrors the records of levels 1 to 17 into the program-wide tables at start and every frame.
-class GameManager : public Component {
-  ZB_COMPONENT(GameManager)
- public:
-  std::array<std::string, kProgressLevels> levelReached;  // levelReached1..17
-  std::array<std::string, kProgressLevels> star;          // star1..17
-
-  GameManager();
-  void describe(Fields& f) override;
-  void start() override { refresh(); }
-  void frame() override { refresh(); }
-  void refresh();
-
-  // Unlock text and star text of a level, 1 to 17.
-  std::string EstadoNivel(int level);
-  std::string EstrellasNivel(int level);
 };
 
 ProgressTables& progressTables(Program& p);

@@ -6,7 +6,9 @@
 #include "platform/render/render_components.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/runtime.h"
+#include "platform/prefs/prefs.h"
 #include "platform/runtime/scene.h"
+#include "settings/game_settings.h"
 
 namespace {
 constexpr float kBackingSpeed = 0.3f;   // m/s backwards that counts as backing up
@@ -40,6 +42,12 @@ void CameraRig::describe(Fields& f) {
 }
 
 void CameraRig::start() {
+  // The player's chosen view, once they have chosen one; until then the scene's.
+  if (Prefs* prefs = program().prefs; prefs && prefs->hasKey(settings_key::camera)) {
+    const std::string view = GameSettings::load(*prefs).camera;
+    for (int m = 0; m < kModeCount; ++m)
+      if (view == kCameraViews[m]) mode = static_cast<Mode>(m);
+  }
   shows_.clear();
   Scene* s = object().scene();
   for (const std::string& name : topShows) {

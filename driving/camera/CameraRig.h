@@ -1,3 +1,4 @@
+// The game camera's rig: follows the truck as a chase, top-down or cab view.
 // The game camera's rig: follows the truck as a chase, top-down or cab view. The chase view
 // swings round to look behind the truck while it backs up; the top-down view climbs high enough
 // to show the truck together with what the level wants seen (its goal, a trailer).

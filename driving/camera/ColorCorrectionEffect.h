@@ -1,7 +1,7 @@
 // The camera's colour correction: brightness, contrast, a gamma curve, saturation and a tint.
 #pragma once
 
-#include "driving/camera/ImageEffect.h"
+#include "driving/camera/image_effect.h"
 
 namespace zb {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "driving/camera/ImageEffect.h"
+#include "driving/camera/image_effect.h"
 
 namespace zb {
 

@@ -1,10 +1,11 @@
+// The camera's speed blur: the picture's edges smear as the camera moves faster.
 // The camera's speed blur: the edges of the picture smear into the previous frames as the camera
 // moves faster along its view, while the centre stays sharp.
 #pragma once
 
 #include <memory>
 
-#include "driving/camera/ImageEffect.h"
+#include "driving/camera/image_effect.h"
 
 namespace zb {
 

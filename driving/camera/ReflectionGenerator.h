@@ -1,3 +1,4 @@
+// The base of a scenery reflection for water or glass, switched by the graphics quality.
 // The base of a scenery reflection for water or glass, which the quality switch turns on and off.
 // No level has water or glass yet, so nothing derives from it and the link stays empty.
 #pragma once

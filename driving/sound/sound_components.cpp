@@ -1,6 +1,6 @@
 #include "driving/sound/sound_components.h"
 
-#include "driving/sound/truck_sound.h"
+#include "driving/sound/TruckSound.h"
 #include "platform/runtime/registry.h"
 
 namespace zb {

@@ -62,9 +62,14 @@ class Audio {
   // keep their state and sound again on the way back.
   virtual void setSuspended(bool on) { suspended_ = on; }
   bool suspended() const { return suspended_; }
+  // The player's sound switch and volume, over everything the game plays: 0 is silence, 1 the
+  // sounds as they are made. Backends that render glide to a new level rather than step.
+  virtual void setMasterVolume(float volume) { master_ = volume >= 0 && volume <= 1 ? volume : (volume > 1 ? 1.0f : 0.0f); }
+  float masterVolume() const { return master_; }
 
  private:
   bool suspended_ = false;
+  float master_ = 1;
 };
 
 // Accepts everything and plays nothing: headless runs, tests, machines without a sound device.

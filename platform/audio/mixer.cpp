@@ -159,8 +159,15 @@ void Mixer::retireFinished() {
   }
 }
 
+void Mixer::setMasterVolume(float volume) {
+  Audio::setMasterVolume(volume);
+  std::lock_guard<std::mutex> lock(mutex_);
+  masterTarget_ = masterVolume();
+}
+
 void Mixer::takeUpdates() {
   retireFinished();
+  masterWanted_ = masterTarget_;
   for (int i = 0; i < kMaxVoices; ++i) {
     const VoiceSlot& s = slots_[static_cast<size_t>(i)];
     VoiceRun& v = runs_[static_cast<size_t>(i)];
@@ -341,8 +348,12 @@ void Mixer::render(float* out, int frames) {
     if (v.on || v.sounding) renderVoice(v, out, frames);
   for (ShotRun& s : shots_)
     if (s.active) renderShot(s, out, frames);
+  // The master level glides over about 20 ms, so the switch or the volume never clicks.
+  const float glide = 1.0f / (0.02f * static_cast<float>(sampleRate_));
   for (int i = 0; i < frames; ++i) {
-    float x = out[i];
+    if (master_ != masterWanted_)
+      master_ = master_ < masterWanted_ ? std::min(masterWanted_, master_ + glide) : std::max(masterWanted_, master_ - glide);
+    float x = out[i] * master_;
     out[i] = x > 1.0f ? 1.0f : (x < -1.0f ? -1.0f : (std::isfinite(x) ? x : 0.0f));
   }
   {

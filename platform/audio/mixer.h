@@ -30,6 +30,7 @@ class Mixer final : public Audio {
   void setVoice(VoiceId id, const VoiceParams& p) override;
   void removeVoice(VoiceId id) override;
   void play(std::shared_ptr<const Sound> sound, const PlayParams& p) override;
+  void setMasterVolume(float volume) override;
 
   // Audio thread: `frames` mono samples, each clamped to -1..1 so loud moments saturate instead
   // of wrapping round. Takes the newest parameters at the start of every call.
@@ -90,11 +91,13 @@ class Mixer final : public Audio {
   std::array<PendingShot, kMaxOneShots> pending_;
   int pendingCount_ = 0;
   Retired retired_;
+  float masterTarget_ = 1;  // game side, under mutex_
   int playingShots_ = 0;
   int soundingVoices_ = 0;
 
   std::array<VoiceRun, kMaxVoices> runs_;
   std::array<ShotRun, kMaxOneShots> shots_;
+  float master_ = 1, masterWanted_ = 1;  // audio side: the level now and where it glides
   std::vector<float> sineTable_;
   std::vector<float> scratch_;
 };

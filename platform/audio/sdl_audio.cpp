@@ -49,6 +49,10 @@ class SdlAudio final : public Audio {
   void setVoice(VoiceId id, const VoiceParams& p) override { mixer_->setVoice(id, p); }
   void removeVoice(VoiceId id) override { mixer_->removeVoice(id); }
   void play(std::shared_ptr<const Sound> s, const PlayParams& p) override { mixer_->play(std::move(s), p); }
+  void setMasterVolume(float volume) override {
+    Audio::setMasterVolume(volume);
+    mixer_->setMasterVolume(volume);
+  }
   void setSuspended(bool on) override {
     if (on != suspended()) SDL_PauseAudioDevice(device_, on ? 1 : 0);  // a paused device runs no callback
     Audio::setSuspended(on);

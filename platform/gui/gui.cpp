@@ -16,6 +16,11 @@ void GuiStyle::describe(Fields& f) {
   f.enumeration("alignment", alignment, {{"upperLeft", 0}, {"center", 1}, {"upperRight", 2}});
 }
 
+void Gui::forgetPress() {
+  // Far off every screen, so no button holds the point where it went down.
+  pointer_.downPosition = {-1e9f, -1e9f};
+}
+
 void Gui::beginFrame(int width, int height, const InputState& input) {
   width_ = width;
   height_ = height;

@@ -84,6 +84,8 @@ class Gui {
   void rotateAroundPivot(float degrees, Vec2 pivot);
 
   const GuiPointer& pointer() const { return pointer_; }
+  // The pointer's press so far counts for nothing: its release presses no button.
+  void forgetPress();
 
  private:
   bool hits(Rect r, Vec2 guiPoint) const;

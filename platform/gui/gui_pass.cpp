@@ -36,6 +36,8 @@ class GuiPass : public FramePass {
   }
 
   bool wantsKeyboard() const override { return gui_.wantsKeyboard(); }
+  // A finger that went down on the last screen and lifts on this one presses nothing here.
+  void sceneStarted() override { gui_.forgetPress(); }
 
  private:
   Runtime& rt_;

@@ -22,7 +22,8 @@ std::unique_ptr<Prefs> openSqlitePrefs(const std::string& dataDir, Log& log);
 int runPrefsCommand(const std::vector<std::string>& args, const std::string& dataDir, Log& log,
                     std::ostream& out, std::ostream& err);
 
-// The default data folder: $XDG_DATA_HOME/zembravo or ~/.local/share/zembravo.
+// The default data folder of the preference store: on the desktop $XDG_DATA_HOME/zembravo or
+// ~/.local/share/zembravo; on Android and iOS the app's private folder from SDL_GetPrefPath.
 std::string defaultDataDir();
 
 }  // namespace zb

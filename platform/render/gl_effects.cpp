@@ -1,10 +1,9 @@
 #include "platform/render/gl_effects.h"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
-#include "platform/core/file_read.h"
+#include "platform/core/asset_reader.h"
 #include "platform/core/log.h"
 
 namespace zb {
@@ -24,14 +23,15 @@ bool isShaderIdentifier(const std::string& name) {
   return true;
 }
 
-GlEffects::GlEffects(std::string shaderDir, bool gles, Log& log) : shaderDir_(std::move(shaderDir)), gles_(gles), log_(log) {}
+GlEffects::GlEffects(std::string shaderDir, bool gles, Log& log, const AssetReader& assets)
+    : shaderDir_(std::move(shaderDir)), assets_(assets), gles_(gles), log_(log) {}
 
 namespace {
 
 // Shader sources are small; a folder or fifo where one should be is refused, never waited on.
-bool readFile(const std::filesystem::path& p, std::string* out) {
+bool readFile(const AssetReader& assets, const std::filesystem::path& p, std::string* out) {
   std::string why;
-  return readRegularFile(p.string(), 1u << 20, out, &why);
+  return assets.read(p.string(), 1u << 20, out, &why) == AssetStatus::ok;
 }
 
 }  // namespace
@@ -43,13 +43,13 @@ bool GlEffects::readSource(const std::string& shader, std::string* text, std::st
   }
   if (!vertexRead_) {
     vertexRead_ = true;
-    readFile(std::filesystem::path(shaderDir_) / "effect.vert", &vertexSource_);
+    readFile(assets_, std::filesystem::path(shaderDir_) / "effect.vert", &vertexSource_);
   }
   if (vertexSource_.empty()) {
     *error = "shaders/effect.vert is missing";
     return false;
   }
-  if (!readFile(std::filesystem::path(shaderDir_) / (shader + ".frag"), text)) {
+  if (!readFile(assets_, std::filesystem::path(shaderDir_) / (shader + ".frag"), text)) {
     *error = "shaders/" + shader + ".frag is missing";
     return false;
   }

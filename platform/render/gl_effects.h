@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/asset_reader.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/graphics.h"
 
@@ -19,7 +20,7 @@ class Log;
 
 class GlEffects {
  public:
-  GlEffects(std::string shaderDir, bool gles, Log& log);
+  GlEffects(std::string shaderDir, bool gles, Log& log, const AssetReader& assets = plainFileAssets());
 
   // Whether the shader's plain variant compiles; logs why not (once per shader).
   bool load(const std::string& shader);
@@ -42,6 +43,7 @@ class GlEffects {
  private:
   bool readSource(const std::string& shader, std::string* text, std::string* error);
   std::string shaderDir_;
+  const AssetReader& assets_;
   bool gles_;
   Log& log_;
   std::string vertexSource_;

@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
-#include "platform/core/file_read.h"
+#include "platform/core/asset_reader.h"
 #include "platform/core/log.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/gl_canvas.h"
@@ -41,19 +40,20 @@ constexpr Color kFieldFocusedColor{0.10f, 0.10f, 0.12f, 0.88f};
 Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 // Shader sources are small; a folder or fifo where one should be is refused, never waited on.
-bool readText(const fs::path& p, std::string* out) {
+bool readText(const AssetReader& assets, const fs::path& p, std::string* out) {
   std::string why;
-  return readRegularFile(p.string(), 1u << 20, out, &why);
+  return assets.read(p.string(), 1u << 20, out, &why) == AssetStatus::ok;
 }
 
-std::unique_ptr<GlProgram> loadProgram(const std::string& shaderDir, const std::string& vs, const std::string& fs,
-                                       bool gles, std::string* error, const std::vector<std::string>& defines = {}) {
+std::unique_ptr<GlProgram> loadProgram(const AssetReader& assets, const std::string& shaderDir, const std::string& vs,
+                                       const std::string& fs, bool gles, std::string* error,
+                                       const std::vector<std::string>& defines = {}) {
   std::string v, f;
-  if (!readText(fs::path(shaderDir) / vs, &v)) {
+  if (!readText(assets, fs::path(shaderDir) / vs, &v)) {
     *error = "missing shaders/" + vs + " (asset folder: " + shaderDir + ")";
     return nullptr;
   }
-  if (!readText(fs::path(shaderDir) / fs, &f)) {
+  if (!readText(assets, fs::path(shaderDir) / fs, &f)) {
     *error = "missing shaders/" + fs + " (asset folder: " + shaderDir + ")";
     return nullptr;
   }
@@ -80,9 +80,10 @@ class GlGraphics : public Graphics {
       : options_(o),
         log_(log),
         images_(std::make_shared<GlRenderImages>()),
-        meshes_((fs::path(o.assetDir) / "models").string(), log),
-        text_({(fs::path(o.assetDir) / "fonts").string(), "/usr/share/fonts/truetype/dejavu"}, log),
-        effects_((fs::path(o.assetDir) / "shaders").string(), o.gles, log) {}
+        assets_(o.assets ? *o.assets : plainFileAssets()),
+        meshes_((fs::path(o.assetDir) / "models").string(), log, assets_),
+        text_({(fs::path(o.assetDir) / "fonts").string(), "/usr/share/fonts/truetype/dejavu"}, log, 256, assets_),
+        effects_((fs::path(o.assetDir) / "shaders").string(), o.gles, log, assets_) {}
 
   ~GlGraphics() override {
     if (!lost_) releaseObjects(true);
@@ -97,13 +98,12 @@ class GlGraphics : public Graphics {
     std::string shaderDir = (fs::path(options_.assetDir) / "shaders").string();
     // A broken install is said at start, not at the first level.
     for (const char* name : {"lit.vert", "lit.frag", "shadow.vert", "shadow.frag"}) {
-      std::error_code ec;
-      if (!fs::is_regular_file(fs::path(shaderDir) / name, ec)) {
+      if (!assets_.exists((fs::path(shaderDir) / name).string())) {
         *error = std::string("missing shaders/") + name + " (asset folder: " + shaderDir + ")";
         return false;
       }
     }
-    canvasProgram_ = loadProgram(shaderDir, "canvas.vert", "canvas.frag", options_.gles, error);
+    canvasProgram_ = loadProgram(assets_, shaderDir, "canvas.vert", "canvas.frag", options_.gles, error);
     if (!canvasProgram_) return false;
     canvas_ = std::make_unique<GlCanvas>(canvasProgram_.get());
     std::vector<uint8_t> panel = panelPixels();
@@ -388,10 +388,10 @@ class GlGraphics : public Graphics {
     if (scene_ || sceneTried_) return scene_.get();
     sceneTried_ = true;
     std::string shaderDir = (fs::path(options_.assetDir) / "shaders").string(), error;
-    lit_ = loadProgram(shaderDir, "lit.vert", "lit.frag", options_.gles, &error);
-    if (lit_) litShadowed_ = loadProgram(shaderDir, "lit.vert", "lit.frag", options_.gles, &error, {"ZB_SHADOWS"});
-    if (litShadowed_) unlit_ = loadProgram(shaderDir, "lit.vert", "lit.frag", options_.gles, &error, {"ZB_UNLIT"});
-    if (unlit_) shadow_ = loadProgram(shaderDir, "shadow.vert", "shadow.frag", options_.gles, &error);
+    lit_ = loadProgram(assets_, shaderDir, "lit.vert", "lit.frag", options_.gles, &error);
+    if (lit_) litShadowed_ = loadProgram(assets_, shaderDir, "lit.vert", "lit.frag", options_.gles, &error, {"ZB_SHADOWS"});
+    if (litShadowed_) unlit_ = loadProgram(assets_, shaderDir, "lit.vert", "lit.frag", options_.gles, &error, {"ZB_UNLIT"});
+    if (unlit_) shadow_ = loadProgram(assets_, shaderDir, "shadow.vert", "shadow.frag", options_.gles, &error);
     if (!shadow_) {
       log_.line("render: the 3D view is not drawn: " + error);
       return nullptr;
@@ -593,6 +593,7 @@ class GlGraphics : public Graphics {
   std::shared_ptr<GlRenderImages> images_;
   std::unique_ptr<GlProgram> lit_, litShadowed_, unlit_, shadow_, canvasProgram_;
   GlTextureCache textures_;
+  const AssetReader& assets_;
   GlMeshCache meshes_;
   GlTextRenderer text_;
   GlEffects effects_;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/asset_reader.h"
 #include "platform/render/graphics.h"
 
 namespace zb {
@@ -13,6 +14,7 @@ class Log;
 
 struct GlGraphicsOptions {
   std::string assetDir;          // shaders/, models/ and fonts/ live here
+  const AssetReader* assets = nullptr;  // reads them; null: plain files
   bool gles = false;             // the context is GLES 3: shaders get "#version 300 es"
   bool presentToWindow = true;   // the frame is drawn in the window's framebuffer (which has depth)
   int shadowMapSize = 2048;      // texels on a side; 0 turns shadows off

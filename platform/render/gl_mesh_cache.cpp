@@ -88,10 +88,10 @@ const GlMesh* GlMeshCache::get(const std::string& name) {
   namespace fs = std::filesystem;
   fs::path path = fs::path(modelDir_) / name;
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec) && path.extension().empty()) path += ".model";
+  if (!assets_.exists(path.string()) && path.extension().empty()) path += ".model";
   std::string shown = "models/" + fs::relative(path, modelDir_, ec).generic_string();
   if (ec) shown = "models/" + name;
-  ModelResult r = loadModelFile(path.string(), shown);
+  ModelResult r = loadModelFile(path.string(), shown, assets_);
   if (!r.ok()) {
     log_.line("render: " + r.error);
     meshes_[name] = nullptr;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/asset_reader.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/gl_meshes.h"
 
@@ -22,7 +23,8 @@ struct GlMesh {
 
 class GlMeshCache {
  public:
-  GlMeshCache(std::string modelDir, Log& log) : modelDir_(std::move(modelDir)), log_(log) {}
+  GlMeshCache(std::string modelDir, Log& log, const AssetReader& assets = plainFileAssets())
+      : modelDir_(std::move(modelDir)), assets_(assets), log_(log) {}
   ~GlMeshCache();
   GlMeshCache(const GlMeshCache&) = delete;
   GlMeshCache& operator=(const GlMeshCache&) = delete;
@@ -36,6 +38,7 @@ class GlMeshCache {
 
  private:
   std::string modelDir_;
+  const AssetReader& assets_;
   Log& log_;
   const GlMesh* upload(const std::string& name, const MeshData& data);
   std::map<std::string, std::unique_ptr<GlMesh>, std::less<>> meshes_;  // null: failed before

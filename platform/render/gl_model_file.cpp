@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/core/file_read.h"
+#include "platform/core/asset_reader.h"
 
 namespace zb {
 
@@ -161,11 +161,11 @@ ModelResult parseModelText(const std::string& text, const std::string& fileName)
   return r;
 }
 
-ModelResult loadModelFile(const std::string& path, const std::string& fileName) {
+ModelResult loadModelFile(const std::string& path, const std::string& fileName, const AssetReader& assets) {
   // Shipped models are tens of kilobytes; the limit keeps a wrong file from filling memory.
   constexpr size_t kMaxModelBytes = 32u << 20;
   std::string text, why;
-  if (!readRegularFile(path, kMaxModelBytes, &text, &why)) {
+  if (assets.read(path, kMaxModelBytes, &text, &why) != AssetStatus::ok) {
     ModelResult r;
     r.error = fileName + ":0: cannot read the model file: " + why;
     return r;

@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "platform/core/asset_reader.h"
 #include "platform/render/gl_meshes.h"
 
 namespace zb {
@@ -26,6 +27,7 @@ struct ModelResult {
 
 // `fileName` is only used to name the place of an error.
 ModelResult parseModelText(const std::string& text, const std::string& fileName);
-ModelResult loadModelFile(const std::string& path, const std::string& fileName);
+ModelResult loadModelFile(const std::string& path, const std::string& fileName,
+                          const AssetReader& assets = plainFileAssets());
 
 }  // namespace zb

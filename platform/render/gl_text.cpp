@@ -11,10 +11,11 @@ namespace zb {
 
 namespace {
 constexpr int kMinPx = 1, kMaxPx = 512;
+constexpr size_t kMaxFontBytes = 32u << 20;  // DejaVu Sans is under 1 MiB
 }
 
-GlTextRenderer::GlTextRenderer(std::vector<std::string> fontDirs, Log& log, size_t capacity)
-    : fontDirs_(std::move(fontDirs)), log_(log), capacity_(std::max<size_t>(capacity, 1)) {
+GlTextRenderer::GlTextRenderer(std::vector<std::string> fontDirs, Log& log, size_t capacity, const AssetReader& assets)
+    : fontDirs_(std::move(fontDirs)), assets_(assets), log_(log), capacity_(std::max<size_t>(capacity, 1)) {
   ttfReady_ = TTF_Init() == 0;
   if (!ttfReady_) log_.line(std::string("render: text disabled, SDL_ttf failed: ") + TTF_GetError());
 }
@@ -46,15 +47,20 @@ TTF_Font* GlTextRenderer::font(int px, bool bold) {
   if (!searched_) {
     searched_ = true;
     namespace fs = std::filesystem;
-    for (const std::string& dir : fontDirs_) {
-      std::error_code ec;
-      if (regularPath_.empty() && fs::is_regular_file(fs::path(dir) / "DejaVuSans.ttf", ec))
-        regularPath_ = (fs::path(dir) / "DejaVuSans.ttf").string();
-      if (boldPath_.empty() && fs::is_regular_file(fs::path(dir) / "DejaVuSans-Bold.ttf", ec))
-        boldPath_ = (fs::path(dir) / "DejaVuSans-Bold.ttf").string();
-    }
-    if (boldPath_.empty()) boldPath_ = regularPath_;
-    if (regularPath_.empty()) regularPath_ = boldPath_;
+    // Read whole, once: a folder or fifo in a font's place is refused by the reader, unread.
+    auto readFont = [&](const std::string& file, std::string* path, std::string* bytes) {
+      for (const std::string& dir : fontDirs_) {
+        std::string at = (fs::path(dir) / file).string(), why;
+        if (assets_.read(at, kMaxFontBytes, bytes, &why) == AssetStatus::ok) {
+          *path = at;
+          return;
+        }
+      }
+    };
+    readFont("DejaVuSans.ttf", &regularPath_, &regularBytes_);
+    readFont("DejaVuSans-Bold.ttf", &boldPath_, &boldBytes_);
+    if (boldPath_.empty()) boldPath_ = regularPath_, boldBytes_ = regularBytes_;
+    if (regularPath_.empty()) regularPath_ = boldPath_, regularBytes_ = boldBytes_;
     if (regularPath_.empty() && !warned_) {
       warned_ = true;
       std::string where;
@@ -67,10 +73,9 @@ TTF_Font* GlTextRenderer::font(int px, bool bold) {
   px = std::clamp(px, kMinPx, kMaxPx);
   auto key = std::make_pair(px, bold);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  // The font library opens the path itself: only a regular file goes to it, so a folder or fifo in
-  // the font's place draws no text instead of failing or blocking.
-  std::error_code ec;
-  TTF_Font* f = std::filesystem::is_regular_file(path, ec) ? TTF_OpenFont(path.c_str(), px) : nullptr;
+  const std::string& bytes = bold ? boldBytes_ : regularBytes_;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
   if (!f && !warned_) {
     warned_ = true;
     log_.line("render: cannot open font " + path + ": " + TTF_GetError());

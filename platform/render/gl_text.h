@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/asset_reader.h"
 #include "platform/render/gl_api.h"
 
 namespace zb {
@@ -23,8 +24,9 @@ struct GlTextImage {
 
 class GlTextRenderer {
  public:
-  // Looks for the fonts in each folder of `fontDirs` in order.
-  GlTextRenderer(std::vector<std::string> fontDirs, Log& log, size_t capacity = 256);
+  // Looks for the fonts in each folder of `fontDirs` in order, read through `assets`.
+  GlTextRenderer(std::vector<std::string> fontDirs, Log& log, size_t capacity = 256,
+                 const AssetReader& assets = plainFileAssets());
   ~GlTextRenderer();
   GlTextRenderer(const GlTextRenderer&) = delete;
   GlTextRenderer& operator=(const GlTextRenderer&) = delete;
@@ -49,12 +51,15 @@ class GlTextRenderer {
     GlTextImage image;
   };
   std::vector<std::string> fontDirs_;
+  const AssetReader& assets_;
   Log& log_;
   size_t capacity_;
   bool ttfReady_ = false;
   bool warned_ = false;
   bool tooLargeWarned_ = false;
   std::string regularPath_, boldPath_;
+  // The font files' bytes: the font library reads from them for as long as a font is open.
+  std::string regularBytes_, boldBytes_;
   bool searched_ = false;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::vector<GLuint> evicted_;

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
-#include "platform/core/file_read.h"
 #include "platform/core/log.h"
 
 namespace zb {
@@ -31,14 +29,30 @@ namespace {
 // A picture file past this is not one of ours; a folder or fifo in its place is refused unread.
 constexpr size_t kMaxPictureFileBytes = 64u << 20;
 
-bool readFile(const std::filesystem::path& p, std::vector<uint8_t>* out) {
-  std::string bytes, why;
-  if (!readRegularFile(p.string(), kMaxPictureFileBytes, &bytes, &why)) return false;
-  out->assign(bytes.begin(), bytes.end());
+bool readFile(const AssetReader& assets, const std::string& path, std::vector<uint8_t>* out, std::string* why) {
+  std::string bytes;
+  if (assets.read(path, kMaxPictureFileBytes, &bytes, why) != AssetStatus::ok) return false;
+  try {
+    out->assign(bytes.begin(), bytes.end());
+  } catch (const std::bad_alloc&) {
+    *why = "not enough memory to read it";
+    return false;
+  }
   return true;
 }
 
 }  // namespace
+
+PictureRef ImageDecoder::load(const std::string& path, const std::string& name, std::string* error,
+                              const AssetReader& assets) {
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!readFile(assets, path, &bytes, &why)) {
+    if (error) *error = "cannot read " + path + ": " + why;
+    return nullptr;
+  }
+  return decode(bytes, name, error);
+}
 
 PictureStore::~PictureStore() {
   for (auto& f : decodings_) f.wait();
@@ -49,6 +63,7 @@ PictureStore& PictureStore::operator=(PictureStore&& other) noexcept {
   for (auto& f : decodings_) f.wait();
   decoder_ = other.decoder_;
   log_ = other.log_;
+  assets_ = other.assets_;
   folders_ = std::move(other.folders_);
   cache_ = std::move(other.cache_);
   missing_ = std::move(other.missing_);
@@ -67,13 +82,12 @@ PictureRef PictureStore::find(const std::string& name) {
   if (safe && decoder_) {
     for (const auto& dir : folders_) {
       std::filesystem::path p = std::filesystem::path(dir) / (name + ".png");
-      std::error_code ec;
-      if (!std::filesystem::exists(p, ec)) continue;
+      if (!assets().exists(p.string())) continue;
       std::string err;
       PictureRef pic;
       std::vector<uint8_t> bytes;
       int w = 0, h = 0;
-      if (readFile(p, &bytes) && decoder_->readSize(bytes, &w, &h, &err)) {
+      if (readFile(assets(), p.string(), &bytes, &err) && decoder_->readSize(bytes, &w, &h, &err)) {
         // Decoded on a worker while the scene goes on loading; the first draw waits for it.
         pic = std::make_shared<Picture>();
         pic->name = name;
@@ -91,13 +105,13 @@ PictureRef PictureStore::find(const std::string& name) {
         });
         decodings_.push_back(pic->decoding);
       } else {
-        pic = decoder_->load(p.string(), name, &err);
+        pic = decoder_->load(p.string(), name, &err, assets());
       }
       if (pic) {
         // The renderer may free these pixels once they are on the GPU; this reads them again.
-        pic->reload = [decoder = decoder_, path = p.string(), name](Picture& target) {
+        pic->reload = [decoder = decoder_, assets = &assets(), path = p.string(), name](Picture& target) {
           std::string why;
-          PictureRef fresh = decoder->load(path, name, &why);
+          PictureRef fresh = decoder->load(path, name, &why, *assets);
           if (!fresh || fresh->width != target.width || fresh->height != target.height) return false;
           target.rgba = std::move(fresh->rgba);
           target.mips = std::move(fresh->mips);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/asset_reader.h"
+
 namespace zb {
 
 class Log;
@@ -58,7 +60,10 @@ class ImageDecoder {
   virtual ~ImageDecoder() = default;
   virtual PictureRef decode(const std::vector<uint8_t>& bytes, const std::string& name,
                             std::string* error, size_t maxPixels = 4096u * 4096u) = 0;
-  virtual PictureRef load(const std::string& path, const std::string& name, std::string* error) = 0;
+  // Reads the picture file `path` through `assets` and decodes it; a folder or pipe in its place
+  // is refused unread.
+  PictureRef load(const std::string& path, const std::string& name, std::string* error,
+                  const AssetReader& assets = plainFileAssets());
   // The size from the bytes' header, for a picture the decoder will read, checked as far as that
   // goes without decoding; false (with the reason) when it would not decode or cannot say.
   virtual bool readSize(const std::vector<uint8_t>& bytes, int* width, int* height, std::string* error) {
@@ -79,6 +84,8 @@ class PictureStore {
   PictureStore& operator=(const PictureStore&) = delete;
   PictureStore& operator=(PictureStore&& other) noexcept;
   void addFolder(const std::string& dir) { folders_.push_back(dir); }
+  // Where the folders' files are read from; null: plain files.
+  void setAssets(const AssetReader* assets) { assets_ = assets; }
   PictureRef find(const std::string& name);
   void add(PictureRef picture);  // pictures made by code (tests, generated art)
   bool exists(const std::string& name);
@@ -90,8 +97,10 @@ class PictureStore {
   size_t size() const { return cache_.size(); }
 
  private:
+  const AssetReader& assets() const { return assets_ ? *assets_ : plainFileAssets(); }
   ImageDecoder* decoder_;
   Log* log_;
+  const AssetReader* assets_ = nullptr;
   std::vector<std::string> folders_;
   std::map<std::string, PictureRef, std::less<>> cache_;
   std::map<std::string, bool, std::less<>> fromFile_;  // names in cache_ that a folder holds

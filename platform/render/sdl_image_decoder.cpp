@@ -9,7 +9,6 @@
 #include <limits>
 #include <new>
 
-#include "platform/core/file_read.h"
 
 namespace zb {
 
@@ -153,20 +152,6 @@ class SdlImageDecoder : public ImageDecoder {
     std::string why = check(bytes, 4096u * 4096u, width, height);
     if (error) *error = why;
     return why.empty();
-  }
-
-  PictureRef load(const std::string& path, const std::string& name, std::string* error) override {
-    // A folder, pipe or device where a picture should be is named, never read or waited on.
-    constexpr size_t kMaxPictureFileBytes = 64u << 20;
-    std::string data, why;
-    if (!readRegularFile(path, kMaxPictureFileBytes, &data, &why)) return fail(error, "cannot read " + path + ": " + why);
-    try {
-      std::vector<uint8_t> bytes(data.begin(), data.end());
-      data = std::string();
-      return decode(bytes, name, error, 4096u * 4096u);
-    } catch (const std::bad_alloc&) {
-      return fail(error, "not enough memory for " + path);
-    }
   }
 
  private:

@@ -34,6 +34,8 @@ class FramePass {
   virtual bool wants(const Component& c) const { return false; }
   // Step 1 of every frame, before any component runs.
   virtual void beginFrame() {}
+  // A new scene has replaced the old one; what the pass held for the old one's input ends.
+  virtual void sceneStarted() {}
   // The pass's turn in step 7, in registration order: the frame's active components of its
   // list, in scene order.
   virtual void run(const FrameDrawStep& step, const std::vector<Component*>& mine) {}

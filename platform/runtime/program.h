@@ -7,6 +7,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/asset_reader.h"
 #include "platform/input/input.h"
 #include "platform/runtime/world.h"
 #include "platform/runtime/settings.h"
@@ -21,6 +22,7 @@ class PictureStore;
 class Graphics;
 class Registry;
 class Audio;
+class Vibration;
 class AdSdk;
 class ScreenLayer;
 
@@ -35,6 +37,7 @@ class Program {
   PictureStore* pictures = nullptr;
   Graphics* graphics = nullptr;
   Audio* audio = nullptr;  // may be null: no sound
+  Vibration* vibration = nullptr;  // may be null: nothing shakes
   AdSdk* ads = nullptr;    // may be null: no adverts
   Registry* registry = nullptr;
   WorldFactory physicsFactory;  // may be empty: scenes without physics
@@ -42,11 +45,14 @@ class Program {
   PlatformId platform = PlatformId::Android;
   int quality = 3;             // graphics quality level, 0..5
   std::string sceneFolder;     // where scene files are found by name
+  const AssetReader* assets = nullptr;  // reads scenes and every other asset; null: plain files
   // Where a scene change that fails to load goes instead, the first that loads: the level select,
   // else the home screen, so a broken level never strands the player. Empty: the scene stays.
   std::vector<std::string> sceneFallbacks{"main_menu", "anasayfa"};
   // Drawn over every scene and offered the input first; whoever adds one removes it before it ends.
   std::vector<ScreenLayer*> screenLayers;
+
+  const AssetReader& assetReader() const { return assets ? *assets : plainFileAssets(); }
 
   // A program-wide value of type T, made on first use and kept until the program ends.
   template <class T>

@@ -78,6 +78,7 @@ void Runtime::startScene(std::unique_ptr<Scene> next, const std::string& name) {
   if (program_.physicsFactory) scene_->setPhysics(program_.physicsFactory(*scene_));
   physicsAccumulator_ = 0;
   pendingStarts_ = true;
+  for (auto& p : passes_) p->sceneStarted();
   log("scene: " + name);
 }
 

@@ -7,7 +7,6 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/core/file_read.h"
 #include "platform/sceneio/toml_bounds.h"
 
 namespace zb {
@@ -90,9 +89,9 @@ bool Settings::loadText(const std::string& text, const std::string& sourceName, 
   }
 }
 
-bool Settings::loadFile(const std::string& path, std::string* error) {
+bool Settings::loadFile(const std::string& path, std::string* error, const AssetReader& assets) {
   std::string text, why;
-  if (!readRegularFile(path, kMaxSettingsBytes, &text, &why)) {
+  if (assets.read(path, kMaxSettingsBytes, &text, &why) != AssetStatus::ok) {
     if (error) *error = path + ":0: cannot read the settings file: " + why;
     return false;
   }

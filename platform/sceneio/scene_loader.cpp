@@ -9,7 +9,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "platform/core/file_read.h"
+#include "platform/core/asset_reader.h"
 #include "platform/core/log.h"
 #include "platform/render/picture.h"
 #include "platform/runtime/program.h"
@@ -360,10 +360,6 @@ std::shared_ptr<toml::table> parseFile(LoadContext& ctx, const std::string& path
   }
 }
 
-bool readText(const std::string& path, std::string* out, std::string* why) {
-  return readRegularFile(path, kMaxFileBytes, out, why);
-}
-
 // Adds a child within the scene's object count and depth; false (with the error set) past them.
 SceneObject* addObject(LoadContext& ctx, SceneObject* parent, const std::string& name, const std::string& where) {
   if (++ctx.objects > kMaxObjects) {
@@ -580,18 +576,17 @@ bool loadFrom(Program& program, const std::string& text, const std::string& path
 }  // namespace
 
 bool sceneExists(const Program& program, const std::string& name) {
-  std::error_code ec;
-  return safeRelativeName(name) && std::filesystem::is_regular_file(sceneFile(program, name), ec);
+  return safeRelativeName(name) && program.assetReader().exists(sceneFile(program, name));
 }
 
 SceneFileReader sceneFolderReader(const Program& program) {
   std::string folder = program.sceneFolder;
-  return [folder](const std::string& name, std::string* text, bool* missing, std::string* why) {
+  const AssetReader* assets = &program.assetReader();
+  return [folder, assets](const std::string& name, std::string* text, bool* missing, std::string* why) {
     std::string path = (std::filesystem::path(folder) / (name + ".toml")).string();
-    if (readText(path, text, why)) return true;
-    std::error_code ec;
-    *missing = !std::filesystem::exists(path, ec);
-    return false;
+    AssetStatus status = assets->read(path, kMaxFileBytes, text, why);
+    *missing = status == AssetStatus::missing;
+    return status == AssetStatus::ok;
   };
 }
 

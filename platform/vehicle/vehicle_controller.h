@@ -38,6 +38,7 @@ class VehicleController : public Component {
   bool TCSTriggered = false;  // traction control is cutting throttle
   bool ABSTriggered = false;  // anti-lock braking is releasing a wheel
   bool ESPTriggered = false;  // stability control is braking a wheel
+  bool coupled = false;       // a trailer is coupled
 
   Drivetrain* drivetrain = nullptr;  // set by the vehicle at start
 };

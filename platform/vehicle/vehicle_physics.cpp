@@ -454,6 +454,7 @@ void VehiclePhysics::physicsStep() {
     controller_->brake = appliedBrake_;
     controller_->steering = steer;
     controller_->handbrake = handbrake;
+    controller_->coupled = trailer_ != nullptr;
   }
   wheels_.placeVisuals(axles, object());
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/audio/audio.h"
+#include "platform/vibration/vibration.h"
 #include "platform/input/app_state.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/graphics.h"
@@ -61,6 +62,7 @@ void AppLifecycle::enterBackground() {
   }
   Program& p = rt_.program();
   if (p.audio) p.audio->setSuspended(true);
+  if (p.vibration) p.vibration->setSuspended(true);
   // A phone may end an app in the background without a word: nothing may still wait to be saved
   // (changes another process kept from the store, the listeners' own included). The app is off
   // the screen, so it can wait longer for the file than a scene change.
@@ -74,6 +76,7 @@ void AppLifecycle::enterForeground() {
   rt_.log("app: foreground");
   Program& p = rt_.program();
   if (p.audio) p.audio->setSuspended(false);
+  if (p.vibration) p.vibration->setSuspended(false);
 }
 
 void AppLifecycle::lowMemory() {

@@ -83,6 +83,11 @@ AssetFolders findAssetFolders(const std::string& configured, const std::string& 
 }
 
 AssetFolders findAssetFolders(const std::string& configured) {
+  if (kAssetsInPackage) {
+    AssetFolders inPackage;
+    inPackage.inPackage = true;
+    return inPackage;
+  }
   const char* env = std::getenv("ZB_ASSET_DIR");
   std::string exeDir;
   if (char* base = SDL_GetBasePath()) {
@@ -94,6 +99,7 @@ AssetFolders findAssetFolders(const std::string& configured) {
 
 std::string resolveAssetDir(const std::string& configured) {
   AssetFolders f = findAssetFolders(configured);
+  if (f.inPackage) return "";
   return f.assets.empty() ? std::string("assets") : f.assets;
 }
 

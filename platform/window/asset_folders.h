@@ -1,6 +1,10 @@
 // Where the game's assets are: the one resolver the game and both front ends use.
 #pragma once
 
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
+
 #include <string>
 #include <vector>
 
@@ -11,7 +15,16 @@ namespace zb {
 // binary and never installed.
 inline constexpr const char* kBuildTreeMarker = "zembravo-build-tree.txt";
 
+// On a phone the assets are inside the package (the APK's assets/, the iOS bundle) and their
+// names are relative to its root; on the desktop they are files in a folder found at start.
+#if defined(__ANDROID__) || (defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE)
+inline constexpr bool kAssetsInPackage = true;
+#else
+inline constexpr bool kAssetsInPackage = false;
+#endif
+
 struct AssetFolders {
+  bool inPackage = false;  // the package's own assets: `assets` and `pictures` are empty, names relative
   std::string assets;    // scenes/, settings/, shaders/, models/, pictures/; empty: none found
   std::string pictures;  // the pictures drawn at build time; empty: none, or they are assets/pictures
   std::vector<std::string> tried;  // every folder looked at, in order, for the error message
@@ -25,7 +38,8 @@ struct AssetFolders {
 AssetFolders findAssetFolders(const std::string& configured, const std::string& env, const std::string& exeDir,
                               const std::string& installedRelative);
 
-// The same for this process: $ZB_ASSET_DIR and the running binary's own folder.
+// The same for this process: $ZB_ASSET_DIR and the running binary's own folder; on a phone, the
+// package.
 AssetFolders findAssetFolders(const std::string& configured);
 
 // The asset folder a front end uses (fonts/, shaders/, models/): findAssetFolders(configured),

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/asset_reader.h"
 #include "platform/input/input.h"
 #include "platform/render/graphics.h"
 #include "platform/window/asset_folders.h"
@@ -22,6 +23,7 @@ struct FrontendOptions {
   double fixedStep = 1.0 / 60.0;  // headless frame step
   std::string title = "Zembravo";
   std::string assetDir;       // fonts/, shaders/ and models/ live here; empty: resolveAssetDir("")
+  const AssetReader* assets = nullptr;  // reads them; null: the SDL reader
   bool preferGles = false;    // try a GLES 3.0 context first; ZB_GL=gles (or gl) allows that one only
   bool uncapped = false;      // window: neither pacing nor vsync (benchmarks see a frame's real cost)
   int shadowMapSize = 2048;   // the sun's shadow map, texels a side; lower for low quality, 0 = none

@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/render/gl_graphics.h"
 #include "platform/window/frontend.h"
+#include "platform/window/sdl_asset_reader.h"
 #include "platform/window/sdl_gl_window.h"
 
 namespace zb {
@@ -66,6 +67,7 @@ std::unique_ptr<Frontend> makeHeadlessFrontend(const FrontendOptions& o, Log& lo
   log.line("render: " + win->contextDescription());
   GlGraphicsOptions go;
   go.assetDir = resolveAssetDir(o.assetDir);
+  go.assets = o.assets ? o.assets : &sdlAssets();
   go.gles = win->gles();
   go.shadowMapSize = o.shadowMapSize;
   go.presentToWindow = false;  // the frame stays in the renderer's own framebuffer

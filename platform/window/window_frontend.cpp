@@ -10,6 +10,7 @@
 #include "platform/window/frame_pacer.h"
 #include "platform/window/sdl_app_events.h"
 #include "platform/window/frontend.h"
+#include "platform/window/sdl_asset_reader.h"
 #include "platform/window/sdl_gl_window.h"
 #include "platform/window/sdl_input_mapper.h"
 
@@ -203,6 +204,7 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log,
   double interval = o.uncapped ? 0.0 : vsync ? kVsyncFloor : kFallbackInterval;
   GlGraphicsOptions go;
   go.assetDir = resolveAssetDir(o.assetDir);
+  go.assets = o.assets ? o.assets : &sdlAssets();
   go.gles = win->gles();
   go.shadowMapSize = o.shadowMapSize;
   go.presentToWindow = true;

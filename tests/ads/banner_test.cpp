@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ads/BannerAdScript.h"
+#include "ads/banergizle.h"
 #include "platform/runtime/object.h"
 #include "tests/ads/ads_game.h"
 

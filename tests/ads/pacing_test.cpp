@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "ads/interstitial.h"
+#include "ads/r_reklamgoster.h"
+#include "ads/r_reklamiste.h"
 #include "levelplay/LevelManager.h"
 #include "levelplay/progress.h"
 #include "platform/prefs/memory_prefs.h"

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "ads/interstitial.h"
+#include "ads/r_reklamiste.h"
 #include "levelplay/LevelManager.h"
 #include "levelplay/progress.h"
 #include "platform/ads/house_ads.h"

@@ -171,6 +171,24 @@ TEST_F(Rig, TopDownAndCabViews) {
       << "the driver's eye moves with the truck";
 }
 
+// The player's default view is where a level's camera starts; a damaged one leaves the scene's.
+TEST(RigDefault, StartsInThePlayersChosenView) {
+  struct Case {
+    const char* stored;
+    CameraRig::Mode mode;
+  };
+  for (const Case& c : {Case{"cab", CameraRig::Mode::cab}, Case{"topdown", CameraRig::Mode::topdown},
+                        Case{"chase", CameraRig::Mode::chase}, Case{"drone", CameraRig::Mode::chase}}) {
+    TestGame g;
+    registerCameraComponents(g.registry);
+    g.memoryPrefs.setString("camera", c.stored);
+    g.writeScene("rig", kScene);
+    ASSERT_TRUE(g.load("rig"));
+    g.frame();
+    EXPECT_EQ(g.runtime->scene()->find("Camera")->get<CameraRig>()->mode, c.mode) << c.stored;
+  }
+}
+
 // Backing up, the chase view comes round in front of the truck and looks back over it; driving
 // forwards again it returns behind.
 TEST_F(Rig, ChaseViewLooksBackWhileTheTruckBacksUp) {

@@ -13,6 +13,7 @@
 #include "driving/camera/GlowEffect.h"
 #include "driving/camera/MotionBlurEdge.h"
 #include "driving/camera/camera_components.h"
+#include "settings/settings_components.h"
 #include "platform/render/render_components.h"
 #include "platform/runtime/object.h"
 #include "tests/driving_camera/effect_graphics.h"
@@ -32,6 +33,7 @@ TEST(GameCameraPart, WiresTheCameraToTheTruckTheButtonAndItsEffects) {
   EffectGraphics gfx;
   TestGame g;
   registerCameraComponents(g.registry);
+  registerSettingsComponents(g.registry);  // the part also carries the quality picker
   g.program.graphics = &gfx;
   g.scenes.write("parts/game_camera.toml", shipped("scenes/parts/game_camera.toml"));
   g.writeScene("level", R"(

@@ -1,4 +1,4 @@
-#include "driving/sound/truck_sound.h"
+#include "driving/sound/TruckSound.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/runtime/object.h"
 #include "platform/vehicle/vehicle_components.h"
+#include "platform/vibration/vibration.h"
 #include "tests/platform/audio/signal_probe.h"
 #include "tests/support/test_program.h"
 
@@ -182,6 +183,42 @@ TEST_F(TruckSoundTest, CrashThumpFollowsTheImpulseAndEnds) {
   hit("Wall", 20000);
   listen(1.0 / 60);
   EXPECT_EQ(mixer.playingOneShots(), 1);
+}
+
+// The engine's own switch takes the note away and leaves the crash; the player's vibration
+// switch decides whether a crash or coupling the trailer reaches the motor.
+TEST_F(TruckSoundTest, EngineSwitchAndRumbles) {
+  NullVibration motor;
+  g.program.vibration = &motor;
+  ASSERT_TRUE(loadTruck({{"skidVolume", "0.0"}}));
+  drivetrain().rpm = 1200;
+  controller().throttle = 0.6f;
+  listen(0.3);
+  double running = rms(listen(0.3));
+  g.memoryPrefs.setInt("engine_sound", 0);
+  listen(0.3);
+  EXPECT_LT(rms(listen(0.3)), running * 0.01);
+  hit("Wall", 20000);
+  EXPECT_GT(peak(listen(0.5)), 0.1) << "the crash follows the sound switch, not the engine's";
+  g.memoryPrefs.setInt("engine_sound", 1);
+  listen(0.3);
+  EXPECT_NEAR(rms(listen(0.3)), running, running * 0.15);
+
+  ASSERT_EQ(motor.played().size(), 1u) << "one hit, one rumble";
+  EXPECT_GT(motor.played()[0].strength, 0.5f);
+  hit("Wall", 300);  // a brush shakes nothing
+  controller().coupled = true;
+  listen(0.1);
+  listen(0.1);
+  ASSERT_EQ(motor.played().size(), 2u) << "coupling is felt once";
+  EXPECT_LT(motor.played()[1].strength, motor.played()[0].strength);
+  controller().coupled = false;
+  listen(0.1);
+  motor.setEnabled(false);
+  controller().coupled = true;
+  hit("Wall", 40000);
+  listen(0.1);
+  EXPECT_EQ(motor.played().size(), 2u) << "switched off, yet it shook";
 }
 
 TEST_F(TruckSoundTest, PausedGameFallsQuietAndResumes) {

@@ -2,10 +2,10 @@
 // screen sizes and at odd ones.
 #include <gtest/gtest.h>
 
-#include "layout/centering/ORTALA_bar.h"
-#include "layout/centering/ortala_popup.h"
-#include "layout/centering/yazicozunurluk_corner.h"
-#include "layout/centering/yazicozunurluk_text.h"
+#include "layout/centering/ORTALA.h"
+#include "frontend/ortala.h"
+#include "layout/centering/corner_label.yazicozunurluk.h"
+#include "layout/centering/text_sizing.yazicozunurluk.h"
 #include "platform/overlay/overlay.h"
 #include "tests/frontend/frontend_fixture.h"
 

@@ -2,10 +2,12 @@
 // of their buttons leads.
 #include <gtest/gtest.h>
 
-#include "frontend/anasayfa_buttons.h"
+#include "frontend/anamenuyadon.h"
 #include "frontend/anasayfaasil.h"
+#include "frontend/button_home.anasayfa.h"
+#include "frontend/ikincimenu.h"
 #include "frontend/languages.h"
-#include "frontend/menu_buttons.h"
+#include "frontend/telefonmenu.h"
 #include "platform/overlay/overlay.h"
 #include "tests/frontend/frontend_fixture.h"
 

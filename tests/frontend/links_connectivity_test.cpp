@@ -6,9 +6,11 @@
 #include <memory>
 #include <set>
 
+#include "ads/rekdirect.h"
+#include "ads/reklam.h"
 #include "ads/store_links.h"
+#include "frontend/ortala.h"
 #include "frontend/ortalabuton.h"
-#include "layout/centering/ortala_popup.h"
 #include "platform/overlay/overlay.h"
 #include "platform/web/curl_web.h"
 #include "tests/frontend/frontend_fixture.h"

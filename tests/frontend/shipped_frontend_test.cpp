@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "ads/store_links.h"
-#include "frontend/anasayfa_buttons.h"
+#include "frontend/button_home.anasayfa.h"
 #include "frontend/anasayfaasil.h"
 #include "frontend/tanitim.h"
 #include "frontend/yaziyaz.h"

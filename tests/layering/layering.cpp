@@ -1,5 +1,6 @@
 #include "tests/layering/layering.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -10,16 +11,52 @@ namespace zb::test {
 
 namespace {
 
-const char* const kGameFolders[] = {"levelplay/", "driving/", "layout/", "frontend/", "ads/", "app/"};
+const char* const kGameFolders[] = {"levelplay/", "driving/", "layout/", "frontend/", "ads/", "settings/", "app/"};
 // The app's wiring picks the backends by name and links them; everything else in app/ is game code.
 const char* const kWiring[] = {"app/main.cpp", "app/game_app.cpp", "app/CMakeLists.txt"};
 const char* const kBackendPrefixes[] = {"bullet_", "gl_", "sdl_", "sqlite_", "curl_"};
 // The libraries that wrap SDL, GL, Bullet, SQLite or curl; a game library links none of them.
 const char* const kBackendTargets[] = {"zb_gl",       "zb_frontends", "zb_physics_bullet", "zb_prefs_sqlite",
-                                       "zb_web_curl", "zb_audio_sdl", "zb_ads_house",      "zb_backends"};
-const char* const kScannedFolders[] = {"app", "platform", "examples", "levelplay", "driving", "layout", "frontend", "ads"};
+                                       "zb_web_curl", "zb_audio_sdl", "zb_ads_house",      "zb_backends", "zb_vibration_sdl"};
+const char* const kScannedFolders[] = {"app", "platform", "examples", "levelplay", "driving", "layout", "frontend", "ads", "settings"};
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// What may open a file by its path: the asset reader's own backends, and the files that belong to
+// the player or the tools rather than the game's assets (the preference store, input scripts,
+// telemetry, screenshots, logs, and the marker that says where a build folder's assets are).
+const char* const kFileOpeners[] = {"platform/core/file_read.", "platform/core/asset_reader.",
+                                    "platform/window/sdl_asset_reader.", "platform/prefs/",
+                                    "platform/input/input_script.", "platform/vehicle/telemetry.",
+                                    "platform/window/png_writer.", "platform/core/log",
+                                    "platform/window/asset_folders."};
+
+// The first way of opening a file by path on this text's lines (outside comments), or empty.
+std::string fileOpening(const std::string& text) {
+  static const std::regex kOpen(
+      R"(\b(fopen|freopen|SDL_RWFromFile|IMG_Load|IMG_LoadTexture|TTF_OpenFont|TTF_OpenFontIndex|readRegularFile)\s*\(|\b(std::)?(i|o)?fstream\b|(^|[^\w])::open(at)?\s*\()");
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    line = line.substr(0, line.find("//"));
+    if (line.find("#include") != std::string::npos) continue;
+    std::smatch m;
+    if (std::regex_search(line, m, kOpen)) {
+      std::string what = m[0];
+      while (!what.empty() && (what.back() == '(' || what.back() == ' ')) what.pop_back();
+      while (!what.empty() && what.front() != ':' && !std::isalpha(static_cast<unsigned char>(what.front())))
+        what.erase(0, 1);
+      return what;
+    }
+  }
+  return {};
+}
+
+bool mayOpenFiles(const std::string& path) {
+  for (const char* p : kFileOpeners)
+    if (startsWith(path, p)) return true;
+  return false;
+}
 
 bool isBackendSystemHeader(const std::string& h) {
   static const std::regex kBackend(R"(^(SDL|SDL2/|GL/|GLES|EGL/|KHR/|bt|Bullet|LinearMath/|sqlite3|curl/).*)");
@@ -147,6 +184,11 @@ std::vector<std::string> layeringProblems(const SourceTree& tree) {
       continue;
     }
     bool header = path.size() > 2 && path.compare(path.size() - 2, 2, ".h") == 0;
+    if (!mayOpenFiles(path)) {
+      std::string opens = fileOpening(text);
+      if (!opens.empty())
+        problems.push_back(path + ": opens a file itself (" + opens + "); assets are read through the asset reader");
+    }
     if (isGameFile(path)) {
       std::string hit = reached(tree, path);
       if (!hit.empty()) problems.push_back(path + ": game code reaches a backend: " + hit);

@@ -24,7 +24,11 @@ SourceTree readSourceTree(const std::string& root);
 // - a library in a game or platform folder's CMakeLists.txt that compiles a source of another
 //   folder (any path in its source list);
 // - a game library (app's own CMakeLists.txt aside, which wires the backends in) that links a
-//   backend library.
+//   backend library;
+// - a source that opens a file by its path itself (fopen, an fstream, SDL_RWFromFile, IMG_Load,
+//   TTF_OpenFont, readRegularFile, open) instead of reading it through the asset reader: only the
+//   reader's backends and the player's and tools' own files (preference store, input scripts,
+//   telemetry, screenshots, logs, the build folder's marker) may.
 std::vector<std::string> layeringProblems(const SourceTree& tree);
 
 }  // namespace zb::test

@@ -87,12 +87,13 @@ TEST(LevelLayout, RoleWithoutARuleLeavesTheRectangle) {
 
 TEST(LevelmyLayout, NamesAreTheRolesInOrder) {
   const auto& names = levelmyNames();
-  ASSERT_EQ(names.size(), 47u);
+  ASSERT_EQ(names.size(), 48u);
   for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i].value, static_cast<int>(i)) << names[i].name;
   EXPECT_EQ(valueOf(names, "y1"), 21);
   EXPECT_EQ(valueOf(names, "y20"), 40);
   EXPECT_EQ(valueOf(names, "anasayfaekran"), 41);
   EXPECT_EQ(valueOf(names, "policy"), static_cast<int>(levelmy::policy));
+  EXPECT_EQ(valueOf(names, "ayarlar"), static_cast<int>(levelmy::ayarlar));
 }
 
 TEST(LevelmyLayout, GridRolesGetTheLevelRuleOfTheSameName) {
@@ -131,6 +132,8 @@ TEST(LevelmyLayout, HomeScreenRoles) {
     // All integer: H/5, H/20 and H - H/20 - 5 truncate.
     {"policy", 1024, 768, 5, 725, 153, 38},
     {"policy", 1917, 1079, 5, 1021, 215, 53},
+    // The gear stands beside the exit button, 18 pixels clear of the column.
+    {"ayarlar", 1280, 720, 350, 205.71f, 85.51f, 85.51f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.W) + "x" + std::to_string(c.H));
@@ -149,7 +152,7 @@ TEST(LevelmyLayout, BackgroundIsRightAlignedByTheWidthJustAssignedNotTheAuthored
 }
 
 TEST(LevelmyLayout, RoleWithoutARuleLeavesTheRectangle) {
-  for (int role : {-1, 47, 100}) {
+  for (int role : {-1, 48, 100}) {
     Placed p = placeFrom(placeLevelmy, role, 1280, 720);
     EXPECT_FALSE(p.ok) << role;
     EXPECT_EQ(p.rect, kAuthored) << role;

@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "levelplay/GameManager.h"
 #include "levelplay/LevelManager.h"
 #include "levelplay/level_texts.h"
 #include "levelplay/progress.h"

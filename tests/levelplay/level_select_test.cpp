@@ -2,6 +2,9 @@
 // through the loading scene into the level.
 #include <gtest/gtest.h>
 
+#include "levelplay/LoadLevel.h"
+#include "levelplay/LoadLevelButton.h"
+#include "levelplay/LoadLevelButton1.h"
 #include "levelplay/level_select.h"
 #include "levelplay/progress.h"
 #include "platform/overlay/overlay.h"

@@ -37,7 +37,7 @@ const std::set<std::string> kShowOnly = {"home_bg",    "timer_bg",    "result_pa
 // What the GUI pass draws that takes a touch, by element name (the rest only shows).
 bool isGuiControl(const std::string& element) {
   return element.rfind("button", 0) == 0 || element.rfind("textField", 0) == 0 || element == "resume" ||
-         element == "restart" || element == "mainMenu" || element == "wheel";
+         element == "restart" || element == "mainMenu" || element == "settings" || element == "wheel";
 }
 
 struct Item {
@@ -147,8 +147,8 @@ TEST(ScreenLayout, EveryShippedScreenAtEverySize) {
 }
 
 TEST(ScreenLayout, LevelPausedWonOutOfTimeAndCrashed) {
-  enum class Way { paused, won, timeOut, crashed };
-  for (Way way : {Way::paused, Way::won, Way::timeOut, Way::crashed}) {
+  enum class Way { paused, settings, won, timeOut, crashed };
+  for (Way way : {Way::paused, Way::settings, Way::won, Way::timeOut, Way::crashed}) {
     for (auto [W, H] : kScreens) {
       SCOPED_TRACE(std::to_string(static_cast<int>(way)) + " at " + sizeName(W, H));
       Screen s(W, H);
@@ -158,6 +158,11 @@ TEST(ScreenLayout, LevelPausedWonOutOfTimeAndCrashed) {
         s.g.tapImage("UI/Pause");
         s.g.frames(2);
         EXPECT_FALSE(s.g.runtime->scene()->find("UI/Controls")->shownSelf()) << "the controls wait under the menu";
+      } else if (way == Way::settings) {
+        s.g.tapImage("UI/Pause");
+        s.g.frames(2);
+        s.g.runtime->scene()->find("UI/Settings")->setShown(true);
+        s.g.frames(2);
       } else {
         ASSERT_TRUE(s.level());
         if (way == Way::won) s.level()->Win();

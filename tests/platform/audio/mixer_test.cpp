@@ -70,6 +70,37 @@ TEST(MixerTone, LevelFollowsTheVolume) {
   EXPECT_NEAR(loud / quiet, 3.0, 0.3);
 }
 
+// The player's sound switch and volume act on everything at the mixer, voices and one-shots.
+TEST(MixerMaster, ScalesEveryVoiceAndOneShotAndGlides) {
+  auto levelAt = [](float master, bool shot) {
+    Mixer m(kRate);
+    m.setMasterVolume(master);
+    if (shot) {
+      m.play(constant(0.5f, kRate), {});
+    } else {
+      m.setVoice(m.addVoice(), engineLike(80, 0.5f));
+    }
+    pull(m, 0.2);
+    return rms(pull(m, 0.3));
+  };
+  for (bool shot : {false, true}) {
+    double full = levelAt(1, shot);
+    EXPECT_GT(full, 0.05) << shot;
+    EXPECT_NEAR(levelAt(0.25f, shot) / full, 0.25, 0.02) << shot;
+    EXPECT_EQ(levelAt(0, shot), 0.0) << shot;
+  }
+
+  Mixer m(kRate);
+  m.play(constant(0.8f, kRate), {});
+  pull(m, 0.05);
+  m.setMasterVolume(0);
+  std::vector<float> out = pull(m, 0.1);
+  EXPECT_LT(largestStep(out), 0.01) << "switching the sound off steps instead of fading";
+  EXPECT_EQ(out.back(), 0.0f);
+  m.setMasterVolume(7);  // out of range: full, not louder
+  EXPECT_EQ(m.masterVolume(), 1.0f);
+}
+
 TEST(MixerTone, ChangesAndRemovalGlideInsteadOfClicking) {
   Mixer m(kRate);
   VoiceParams p;

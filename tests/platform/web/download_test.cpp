@@ -274,10 +274,6 @@ class SizeDecoder : public ImageDecoder {
     p->height = h;
     return p;
   }
-  PictureRef load(const std::string&, const std::string&, std::string* error) override {
-    *error = "no files here";
-    return nullptr;
-  }
   std::atomic<std::thread::id> thread{};
 };
 

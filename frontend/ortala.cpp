@@ -1,0 +1,89 @@
+#include "frontend/ortala.h"
+
+#include <algorithm>
+
+#include "layout/layout_rule.h"
+#include "platform/overlay/overlay.h"
+#include "platform/runtime/object.h"
+#include "platform/runtime/runtime.h"
+#include "platform/web/web.h"
+
+namespace zb {
+
+int connectivityTimeoutMs(const Program& p) {
+  int ms = p.settings.getInt(kConnectivityTimeoutKey, kConnectivityTimeoutMs);
+  if (ms <= 0) ms = kConnectivityTimeoutMs;
+  return std::min(ms, kConnectivityTimeoutMaxMs);
+}
+
+void placeOrtala(int W, int H, Rect* resim, Rect* indir, Rect* kapat) {
+  if (resim) {
+    resim->x = static_cast<float>(W / 2) - resim->width / 2.0f;
+    resim->y = static_cast<float>(H / 2) - resim->height / 2.0f + 10.0f;
+    resim->width = fdiv(W, 1.4f);
+    resim->height = fdiv(H, 1.6f);
+  }
+  if (indir) indir->x = static_cast<float>(W / 2) - (indir->width + 10.0f);
+  if (kapat) kapat->x = static_cast<float>(W / 2 + 10);
+}
+
+namespace {
+
+OverlayImage* imageOf(SceneObject* o) { return o ? o->get<OverlayImage>() : nullptr; }
+Rect* rectOf(SceneObject* o) {
+  OverlayImage* img = imageOf(o);
+  return img ? &img->rect : nullptr;
+}
+void show(SceneObject* o, bool on) {
+  if (o) o->setShown(on);
+}
+
+}  // namespace
+
+void ortala::describe(Fields& f) {
+  f.field("resim", resim);
+  f.field("indir", indir);
+  f.field("kapat", kapat);
+  f.field("baslik", baslik);
+  f.field("loading", loading);
+}
+
+std::shared_ptr<Download> ortala::CheckForInternetConnection() {
+  Web* web = program().web;
+  const std::string& page = program().settings.get(kConnectivityPageKey);
+  if (!web || page.empty()) return nullptr;
+  try {
+    return web->checkReachable(page, connectivityTimeoutMs(program()));
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void ortala::start() { rt().startTask(this, WaitForConnection()); }
+
+Task ortala::WaitForConnection() {
+  // The screen keeps drawing (its loading text up) while the check is out; a blocking wait
+  // here would freeze a phone for the whole time-out.
+  std::shared_ptr<Download> answer = CheckForInternetConnection();
+  if (answer) co_await WaitFor(answer);
+  if (!answer || !answer->error().empty()) {
+    rt().loadScene("anasayfaa");
+    co_return;
+  }
+  if (loading) loading->textEnabled = false;
+  show(resim, true);
+  show(indir, true);
+  show(kapat, true);
+  if (baslik) baslik->textEnabled = true;
+}
+
+void ortala::close() {
+  show(resim, false);
+  show(indir, false);
+  show(kapat, false);
+  if (baslik) baslik->textEnabled = false;
+}
+
+void ortala::frame() { placeOrtala(rt().width(), rt().height(), rectOf(resim), rectOf(indir), rectOf(kapat)); }
+
+}  // namespace zb

@@ -1,0 +1,151 @@
+#include "platform/window/sdl_asset_reader.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
+#if !defined(__ANDROID__) && !(defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE)
+#define ZB_ASSETS_ON_DISK 1
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace zb {
+
+namespace {
+
+AssetStatus fail(std::string* why, AssetStatus status, const std::string& text) {
+  if (why) *why = text;
+  return status;
+}
+
+std::string tooLarge(size_t maxBytes) { return "larger than the limit of " + std::to_string(maxBytes) + " bytes"; }
+
+#ifdef ZB_ASSETS_ON_DISK
+std::string kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "is a folder, not a file";
+  if (S_ISFIFO(mode)) return "is a pipe, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+  if (S_ISSOCK(mode)) return "is a socket, not a file";
+  return "is not a regular file";
+}
+
+// Opens a regular file for SDL without ever waiting on a pipe or a device: the type is checked on
+// the descriptor that is then read, so a file swapped for something else in between is caught.
+SDL_RWops* openOnDisk(const std::string& name, size_t maxBytes, AssetStatus* status, std::string* why) {
+  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    int e = errno;
+    *status = e == ENOENT || e == ENOTDIR ? AssetStatus::missing : AssetStatus::refused;
+    if (why) *why = e == ENOENT ? "no such file" : (e == EACCES || e == EPERM) ? "not allowed to read it" : std::strerror(e);
+    return nullptr;
+  }
+  struct stat st {};
+  std::string problem;
+  if (::fstat(fd, &st) != 0)
+    problem = std::strerror(errno);
+  else if (!S_ISREG(st.st_mode))
+    problem = kindOf(st.st_mode);
+  else if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes)
+    problem = tooLarge(maxBytes);
+  FILE* fp = problem.empty() ? ::fdopen(fd, "rb") : nullptr;
+  if (!fp) {
+    if (problem.empty()) problem = std::strerror(errno);
+    ::close(fd);
+    *status = AssetStatus::refused;
+    if (why) *why = problem;
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromFP(fp, SDL_TRUE);
+  if (!rw) {
+    std::fclose(fp);
+    *status = AssetStatus::refused;
+    if (why) *why = SDL_GetError();
+  }
+  return rw;
+}
+#endif
+
+SDL_RWops* openAsset(const std::string& name, size_t maxBytes, AssetStatus* status, std::string* why) {
+#ifdef ZB_ASSETS_ON_DISK
+  return openOnDisk(name, maxBytes, status, why);
+#else
+  (void)maxBytes;
+  // Inside the package there are only regular files; a name that is not one is simply not there.
+  SDL_RWops* rw = SDL_RWFromFile(name.c_str(), "rb");
+  if (!rw) {
+    *status = AssetStatus::missing;
+    if (why) *why = std::string("not in the package (") + SDL_GetError() + ")";
+  }
+  return rw;
+#endif
+}
+
+}  // namespace
+
+AssetStatus SdlAssetReader::read(const std::string& name, size_t maxBytes, std::string* out, std::string* why) const {
+  AssetStatus status = AssetStatus::ok;
+  SDL_RWops* rw = openAsset(name, maxBytes, &status, why);
+  if (!rw) return status;
+  struct Closer {
+    SDL_RWops* rw;
+    ~Closer() { SDL_RWclose(rw); }
+  } closer{rw};
+  Sint64 size = SDL_RWsize(rw);
+  if (size >= 0 && static_cast<unsigned long long>(size) > maxBytes)
+    return fail(why, AssetStatus::refused, tooLarge(maxBytes));
+  std::string data;
+  try {
+    data.resize(size > 0 ? static_cast<size_t>(size) : 0);
+  } catch (const std::bad_alloc&) {
+    return fail(why, AssetStatus::refused, "not enough memory to read it");
+  }
+  // The file may grow while it is read (or tell no size): read to its end, never past the limit.
+  size_t got = 0;
+  for (;;) {
+    if (got == data.size()) {
+      if (data.size() >= maxBytes) {
+        char probe;
+        if (SDL_RWread(rw, &probe, 1, 1) == 1) return fail(why, AssetStatus::refused, tooLarge(maxBytes));
+        break;
+      }
+      try {
+        data.resize(std::min(maxBytes, data.size() + 65536));
+      } catch (const std::bad_alloc&) {
+        return fail(why, AssetStatus::refused, "not enough memory to read it");
+      }
+    }
+    size_t n = SDL_RWread(rw, &data[got], 1, data.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  data.resize(got);
+  *out = std::move(data);
+  return AssetStatus::ok;
+}
+
+const AssetReader& sdlAssets() {
+  static const SdlAssetReader kReader;
+  return kReader;
+}
+
+bool SdlAssetReader::exists(const std::string& name) const {
+#ifdef ZB_ASSETS_ON_DISK
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+#else
+  SDL_RWops* rw = SDL_RWFromFile(name.c_str(), "rb");
+  if (rw) SDL_RWclose(rw);
+  return rw != nullptr;
+#endif
+}
+
+}  // namespace zb

@@ -12,7 +12,8 @@ uniform vec4 _Tint;
 out vec4 fragColor;
 
 void main() {
-  vec3 c = texture(_MainTex, v_uv).rgb;
+  // Drawn at the picture's own size: its texel under this pixel, without a filtered read.
+  vec3 c = texelFetch(_MainTex, ivec2(v_uv * vec2(textureSize(_MainTex, 0))), 0).rgb;
   c = (c - 0.5) * _Contrast + 0.5 + _Brightness;
   c = clamp(c, 0.0, 1.0);
 #ifdef COLORCORRECTION_GAMMA

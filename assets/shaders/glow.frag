@@ -40,7 +40,9 @@ uniform float _Intensity;
 uniform vec4 _GlowTint;
 
 void main() {
-  vec3 c = texture(_MainTex, v_uv).rgb + texture(_GlowTex, v_uv).rgb * _GlowTint.rgb * _Intensity;
+  // The picture at its own size: its texel under this pixel, without a filtered read.
+  vec3 c = texelFetch(_MainTex, ivec2(v_uv * vec2(textureSize(_MainTex, 0))), 0).rgb;
+  c += texture(_GlowTex, v_uv).rgb * _GlowTint.rgb * _Intensity;
   fragColor = vec4(min(c, vec3(1.0)), 1.0);
 }
 #endif

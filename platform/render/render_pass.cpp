@@ -110,6 +110,11 @@ class RenderPass : public FramePass {
       dst = out == effectA_.get() ? effectB_.get() : effectA_.get();
     }
     if (toScreen && src != screen) g.blit(src, nullptr, nullptr);
+    if (toScreen) {
+      // The frame has its picture; the next frame draws both images over before reading them.
+      g.discard(effectA_.get());
+      g.discard(effectB_.get());
+    }
   }
 
   Runtime& rt_;

@@ -110,6 +110,8 @@ RenderImage* StillFrames::screenImage() {
   return held_->renderer->screenImage();
 }
 
+void StillFrames::discard(RenderImage* image) { held_->renderer->discard(image); }
+
 void StillFrames::setGlobalVector(const std::string& name, Vec4 value) {
   held_->renderer->setGlobalVector(name, value);
 }

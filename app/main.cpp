@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/cli.h"
 #include "app/game_app.h"
 #include "platform/core/log.h"
@@ -15,6 +19,11 @@ int main(int argc, char** argv) {
   // Past a file-size limit a write must fail (the store counts it as a full disk), not kill the
   // game and the player's run with it.
   std::signal(SIGXFSZ, SIG_IGN);
+#if defined(__GLIBC__)
+  // The picture decoders and the software renderer run on worker threads; a heap of their own
+  // each would keep megabytes of freed pixels that a phone's memory budget cannot spare.
+  mallopt(M_ARENA_MAX, 2);
+#endif
   std::vector<std::string> args(argv + 1, argv + argc);
   zb::CommandLine cl;
   std::string err;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "driving/MobileCarController.h"
+#include "driving/SteerButtons.h"
 #include "driving/kontrolmobile.h"
 #include "platform/overlay/overlay.h"
 #include "platform/runtime/runtime.h"
@@ -31,6 +32,7 @@ const Touch* liveTouch(const InputState& s, int finger) {
 void KeyboardDriver::describe(Fields& f) {
   f.field("controller", controller);
   f.field("wheel", wheel);
+  f.field("steerButtons", steerButtons);
   f.field("steerSpeed", steerSpeed);
 }
 
@@ -42,6 +44,9 @@ bool KeyboardDriver::onOtherControl(Vec2 p, const OverlayImage* target) const {
     for (const auto* b : buttons)
       if (b->texture && b->texture != target && b->texture->hitTest(p)) return true;
   }
+  if (steerButtons && steerButtons->active())
+    for (const OverlayImage* b : {steerButtons->left, steerButtons->right})
+      if (b && b != target && b->hitTest(p)) return true;
   if (wheel && wheel->active() && wheel->started()) {
     float H = static_cast<float>(rt().height());
     if (wheel->wheelPosition.contains({p.x, H - p.y})) return true;
@@ -103,7 +108,10 @@ void KeyboardDriver::steer(int direction, const InputState& previous, std::vecto
 
 void KeyboardDriver::feedInput(const InputState& previous, std::vector<InputEvent>& events) {
   // Which keys are down after this frame's events, and which went down in them.
-  std::set<std::string> held = previous.keysHeld, pressed;
+  std::set<std::string>& held = held_;
+  std::set<std::string>& pressed = pressed_;
+  held = previous.keysHeld;  // reuses the set's nodes
+  pressed.clear();
   for (const InputEvent& e : events) {
     if (e.type == InputEvent::KeyDown) {
       if (!held.count(e.key)) pressed.insert(e.key);
@@ -138,8 +146,13 @@ void KeyboardDriver::feedInput(const InputState& previous, std::vector<InputEven
   if (any(pressed, "E", "PageUp")) tap(kGearUpFinger, gearUp);
   if (any(pressed, "Q", "PageDown")) tap(kGearDownFinger, gearDown);
 
-  int direction = (any(held, "Left", "A") ? 1 : 0) - (any(held, "Right", "D") ? 1 : 0);
-  steer(direction, previous, events);
+  bool left = any(held, "Left", "A"), right = any(held, "Right", "D");
+  bool buttons = steerButtons && steerButtons->active();
+  const OverlayImage* leftButton = buttons ? steerButtons->left : nullptr;
+  const OverlayImage* rightButton = buttons ? steerButtons->right : nullptr;
+  hold(kSteerLeftFinger, buttons && left, leftButton, previous, events);
+  hold(kSteerRightFinger, buttons && right, rightButton, previous, events);
+  steer(buttons ? 0 : (left ? 1 : 0) - (right ? 1 : 0), previous, events);
 }
 
 }  // namespace zb

@@ -15,10 +15,12 @@ namespace zb {
 
 class MobileCarController;
 class OverlayImage;
+class SteerButtons;
 class kontrolmobile;
 
 // Up/W hold the throttle, Down/S the brake, Space the handbrake; E/PageUp and Q/PageDown tap a
-// gear up and down; Left/A and Right/D grab the wheel and circle it, letting go on release.
+// gear up and down; Left/A and Right/D grab the wheel and circle it, letting go on release, or
+// hold the steering buttons when those stand in the wheel's place.
 class KeyboardDriver : public Component, public InputFeeder {
   ZB_COMPONENT(KeyboardDriver)
  public:
@@ -29,9 +31,12 @@ class KeyboardDriver : public Component, public InputFeeder {
   static constexpr int kGearUpFinger = 103;
   static constexpr int kGearDownFinger = 104;
   static constexpr int kWheelFinger = 105;
+  static constexpr int kSteerLeftFinger = 106;
+  static constexpr int kSteerRightFinger = 107;
 
   MobileCarController* controller = nullptr;  // whose buttons the keys press
   kontrolmobile* wheel = nullptr;
+  SteerButtons* steerButtons = nullptr;
   float steerSpeed = 400;  // degrees per second the wheel finger circles
 
   void describe(Fields& f) override;
@@ -48,6 +53,8 @@ class KeyboardDriver : public Component, public InputFeeder {
   void steer(int direction, const InputState& previous, std::vector<InputEvent>& events);
   bool onOtherControl(Vec2 p, const OverlayImage* target) const;
 
+  // This frame's keys down and keys pressed, kept so that a steady frame allocates nothing.
+  std::set<std::string> held_, pressed_;
   bool steering_ = false;  // the wheel finger is ours and circling
   float fingerAngle_ = 0;  // its direction from the wheel's centre, degrees counter-clockwise from up
 };

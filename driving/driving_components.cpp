@@ -4,6 +4,13 @@
 #include "driving/ImageHalf.h"
 #include "driving/KeyboardDriver.h"
 #include "driving/MobileCarController.h"
+#include "driving/ParkingAids.h"
+#include "driving/SteerButtons.h"
+#include "driving/SteeringSwitch.h"
+#include "driving/TiltSteer.h"
+#include "driving/TutorialHint.h"
+#include "driving/TyreDust.h"
+#include "driving/TyreMarks.h"
 #include "driving/elfreni.h"
 #include "driving/kontrolmobile.h"
 #include "platform/runtime/registry.h"
@@ -17,6 +24,13 @@ void registerDrivingComponents(Registry& r) {
   r.add<DashBoard>();
   r.add<KeyboardDriver>();
   r.add<ImageHalf>();
+  r.add<TyreMarks>();
+  r.add<TyreDust>();
+  r.add<ParkingAids>();
+  r.add<TutorialHint>();
+  r.add<SteerButtons>();
+  r.add<TiltSteer>();
+  r.add<SteeringSwitch>();
 }
 
 }  // namespace zb

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driving/steer_text.h"
+#include "driving/steering.h"
 #include "layout/hud_layout.h"
 #include "platform/gui/gui.h"
 #include "platform/overlay/overlay.h"
@@ -68,7 +69,9 @@ void kontrolmobile::frame() {
     Vec2 p = held->position;
     float d = angleFromUp(wheelCenter, p);
     if ((p - wheelCenter).length() > kDeadZone) {
-      float change = d - wheelTempAngle;
+      // The sensitivity gears the wheel to the finger: at the middle one a full circle of the
+      // finger is a full turn of the wheel.
+      float change = (d - wheelTempAngle) * steeringRate(steeringChoice(program()).sensitivity);
       // Left of the centre the finger's direction grows counter-clockwise, right of it clockwise.
       if (p.x <= wheelCenter.x) angle += change;
       else angle -= change;

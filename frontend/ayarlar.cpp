@@ -144,6 +144,10 @@ void ayarlar::start() {
   english_ = settingsInEnglish(storedLanguage(prefs));
 }
 
+void ayarlar::frame() {
+  if (rt().input().backPressed()) close();
+}
+
 void ayarlar::change(SettingRow r, int dir) {
   playMenuClick(program());
   stepSetting(settings_, r, dir);

@@ -1,4 +1,4 @@
-// The settings screen: sound, vibration, steering, camera, parking aids and graphics quality.
+// Settings (ayarlar): the settings screen, each setting stored and applied as it changes.
 // The settings screen `ayarlar`: sound, volume, engine sound, vibration, parking aids, steering,
 // steering sensitivity, default camera and graphics quality, each stored and put into effect the
 // moment it changes. Its own scene from the home screens; a panel over the pause menu in a level.
@@ -56,6 +56,8 @@ class ayarlar : public Component {
 
   void describe(Fields& f) override;
   void start() override;
+  // The phone's back key (Escape on the desktop) leaves as the back button does.
+  void frame() override;
   void gui(Gui& g) override;
   // Leaves the screen as its back button does.
   void close();

@@ -1,4 +1,4 @@
-// The gear button on a home screen that opens the settings screen.
+// Settings button (ayarlar buton): the home screens' gear, which opens the settings screen.
 // The gear button `ayarlarbuton` on a home screen's overlay image: opens the settings screen and
 // remembers the screen to come back to.
 #pragma once

@@ -113,9 +113,18 @@ HudLayout computeHud(int W, int H) {
   l.handbrake = place(byRole(Boton::elfreni, W, H));
   // Half the screen height, 8 pixels from the left and bottom edges, as the wheel places itself.
   l.wheel = place({8, 8, fh * 0.5f, fh * 0.5f});
+  // Two large buttons, a gap apart, standing on the wheel square's bottom edge.
+  float half = (l.wheel.width - gap) * 0.5f;
+  float tall = std::min(l.wheel.height, half * 1.35f);
+  l.steerLeft = {l.wheel.x, l.wheel.y, half, tall};
+  l.steerRight = {l.wheel.x + half + gap, l.wheel.y, half, tall};
+  l.tiltWheel = {l.wheel.x, l.wheel.y, l.wheel.width * 0.45f, l.wheel.height * 0.45f};
   // The parking mark: a small square at the handbrake's upper left corner, just outside it.
   float m = std::round(fh / 14.0f);
   l.lamp = place({l.handbrake.x - m, l.handbrake.y + l.handbrake.height - m, m, m});
+  // Beside the clock (a tenth of the width, centred at the top), where the eye goes while parking.
+  float w = static_cast<float>(W), s = std::round(fh / 7.5f);
+  l.proximity = place({w * 0.5f + w / 20.0f + gap * 2, fh - s - gap, s, s});
   return l;
 }
 
@@ -147,6 +156,27 @@ DashPlacement placeDashboard(int W, int H, Rect box, Vec2 referenceScreen) {
   return d;
 }
 
+namespace {
+
+// The replay button: a little over half a result button, level with the row, right of the next
+// button, else left of the menu button, else wherever is nearest and free.
+void placeReplay(ResultLayout& l, int W, int H, float messageHeight) {
+  float gap = std::max(4.0f, static_cast<float>(std::min(W, H)) / 90.0f);
+  float s = l.next.height * 0.55f;
+  float y = l.next.y + (l.next.height - s) * 0.5f;
+  Rect header{l.box.x, l.titleY - static_cast<float>(l.titleFont), l.box.width, static_cast<float>(l.titleFont) * 2};
+  Rect message{l.box.x + l.box.width * 0.05f, l.messageY - messageHeight * 0.5f, l.box.width * 0.9f, messageHeight};
+  std::vector<Rect> taken{l.menu, l.retry, l.next, l.stars, header, message};
+  Rect want{l.next.x + l.next.width + gap, y, s, s};
+  if (!inside(want, W, H) || !clear(want, taken, gap)) {
+    Rect left{l.menu.x - gap - s, y, s, s};
+    if (inside(left, W, H) && clear(left, taken, gap)) want = left;
+  }
+  l.replay = nearestFreePlace(want, taken, W, H, gap);
+}
+
+}  // namespace
+
 ResultLayout resultLayout(int W, int H) {
   ResultLayout l;
   l.box = byRole(Boton::kutu, W, H);
@@ -168,7 +198,10 @@ ResultLayout resultLayout(int W, int H) {
   std::vector<Rect> buttons{l.menu, l.retry, l.next};
   bool collide = overlaps(l.stars, header) || overlaps(message, header) || overlaps(message, l.stars);
   for (const Rect& b : buttons) collide = collide || overlaps(b, l.stars) || overlaps(b, message) || overlaps(b, header);
-  if (!collide) return l;
+  if (!collide) {
+    placeReplay(l, W, H, m);
+    return l;
+  }
 
   // Stacked inside the box under the header: buttons, then the message, then the stars.
   float pad = l.box.height * 0.04f;
@@ -187,6 +220,7 @@ ResultLayout resultLayout(int W, int H) {
   l.messageY = y0 + b + pad + m * 0.5f;
   float sw = l.stars.width * k, cx = l.stars.x + l.stars.width * 0.5f;
   l.stars = {cx - sw * 0.5f, y0 + b + pad + m + pad, sw, s};
+  placeReplay(l, W, H, m);
   return l;
 }
 

@@ -11,12 +11,18 @@ namespace zb {
 // Screen pixels, origin bottom-left (the overlay images' rectangles with a bottom-left anchor).
 struct HudLayout {
   Rect gas, brake, gear, pause, camera, handbrake, wheel, lamp;
+  Rect proximity;  // the parking aids' obstacle warning: shows only, takes no touch
+  // The steering that stands in the wheel's place when the player picks another: two buttons side
+  // by side on the wheel's square, and the small wheel that shows the tilt in its lower-left corner.
+  // Each lies within the wheel's square, so it is as clear of the other controls as the wheel.
+  Rect steerLeft, steerRight, tiltWheel;
 };
 
 // Each element starts where its role's rule puts it (the wheel: half the screen height, 8 pixels
 // from the left and bottom edges). An element that overlaps one placed before it, or reaches past
 // the screen, moves to the nearest free place inside the screen, a little apart from its
-// neighbours. Order: gas, brake, gear panel, pause, camera, handbrake, wheel, parking mark.
+// neighbours. Order: gas, brake, gear panel, pause, camera, handbrake, wheel, parking mark, and
+// last the obstacle warning, just right of the clock at the top.
 HudLayout hudLayout(int W, int H);
 
 // Moves `r` to the free place nearest to it: inside W x H and clear of every rectangle in `taken`
@@ -45,6 +51,7 @@ DashPlacement placeDashboard(int W, int H, Rect box, Vec2 referenceScreen);
 // the header. Screen pixels, origin bottom-left; `titleY` and `messageY` are text centre lines.
 struct ResultLayout {
   Rect box, stars, menu, retry, next;
+  Rect replay;  // the small button that replays the attempt, beside the three, clear of every part
   float titleY = 0, messageY = 0;
   int titleFont = 0, messageFont = 0;
   float textWidth = 0;  // the widest a line of text may run inside the box

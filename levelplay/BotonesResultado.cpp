@@ -56,14 +56,17 @@ void BotonesResultado::frame() {
   if (!img) return;
   // A resized or turned screen re-places the image before it answers a touch.
   if (rt().width() != placedW_ || rt().height() != placedH_) place();
-  if (rt().platform() != PlatformId::WindowsEditor) {
-    // A copy: an action may change the touch list's owner scene, never the list itself.
-    std::vector<Touch> touches = rt().input().touches;
-    for (const Touch& t : touches)
-      if (t.phase == TouchPhase::Began && img->hitTest(t.position)) act(true);
-  } else if (rt().input().mouseWentDown[0] && img->hitTest(rt().input().mousePosition)) {
-    act(false);
-  }
+  bool countAds = rt().platform() != PlatformId::WindowsEditor;
+  for (int n = pressesOn(rt(), *img); n > 0; --n) act(countAds);
+}
+
+int pressesOn(Runtime& rt, const OverlayImage& img) {
+  if (rt.platform() == PlatformId::WindowsEditor)
+    return rt.input().mouseWentDown[0] && img.hitTest(rt.input().mousePosition) ? 1 : 0;
+  int n = 0;
+  for (const Touch& t : rt.input().touches)
+    if (t.phase == TouchPhase::Began && img.hitTest(t.position)) ++n;
+  return n;
 }
 
 void BotonesResultado::act(bool countAds) {

@@ -8,6 +8,9 @@
 
 namespace zb {
 
+class OverlayImage;
+class Runtime;
+
 class BotonesResultado : public Component {
   ZB_COMPONENT(BotonesResultado)
  public:
@@ -26,6 +29,10 @@ class BotonesResultado : public Component {
  private:
   int placedW_ = -1, placedH_ = -1;
 };
+
+// How many times an in-level button is pressed this frame: each touch that begins on its image,
+// or, in the desktop development environment (no touches), the left mouse button going down on it.
+int pressesOn(Runtime& rt, const OverlayImage& img);
 
 // The rectangle of `role` on a W x H screen as the level shows it (bottom-left anchor).
 Rect levelRect(Boton role, int W, int H);

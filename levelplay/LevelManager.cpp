@@ -59,7 +59,7 @@ void LevelManager::Clock() {
   // A scene may set any 32-bit time; the lowest one stays put instead of wrapping to the highest,
   // so it still times out at this tick.
   if (time > std::numeric_limits<int>::min()) time = time - 1;
-  show(GUIGameControls, true);
+  if (!replaying_) show(GUIGameControls, true);
   if (TimerLabel) TimerLabel->text = std::to_string(time);
   if (time <= 0) {
     StopClock();
@@ -67,8 +67,44 @@ void LevelManager::Clock() {
   }
 }
 
+void LevelManager::setReplaying(bool on) {
+  replaying_ = on;
+  if (on) show(GUIGameControls, false);
+}
+
+LevelResult LevelManager::result() const {
+  LevelResult r;
+  if (resultLabel) r.message = resultLabel->text;
+  if (starsResult && starsResult->picture) r.starsPicture = starsResult->picture->name;
+  r.stars = lastRating_;
+  r.nextShown = GUIButtonNextLevel && GUIButtonNextLevel->shownSelf();
+  return r;
+}
+
+void LevelManager::ShowResult(const LevelResult& r) {
+  StopClock();
+  replaying_ = false;
+  lastRating_ = r.stars;
+  if (resultLabel) resultLabel->text = r.message;
+  if (starsResult) {
+    PictureStore* pics = program().pictures;
+    starsResult->picture = pics && !r.starsPicture.empty() ? pics->find(r.starsPicture) : nullptr;
+  }
+  show(GUIGameControls, false);
+  show(GUIResults, true);
+  show(GUIButtonNextLevel, r.nextShown);
+  show(tpause, false);
+  show(tcamera, false);
+  levelRunState(program()).gameEnded = true;
+}
+
 void LevelManager::GameOver(const std::string& reason) {
   StopClock();
+  if (replaying_) {
+    // The replay reaches the end the attempt reached; its result comes back from the attempt.
+    levelRunState(program()).gameEnded = true;
+    return;
+  }
   if (resultLabel) resultLabel->text = reason;
   show(GUIGameControls, false);
   show(GUIResults, true);
@@ -80,6 +116,10 @@ void LevelManager::GameOver(const std::string& reason) {
 
 void LevelManager::Win() {
   StopClock();
+  if (replaying_) {
+    levelRunState(program()).gameEnded = true;
+    return;
+  }
   show(GUIGameControls, false);
   show(GUIResults, true);
   show(tpause, false);

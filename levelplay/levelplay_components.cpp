@@ -10,6 +10,7 @@
 #include "levelplay/LoadLevelButton1.h"
 #include "levelplay/PageButton.h"
 #include "levelplay/ResultPanel.h"
+#include "levelplay/RunReplay.h"
 #include "levelplay/ShowWith.h"
 #include "levelplay/arabacarpma.h"
 #include "levelplay/pausemenu.h"
@@ -24,6 +25,7 @@ void registerLevelplayComponents(Registry& r) {
   r.add<Barrier>();
   r.add<BotonesResultado>();
   r.add<ResultPanel>();
+  r.add<RunReplay>();
   r.add<pausemenu>();
   r.add<LoadLevelButton1>();
   r.add<LoadLevelButton>();

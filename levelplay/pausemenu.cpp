@@ -51,12 +51,33 @@ PauseMenuLayout pauseMenuLayout(int W, int H) {
 
 void pausemenu::frame() {
   if (!guitexture_pause) return;
+  // A controller's Start (or the keyboard's Pause or P) pauses while the pause button is there,
+  // and resumes from the menu itself.
+  const InputState& in = rt().input();
+  if (in.keyDown("Pause") || in.keyDown("P")) {
+    if (!pausemi && guitexture_pause->drawn()) {
+      pausemi = true;
+      rt().setTimeScale(0);
+      return;
+    }
+    if (pausemi && !(ayarlar && ayarlar->shownSelf())) {
+      resumeGame();
+      return;
+    }
+  }
   const auto& touches = rt().input().touches;
   for (size_t i = 0; i < touches.size(); ++i)
     if (touches[i].phase == TouchPhase::Began && guitexture_pause->hitTest(touches[i].position)) {
       pausemi = true;
       rt().setTimeScale(0);
     }
+}
+
+void pausemenu::resumeGame() {
+  rt().setTimeScale(1);
+  pausemi = false;
+  underMenu_ = false;
+  hideUnderMenu(false);
 }
 
 void pausemenu::enteringBackground() {
@@ -103,10 +124,7 @@ void pausemenu::gui(Gui& g) {
     }
     if (resume || restart || mainMenu || settings) playMenuClick(program());
     if (resume) {
-      rt().setTimeScale(1);
-      pausemi = false;
-      underMenu_ = false;
-      hideUnderMenu(false);
+      resumeGame();
     } else if (restart) {
       if (prefs) prefs->setInt("carxx", 2);
       rt().loadScene(rt().sceneName());

@@ -30,6 +30,7 @@ class pausemenu : public Component, public AppStateListener {
 
  private:
   void hideUnderMenu(bool hide);
+  void resumeGame();
   bool hidControls_ = false, hidCamera_ = false, underMenu_ = false;
 };
 

@@ -1,4 +1,4 @@
-// Picks the graphics quality from measured frame times while the setting is auto.
+// Drops the graphics quality a level when frames run long, while the setting is auto.
 // Picks the graphics quality while the player's setting is auto: over each few seconds of play it
 // takes the median frame time, and when that runs long it drops one level. Sits in every level.
 #pragma once

@@ -7,6 +7,7 @@
 #include "platform/runtime/object.h"
 #include "platform/runtime/runtime.h"
 #include "platform/prefs/prefs.h"
+#include "platform/runtime/scene_replay.h"
 #include "platform/runtime/scene.h"
 #include "settings/game_settings.h"
 
@@ -48,6 +49,8 @@ void CameraRig::start() {
     for (int m = 0; m < kModeCount; ++m)
       if (view == kCameraViews[m]) mode = static_cast<Mode>(m);
   }
+  // A replay is watched from behind the truck; the camera button still switches the view.
+  if (sceneReplay(program()).playing) mode = Mode::chase;
   shows_.clear();
   Scene* s = object().scene();
   for (const std::string& name : topShows) {

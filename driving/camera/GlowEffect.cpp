@@ -30,8 +30,8 @@ void GlowEffect::afterRender(RenderImage& source, RenderImage& destination) {
   }
   // The passes read only their source; a glow image left in the material would make the
   // renderer copy the target it also reads.
-  m->textures.erase("_GlowTex");
-  m->keywords.clear();
+  m->setTexture("_GlowTex", nullptr);
+  m->disableAllKeywords();
 
   m->enableKeyword("GLOW_BRIGHT");
   m->setFloat("_Threshold", std::clamp(threshold, 0.f, 1.f));
@@ -49,7 +49,7 @@ void GlowEffect::afterRender(RenderImage& source, RenderImage& destination) {
   m->setFloat("_Intensity", std::max(intensity, 0.f));
   m->setVector("_GlowTint", {glowTint.r, glowTint.g, glowTint.b, glowTint.a});
   g->blit(&source, &destination, m);
-  m->textures.erase("_GlowTex");
+  m->setTexture("_GlowTex", nullptr);
 }
 
 }  // namespace zb

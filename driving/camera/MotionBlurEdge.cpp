@@ -87,7 +87,8 @@ void MotionBlurEdge::afterRender(RenderImage& source, RenderImage& destination) 
   startRadius = std::clamp(startRadius, kMinRadius, kMaxRadius);
   const float end = endRadius * static_cast<float>(h) * 0.5f;
   const float start = startRadius * static_cast<float>(h) * 0.5f;
-  g->setGlobalVector("_WindowsCorrection", {static_cast<float>(w), static_cast<float>(h), 0, 0});
+  static const std::string kWindowsCorrection = "_WindowsCorrection";  // made once, not each frame
+  g->setGlobalVector(kWindowsCorrection, {static_cast<float>(w), static_cast<float>(h), 0, 0});
   m->setTexture("_MainTex", accumTexture.get());
   m->setFloat("_AccumOrig", 1 - blurAmount * speedFactor);
   m->setVector("_CenterPos", blurCenterPos(w, h, centerOffsetX, centerOffsetY, start, end));

@@ -1,4 +1,4 @@
-// The truck's sound: engine note, tyre skid and crash thump.
+// The truck's sound and feel: engine note, tyre skid, crash thump and the rumbles.
 // The truck's sound: the engine note that follows rpm and throttle, the tyre skid when the driven
 // wheels spin or lock, the anti-lock brakes chatter or the truck slides sideways, and a crash
 // thump on every hard contact. The player's switches decide what is heard (the engine note has one

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "driving/sound/truck_voices.h"
 #include "platform/runtime/program.h"
 
 namespace zb {
@@ -10,28 +11,19 @@ namespace zb {
 namespace sound {
 
 std::shared_ptr<Sound> makeMenuClick(int sampleRate) {
-  auto s = std::make_shared<Sound>();
-  s->sampleRate = sampleRate > 0 ? sampleRate : 48000;
+  auto s = silentSound(sampleRate, 0.04);
   const double fs = s->sampleRate;
-  const size_t n = static_cast<size_t>(0.04 * fs);
-  s->samples.resize(n);
+  const size_t n = s->samples.size();
   uint32_t rng = 0x1b873593u;
-  float peak = 0;
   for (size_t i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / fs;
     const double attack = std::min(1.0, t / 0.0005) * std::min(1.0, static_cast<double>(n - i) / (0.005 * fs));
     const double tick = std::sin(6.283185307 * 2400 * t) * std::exp(-t / 0.004);
     const double body = 0.6 * std::sin(6.283185307 * 820 * t) * std::exp(-t / 0.012);
-    rng ^= rng << 13;
-    rng ^= rng >> 17;
-    rng ^= rng << 5;
-    const double white = static_cast<double>(rng) * (2.0 / 4294967295.0) - 1.0;
-    const float v = static_cast<float>(attack * (tick + body + 0.25 * white * std::exp(-t / 0.002)));
-    s->samples[i] = v;
-    peak = std::max(peak, std::fabs(v));
+    const double white = whiteNoise(rng);
+    s->samples[i] = static_cast<float>(attack * (tick + body + 0.25 * white * std::exp(-t / 0.002)));
   }
-  if (peak > 0)
-    for (float& v : s->samples) v *= 0.8f / peak;
+  normalise(*s, 0.8f);
   return s;
 }
 

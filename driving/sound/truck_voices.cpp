@@ -47,15 +47,34 @@ VoiceParams skidVoice(float skid, bool chatter, float volume) {
   return p;
 }
 
-std::shared_ptr<Sound> makeCrashThump(int sampleRate) {
+float whiteNoise(uint32_t& state) {
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return static_cast<float>(state) * (2.0f / 4294967295.0f) - 1.0f;
+}
+
+std::shared_ptr<Sound> silentSound(int sampleRate, double seconds) {
   auto s = std::make_shared<Sound>();
   s->sampleRate = sampleRate > 0 ? sampleRate : 48000;
+  s->samples.resize(static_cast<size_t>(seconds * s->sampleRate));
+  return s;
+}
+
+void normalise(Sound& s, float peak) {
+  float loudest = 0;
+  for (float v : s.samples) loudest = std::max(loudest, std::fabs(v));
+  if (loudest > 0)
+    for (float& v : s.samples) v *= peak / loudest;
+}
+
+std::shared_ptr<Sound> makeCrashThump(int sampleRate) {
+  auto s = silentSound(sampleRate, 0.7);
   const double fs = s->sampleRate;
-  const size_t n = static_cast<size_t>(0.7 * fs);
-  s->samples.resize(n);
+  const size_t n = s->samples.size();
   uint32_t rng = 0x2545f491u;
   double phase = 0, phase2 = 0;
-  float low = 0, peak = 0;
+  float low = 0;
   const float lowCut = static_cast<float>(1 - std::exp(-6.283185307 * 1500 / fs));
   for (size_t i = 0; i < n; ++i) {
     double t = static_cast<double>(i) / fs;
@@ -66,18 +85,11 @@ std::shared_ptr<Sound> makeCrashThump(int sampleRate) {
     double attack = std::min(1.0, t / 0.003) * std::min(1.0, static_cast<double>(n - i) / (0.02 * fs));
     double boom = std::sin(6.283185307 * phase) * std::exp(-t / 0.12) +
                   0.35 * std::sin(6.283185307 * phase2) * std::exp(-t / 0.06);
-    rng ^= rng << 13;
-    rng ^= rng >> 17;
-    rng ^= rng << 5;
-    float white = static_cast<float>(rng) * (2.0f / 4294967295.0f) - 1.0f;
-    low += (white - low) * lowCut;
+    low += (whiteNoise(rng) - low) * lowCut;
     double crunch = 0.9 * low * std::exp(-t / 0.04);
-    float v = static_cast<float>(attack * (boom + crunch));
-    s->samples[i] = v;
-    peak = std::max(peak, std::fabs(v));
+    s->samples[i] = static_cast<float>(attack * (boom + crunch));
   }
-  if (peak > 0)
-    for (float& v : s->samples) v *= 0.95f / peak;
+  normalise(*s, 0.95f);
   return s;
 }
 

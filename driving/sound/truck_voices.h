@@ -2,6 +2,7 @@
 // and the crash thump, synthesised here. Plain functions, no scene or device.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/audio/audio.h"
@@ -36,5 +37,12 @@ float ramp(float value, float from, float full);
 
 // A low thump with a short crunch on top, about 0.7 s, at the given rate.
 std::shared_ptr<Sound> makeCrashThump(int sampleRate);
+
+// The next white-noise sample, -1..1, from a small generator whose state the caller keeps.
+float whiteNoise(uint32_t& state);
+// An empty sound of `seconds` at the rate (48 kHz when the rate is not a rate).
+std::shared_ptr<Sound> silentSound(int sampleRate, double seconds);
+// Scales a made sound so its loudest sample reaches `peak`.
+void normalise(Sound& s, float peak);
 
 }  // namespace zb::sound

@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-
 #include "platform/core/file_read.h"
 
 namespace zb {
@@ -33,9 +31,9 @@ AssetStatus MemoryAssetReader::read(const std::string& name, size_t maxBytes, st
 
 AssetStatus FileAssetReader::read(const std::string& name, size_t maxBytes, std::string* out,
                                   std::string* why) const {
-  if (readRegularFile(name, maxBytes, out, why)) return AssetStatus::ok;
-  struct stat st {};
-  return ::stat(name.c_str(), &st) != 0 && errno == ENOENT ? AssetStatus::missing : AssetStatus::refused;
+  bool missing = false;
+  if (readRegularFile(name, maxBytes, out, why, &missing)) return AssetStatus::ok;
+  return missing ? AssetStatus::missing : AssetStatus::refused;
 }
 
 bool FileAssetReader::exists(const std::string& name) const {

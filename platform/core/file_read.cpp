@@ -29,24 +29,45 @@ std::string errnoText(int e) {
 
 }  // namespace
 
-bool readRegularFile(const std::string& path, size_t maxBytes, std::string* out, std::string* why) {
+int openRegularFile(const std::string& path, size_t maxBytes, std::string* why, bool* missing) {
+  auto fail = [why](const std::string& w) {
+    if (why) *why = w;
+    return -1;
+  };
+  if (missing) *missing = false;
+  // Non-blocking so that opening a fifo with no writer returns at once; the type is then checked
+  // on the open descriptor, so a file swapped for something else in between is still caught.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (missing) *missing = errno == ENOENT || errno == ENOTDIR;
+    return fail(errnoText(errno));
+  }
+  struct stat st {};
+  std::string problem;
+  if (::fstat(fd, &st) != 0)
+    problem = errnoText(errno);
+  else if (!S_ISREG(st.st_mode))
+    problem = kindOf(st.st_mode);
+  else if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes)
+    problem = "larger than the limit of " + std::to_string(maxBytes) + " bytes";
+  if (problem.empty()) return fd;
+  ::close(fd);
+  return fail(problem);
+}
+
+bool readRegularFile(const std::string& path, size_t maxBytes, std::string* out, std::string* why, bool* missing) {
   auto fail = [why](const std::string& w) {
     if (why) *why = w;
     return false;
   };
-  // Non-blocking so that opening a fifo with no writer returns at once; the type is then checked
-  // on the open descriptor, so a file swapped for something else in between is still caught.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return fail(errnoText(errno));
+  int fd = openRegularFile(path, maxBytes, why, missing);
+  if (fd < 0) return false;
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
   struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(errnoText(errno));
-  if (!S_ISREG(st.st_mode)) return fail(kindOf(st.st_mode));
-  if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes)
-    return fail("larger than the limit of " + std::to_string(maxBytes) + " bytes");
   std::string data;
   try {
     data.resize(static_cast<size_t>(st.st_size));

@@ -33,6 +33,7 @@ void registerPlatformComponents(Registry& r) {
   r.add<OverlayImage>();
   r.add<OverlayText>();
   r.add<MeshRenderer>();
+  r.add<DynamicMeshRenderer>();
   r.add<TextMesh>();
   r.add<Camera>();
   r.add<Light>();

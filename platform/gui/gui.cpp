@@ -25,7 +25,7 @@ void Gui::beginFrame(int width, int height, const InputState& input) {
   width_ = width;
   height_ = height;
   draws_.clear();
-  drawNames_.clear();
+  names_ = 0;
   pathKnown_ = false;
   // The primary pointer: the first touch where there is one, else the mouse.
   GuiPointer p;
@@ -92,24 +92,34 @@ Rect screenRect(const GuiDraw& d, int screenHeight) {
 
 }  // namespace
 
-std::vector<GuiDraw> Gui::takeDraws() {
-  // Higher depth first, so lower depths end up on top; equal depths keep drawing order.
-  std::vector<size_t> order(draws_.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) { return draws_[a].depth > draws_[b].depth; });
-  std::vector<GuiDraw> out;
-  out.reserve(draws_.size());
-  dump_.clear();
-  dump_.reserve(draws_.size());
-  for (size_t i : order) {
+const std::vector<GuiDraw>& Gui::takeDraws() {
+  // Higher depth first, so lower depths end up on top; equal depths keep drawing order (the
+  // index breaks ties, so a plain sort needs no buffer).
+  order_.resize(draws_.size());
+  for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  std::sort(order_.begin(), order_.end(), [this](size_t a, size_t b) {
+    return draws_[a].depth != draws_[b].depth ? draws_[a].depth > draws_[b].depth : a < b;
+  });
+  sorted_.clear();
+  dump_.resize(draws_.size());
+  for (size_t k = 0; k < order_.size(); ++k) {
+    const size_t i = order_[k];
     const GuiDraw& d = draws_[i];
-    std::string what = d.picture ? d.picture->name : "\"" + d.text + "\"";
-    dump_.push_back({std::move(drawNames_[i].path), screenRect(d, height_), std::move(what)});
-    out.push_back(std::move(draws_[i]));
+    GuiDumpLine& line = dump_[k];
+    line.path.swap(drawNames_[i]);  // both keep a buffer for the next pass
+    line.rect = screenRect(d, height_);
+    if (d.picture) {
+      line.what.assign(d.picture->name);
+    } else {
+      line.what.assign(1, '"');
+      line.what += d.text;
+      line.what += '"';
+    }
+    sorted_.push_back(std::move(draws_[i]));
   }
   draws_.clear();
-  drawNames_.clear();
-  return out;
+  names_ = 0;
+  return sorted_;
 }
 
 bool Gui::hits(Rect r, Vec2 guiPoint) const {
@@ -123,11 +133,21 @@ void Gui::push(GuiDraw d) {
   // The path is looked up once per drawing component and pass, only for those that draw.
   if (!pathKnown_) {
     pathKnown_ = true;
-    ownerPath_ = owner_ ? owner_->object().path() : std::string("GUI");
+    ownerPath_.clear();
+    if (owner_) owner_->object().appendPath(ownerPath_);
+    else ownerPath_ = "GUI";
   }
-  std::string element = elementName_.empty() ? kindName(d.kind) + std::to_string(++unnamed_) : std::move(elementName_);
-  elementName_.clear();
-  drawNames_.push_back({ownerPath_ + "/" + element, {}, {}});
+  if (names_ == drawNames_.size()) drawNames_.emplace_back();
+  std::string& path = drawNames_[names_++];
+  path.assign(ownerPath_);
+  path += '/';
+  if (elementName_.empty()) {
+    path += kindName(d.kind);
+    path += std::to_string(++unnamed_);
+  } else {
+    path += elementName_;
+    elementName_.clear();
+  }
   d.transform = matrix;
   d.depth = depth;
   d.contentColor = mul(color, mul(contentColor, d.contentColor));

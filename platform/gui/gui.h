@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -51,11 +52,16 @@ class Gui {
   void beginFrame(int width, int height, const InputState& input);
   // Per component pass: depth, tints and transform start from their defaults.
   void beginComponent(const Component* owner);
-  std::vector<GuiDraw> takeDraws();  // sorted for drawing: higher depth first, lower on top
+  // Sorted for drawing: higher depth first, lower on top. Valid until the next pass.
+  const std::vector<GuiDraw>& takeDraws();
+  // Drawn: the kept draws let go of their pictures, which go with their scene.
+  void releasePictures() {
+    for (GuiDraw& d : sorted_) d.picture.reset();
+  }
   // What the last pass drew, in drawing order (kept after takeDraws until the next frame).
   const std::vector<GuiDumpLine>& lastDump() const { return dump_; }
   // Names the next drawn element in the dump; unnamed ones are called by their kind and number.
-  void name(std::string elementName) { elementName_ = std::move(elementName); }
+  void name(std::string_view elementName) { elementName_.assign(elementName); }
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -94,8 +100,13 @@ class Gui {
   GuiPointer pointer_;
   std::string typed_;
   int width_ = 0, height_ = 0;
+  // The pass's lists keep their storage (and their strings') from frame to frame, so a steady
+  // frame allocates nothing.
   std::vector<GuiDraw> draws_;
-  std::vector<GuiDumpLine> drawNames_;  // beside draws_: path and element name
+  std::vector<GuiDraw> sorted_;
+  std::vector<size_t> order_;
+  std::vector<std::string> drawNames_;  // beside draws_: path and element name; names_ of them used
+  size_t names_ = 0;
   std::vector<GuiDumpLine> dump_;
   std::string elementName_;
   const Component* owner_ = nullptr;

@@ -25,9 +25,10 @@ class GuiPass : public FramePass {
       gui_.beginComponent(c);
       rt_.guarded(c, "gui", [&] { c->gui(gui_); });
     }
-    std::vector<GuiDraw> draws = gui_.takeDraws();
+    const std::vector<GuiDraw>& draws = gui_.takeDraws();
     Graphics* g = rt_.program().graphics;
     if (g && step.drawn) g->drawGui(draws);
+    gui_.releasePictures();
   }
 
   // What the last pass drew, under the path of each drawing object and the element's name.

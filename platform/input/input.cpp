@@ -101,6 +101,10 @@ const InputState& InputTracker::advance(const std::vector<InputEvent>& events) {
         break;
       case InputEvent::Text: s.typedText += e.text; break;
       case InputEvent::CancelTouches: cancelAll(); break;
+      case InputEvent::Accel:
+        s.accel = e.accel;
+        s.accelPresent = true;
+        break;
       case InputEvent::Resize:
       case InputEvent::Quit:
       case InputEvent::AppBackground:

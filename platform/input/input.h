@@ -40,12 +40,15 @@ struct InputEvent {
               AppBackground, AppForeground, AppLowMemory,
               // The system took every touch (a gesture, the app leaving): all of them end as
               // cancelled at once, the mouse button and the keys are let go.
-              CancelTouches } type = MouseMove;
+              CancelTouches,
+              // The accelerometer's reading, `accel` (see InputState::accel).
+              Accel } type = MouseMove;
   int finger = 0;      // Finger*: id; Mouse*: button (0 = left)
   Vec2 position;       // pixels, origin bottom-left
   std::string key;     // Key*: key name as the desktop runner maps it ("Up", "Space", "A", ...)
   std::string text;    // Text: UTF-8 typed text
   int width = 0, height = 0;  // Resize
+  Vec3 accel;                 // Accel: m/s^2 in the screen's axes
 };
 
 struct InputState {
@@ -56,6 +59,11 @@ struct InputState {
   Vec2 mousePosition;  // origin bottom-left
   std::set<std::string> keysHeld, keysWentDown, keysWentUp;
   std::string typedText;  // UTF-8 typed this frame; "\b" for each backspace
+  // The accelerometer's last reading in m/s^2, in the axes of the screen as the game shows it:
+  // x to the right, y up, z out of the screen toward the player. A phone held upright reads
+  // (0, 9.81, 0), lying face up (0, 0, 9.81). It keeps its value between readings.
+  bool accelPresent = false;  // a reading has come: the device has an accelerometer
+  Vec3 accel;
 
   bool keyHeld(const std::string& k) const { return keysHeld.count(k) != 0; }
   bool keyDown(const std::string& k) const { return keysWentDown.count(k) != 0; }

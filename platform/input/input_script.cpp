@@ -128,6 +128,16 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName, 
       else if (w[2] == "foreground") e.type = InputEvent::AppForeground;
       else if (w[2] == "lowmemory") e.type = InputEvent::AppLowMemory;
       else return fail("app event must be background, foreground or lowmemory, not '" + w[2] + "'");
+    } else if (ev == "sensor") {
+      if (w.size() < 3) return fail("sensor takes accel and x y z");
+      if (w[2] != "accel") return fail("unknown sensor '" + w[2] + "'; the script knows accel");
+      if (w.size() != 6) return fail("sensor accel takes x y z");
+      float v[3];
+      for (int i = 0; i < 3; ++i)
+        if (!toFloat(w[3 + static_cast<size_t>(i)], &v[i]) || std::fabs(v[i]) > 1000)
+          return fail("bad acceleration '" + w[3 + static_cast<size_t>(i)] + "': m/s^2, -1000 to 1000");
+      e.type = InputEvent::Accel;
+      e.accel = {v[0], v[1], v[2]};
     } else if (ev == "quit") {
       if (w.size() != 2) return fail("quit takes nothing");
       e.type = InputEvent::Quit;

@@ -17,40 +17,52 @@ namespace {
 struct OverlayEntry {
   float depth;
   size_t order;
-  OverlayDraw draw;
   Component* owner;
 };
 
-// The shown images and texts of `mine` (in scene order), sorted for drawing.
+// The shown images and texts of `mine` (in scene order), in drawing order: larger depth further
+// back, equal depths in scene order (later on top).
 void gather(const std::vector<Component*>& mine, std::vector<OverlayEntry>& out) {
+  out.clear();
   size_t order = 0;
   for (Component* c : mine) {
     if (typeid(*c) == typeid(OverlayImage)) {
       auto* img = static_cast<OverlayImage*>(c);
-      if (!img->drawn()) continue;
-      OverlayDraw d;
-      d.kind = OverlayDraw::Image;
-      d.rect = img->drawnRect();
-      d.color = img->tint;
-      d.picture = img->picture;
-      out.push_back({img->depth, order++, d, c});
+      if (img->drawn()) out.push_back({img->depth, order++, c});
     } else {
       auto* txt = static_cast<OverlayText*>(c);
-      if (!txt->drawn()) continue;
-      OverlayDraw d;
-      d.kind = OverlayDraw::Text;
-      d.text = txt->text;
-      d.fontSize = txt->fontSize;
-      d.position = txt->pixelPosition();
-      d.color = txt->color;
-      d.alignment = txt->alignment;
-      out.push_back({txt->depth, order++, d, c});
+      if (txt->drawn()) out.push_back({txt->depth, order++, c});
     }
   }
-  // Larger depth further back; equal depths keep scene order (later on top).
-  std::stable_sort(out.begin(), out.end(), [](const OverlayEntry& a, const OverlayEntry& b) {
-    return a.depth > b.depth;
+  // The order breaks ties, so a plain sort keeps scene order without a stable sort's buffer.
+  std::sort(out.begin(), out.end(), [](const OverlayEntry& a, const OverlayEntry& b) {
+    return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
   });
+}
+
+// What an entry draws, written over `d` (whose text keeps its storage).
+void describe(const OverlayEntry& e, OverlayDraw& d) {
+  if (typeid(*e.owner) == typeid(OverlayImage)) {
+    auto* img = static_cast<OverlayImage*>(e.owner);
+    d.kind = OverlayDraw::Image;
+    d.rect = img->drawnRect();
+    d.color = img->tint;
+    d.picture = img->picture;
+    d.text.clear();
+    d.fontSize = OverlayDraw{}.fontSize;
+    d.position = {};
+    d.alignment = 0;
+  } else {
+    auto* txt = static_cast<OverlayText*>(e.owner);
+    d.kind = OverlayDraw::Text;
+    d.rect = {};
+    d.picture.reset();
+    d.text = txt->text;
+    d.fontSize = txt->fontSize;
+    d.position = txt->pixelPosition();
+    d.color = txt->color;
+    d.alignment = txt->alignment;
+  }
 }
 
 class OverlayPass : public FramePass {
@@ -65,12 +77,12 @@ class OverlayPass : public FramePass {
   void run(const FrameDrawStep& step, const std::vector<Component*>& mine) override {
     Graphics* g = rt_.program().graphics;
     if (!g || !step.drawn) return;
-    entries_.clear();
     gather(mine, entries_);
-    draws_.clear();
-    draws_.reserve(entries_.size());
-    for (auto& e : entries_) draws_.push_back(std::move(e.draw));
+    // Last frame's draws are written over: their texts keep their storage.
+    draws_.resize(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i) describe(entries_[i], draws_[i]);
     g->drawOverlay(draws_);
+    for (OverlayDraw& d : draws_) d.picture.reset();  // pictures go with their scene
   }
 
   void dump(const std::vector<Component*>& mine, std::vector<OverlayDumpLine>& lines) override {
@@ -80,14 +92,16 @@ class OverlayPass : public FramePass {
     for (auto& e : entries) {
       OverlayDumpLine l;
       l.path = e.owner->object().path();
-      if (e.draw.kind == OverlayDraw::Image) {
-        l.rect = e.draw.rect;
-        l.what = e.draw.picture ? e.draw.picture->name : "-";
+      OverlayDraw d;
+      describe(e, d);
+      if (d.kind == OverlayDraw::Image) {
+        l.rect = d.rect;
+        l.what = d.picture ? d.picture->name : "-";
       } else {
-        float tw = g ? g->textWidth(e.draw.text, e.draw.fontSize) : 0;
-        float x = e.draw.position.x - (e.draw.alignment == 1 ? tw / 2 : e.draw.alignment == 2 ? tw : 0);
-        l.rect = {x, e.draw.position.y - e.draw.fontSize * 0.5f, tw, static_cast<float>(e.draw.fontSize)};
-        l.what = "\"" + e.draw.text + "\"";
+        float tw = g ? g->textWidth(d.text, d.fontSize) : 0;
+        float x = d.position.x - (d.alignment == 1 ? tw / 2 : d.alignment == 2 ? tw : 0);
+        l.rect = {x, d.position.y - d.fontSize * 0.5f, tw, static_cast<float>(d.fontSize)};
+        l.what = "\"" + d.text + "\"";
       }
       lines.push_back(l);
     }
@@ -107,12 +121,13 @@ class ScreenLayerPass : public FramePass {
     Graphics* g = rt_.program().graphics;
     if (!g) return;
     if (step.drawn) {
-      std::vector<ScreenLayerDraw> top;
-      layerDraws(top);
-      if (!top.empty()) {
-        std::vector<OverlayDraw> topDraws;
-        for (auto& d : top) topDraws.push_back(std::move(d.draw));
-        g->drawOverlay(topDraws);
+      top_.clear();
+      layerDraws(top_);
+      if (!top_.empty()) {
+        topDraws_.clear();
+        for (auto& d : top_) topDraws_.push_back(std::move(d.draw));
+        g->drawOverlay(topDraws_);
+        topDraws_.clear();
       }
     }
     g->endFrame();
@@ -127,8 +142,9 @@ class ScreenLayerPass : public FramePass {
 
  private:
   void layerDraws(std::vector<ScreenLayerDraw>& out) {
-    std::vector<ScreenLayer*> layers = rt_.program().screenLayers;
-    for (ScreenLayer* l : layers) {
+    // A copy, kept between frames: a layer may remove itself.
+    layers_.assign(rt_.program().screenLayers.begin(), rt_.program().screenLayers.end());
+    for (ScreenLayer* l : layers_) {
       try {
         l->draw(rt_.width(), rt_.height(), out);
       } catch (const std::exception& e) {
@@ -140,6 +156,9 @@ class ScreenLayerPass : public FramePass {
   }
 
   Runtime& rt_;
+  std::vector<ScreenLayer*> layers_;
+  std::vector<ScreenLayerDraw> top_;
+  std::vector<OverlayDraw> topDraws_;
 };
 
 }  // namespace

@@ -162,8 +162,17 @@ struct BulletPhysicsSystem::ColliderRec {
   bool ghostInWorld = false;
 };
 
-BulletPhysicsSystem::BulletPhysicsSystem(Scene& scene, Log* log) : scene_(scene), log_(log) {
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+BulletPhysicsSystem::BulletPhysicsSystem(Scene& scene, Log* log) : scene_(scene), log_(log) { sync(); }
+
+btDiscreteDynamicsWorld& BulletPhysicsSystem::world() {
+  if (world_) return *world_;
+  // Made with the first body or trigger, so the menus never pay for a world they do not use.
+  // The pools are sized for a level (a few hundred contacts at most); past them Bullet falls
+  // back to the heap, and the defaults would hold several MiB for nothing.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = kManifoldPool;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   // A cylinder's flat end landing on a face gets several contact points at once, so barrels
   // stand still instead of rocking and creeping. Round shapes keep one point: extra points
@@ -183,8 +192,8 @@ BulletPhysicsSystem::BulletPhysicsSystem(Scene& scene, Log* log) : scene_(scene)
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                      config_.get());
-  world_->setGravity(btVector3(0, -9.81f, 0));
-  sync();
+  world_->setGravity(kGravity);
+  return *world_;
 }
 
 BulletPhysicsSystem::~BulletPhysicsSystem() {
@@ -421,7 +430,7 @@ void BulletPhysicsSystem::setGhostInWorld(ColliderRec& c, bool on) {
   if (!c.ghost || c.ghostInWorld == on) return;
   if (on) {
     bool onBody = c.owner != nullptr;
-    world_->addCollisionObject(c.ghost.get(), onBody ? kBodyTriggerGroup : kSceneTriggerGroup,
+    world().addCollisionObject(c.ghost.get(), onBody ? kBodyTriggerGroup : kSceneTriggerGroup,
                                onBody ? kBodyTriggerMask : kSceneTriggerMask);
   } else {
     world_->removeCollisionObject(c.ghost.get());
@@ -454,7 +463,7 @@ void BulletPhysicsSystem::updateTrigger(ColliderRec& c) {
   }
   c.ghost->setWorldTransform(poseOf(*c.object) * c.local);
   setGhostInWorld(c, true);
-  world_->updateSingleAabb(c.ghost.get());
+  world().updateSingleAabb(c.ghost.get());
 }
 
 void BulletPhysicsSystem::updateStatic(ColliderRec& c) {
@@ -506,7 +515,7 @@ void BulletPhysicsSystem::updateStatic(ColliderRec& c) {
   }
   addToWorld(b);
   if (b.movedStatic) b.body->activate(true);
-  world_->updateSingleAabb(b.body.get());
+  world().updateSingleAabb(b.body.get());
 }
 
 void BulletPhysicsSystem::updateBody(BodyRec& b) {
@@ -558,7 +567,7 @@ void BulletPhysicsSystem::updateBody(BodyRec& b) {
     // A kinematic body moves there within the step; anything else jumps.
     if (!cfg.kinematic || !b.stepped) b.body->setInterpolationWorldTransform(target);
     b.body->activate(true);
-    world_->updateSingleAabb(b.body.get());
+    world().updateSingleAabb(b.body.get());
     b.version = v;
   }
   addToWorld(b);
@@ -640,7 +649,7 @@ void BulletPhysicsSystem::rebuildBody(BodyRec& b) {
   b.body->updateInertiaTensor();
   if (cfg.gravity && !cfg.kinematic) {
     b.body->setFlags(b.body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-    b.body->setGravity(world_->getGravity());
+    b.body->setGravity(kGravity);
   } else {
     b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.body->setGravity(btVector3(0, 0, 0));
@@ -685,7 +694,7 @@ void BulletPhysicsSystem::addToWorld(BodyRec& b) {
     group = kDynamicGroup;
     mask = kDynamicMask;
   }
-  world_->addRigidBody(b.body.get(), group, mask);
+  world().addRigidBody(b.body.get(), group, mask);
   b.inWorld = true;
   b.stepped = false;
 }
@@ -731,6 +740,7 @@ void BulletPhysicsSystem::applyRequests() {
 void BulletPhysicsSystem::step(float dt, std::vector<PhysicsReport>& reports) {
   keepUp();
   applyRequests();
+  if (!world_) return;  // nothing in the scene takes part in physics
   // Trigger overlaps are tested afresh each step: old points could outlive the overlap.
   for (int i = 0, n = dispatcher_->getNumManifolds(); i < n; ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);

@@ -49,6 +49,9 @@ class BulletPhysicsSystem : public PhysicsSystem {
 
   // What a world object's user index says its user pointer is.
   enum : int { kBodyTag = 1, kTriggerTag = 2 };
+  // Contact manifolds and collision algorithms held ready in the world's pools.
+  static constexpr int kManifoldPool = 1024;
+  static inline const btVector3 kGravity{0, -9.81f, 0};
 
   BulletPhysicsSystem(Scene& scene, Log* log);
   ~BulletPhysicsSystem() override;
@@ -67,7 +70,9 @@ class BulletPhysicsSystem : public PhysicsSystem {
   // runtime to report one), else only the known records are brought up to date.
   void keepUp();
 
-  btDiscreteDynamicsWorld& world() { return *world_; }
+  // The world, made on first use: a scene without bodies or triggers never has one.
+  btDiscreteDynamicsWorld& world();
+  bool hasWorld() const { return world_ != nullptr; }
   // The body of `rb` (the same one for as long as the Rigidbody is in the scene), or null when
   // the Rigidbody is not in this scene.
   btRigidBody* bodyOf(const Rigidbody& rb);
@@ -80,7 +85,7 @@ class BulletPhysicsSystem : public PhysicsSystem {
   size_t colliderCount() const { return colliders_.size(); }
   // How often the whole scene was searched (the start included).
   size_t scans() const { return scans_; }
-  size_t objectsInWorld() const { return static_cast<size_t>(world_->getNumCollisionObjects()); }
+  size_t objectsInWorld() const { return world_ ? static_cast<size_t>(world_->getNumCollisionObjects()) : 0; }
 
  private:
   struct BodyRec;

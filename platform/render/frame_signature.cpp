@@ -44,6 +44,9 @@ void FrameSignature::add(const RenderScene& s) {
   pod(n);
   for (const RenderItem& it : s.items) {
     bytes(it.mesh.data(), it.mesh.size());
+    const uint64_t dynamicId = it.dynamic ? it.dynamic->id : 0, dynamicVersion = it.dynamic ? it.dynamic->version : 0;
+    pod(dynamicId);
+    pod(dynamicVersion);
     pod(it.world);
     pod(it.material.color);
     picture(it.material.texture);

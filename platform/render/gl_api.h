@@ -40,6 +40,7 @@ namespace zb::gl {
   X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                             \
   X(PFNGLBINDBUFFERPROC, BindBuffer)                                   \
   X(PFNGLBUFFERDATAPROC, BufferData)                                   \
+  X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                             \
   X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                         \
   X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                   \
   X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                         \

@@ -108,6 +108,31 @@ std::string GlEffects::stageSource(const std::string& text, const std::set<std::
   return out;
 }
 
+std::unique_ptr<GlProgram> GlEffects::buildStages(const std::vector<const Material*>& stages, const std::string& label) {
+  std::string source = "in vec2 v_uv;\nout vec4 fragColor;\n#define ZB_PIXEL_STAGE 1\n", text, error, call = "c";
+  for (size_t i = 0; i < stages.size(); ++i) {
+    if (!readSource(stages[i]->shader(), &text, &error)) return nullptr;
+    const std::string suffix = "_s" + std::to_string(i);
+    source += stageSource(text, stages[i]->keywords, suffix);
+    call = "effectPixel" + suffix + "(" + call + ")";
+  }
+  source += "void main() {\n"
+            "  vec4 c = texelFetch(_MainTex_s0, ivec2(v_uv * vec2(textureSize(_MainTex_s0, 0))), 0);\n"
+            "  fragColor = " + call + ";\n}\n";
+  // A variant without a pixel function does not compile here: it is simply drawn on its own.
+  return GlProgram::build(vertexSource_, source, gles_, {}, label, &error);
+}
+
+bool GlEffects::pixelStage(const std::string& shader, const std::set<std::string>& keywords) {
+  key_.clear();
+  makeKey(shader, keywords);
+  if (auto it = stages_.find(key_); it != stages_.end()) return it->second;
+  const std::string key = key_;
+  Material probe(shader);
+  probe.keywords = keywords;
+  return stages_[key] = buildStages({&probe}, key) != nullptr;
+}
+
 const GlProgram* GlEffects::fused(const Material& first, const Material& second) {
   key_.assign("fused: ");
   makeKey(first.shader(), first.keywords);
@@ -115,19 +140,7 @@ const GlProgram* GlEffects::fused(const Material& first, const Material& second)
   makeKey(second.shader(), second.keywords);
   if (auto it = variants_.find(key_); it != variants_.end()) return it->second.get();
   const std::string key = key_;
-  std::string a, b, error;
-  std::unique_ptr<GlProgram> prog;
-  if (readSource(first.shader(), &a, &error) && readSource(second.shader(), &b, &error)) {
-    std::string source = "in vec2 v_uv;\nout vec4 fragColor;\n#define ZB_PIXEL_STAGE 1\n" +
-                         stageSource(a, first.keywords, "_s0") + stageSource(b, second.keywords, "_s1") +
-                         "void main() {\n"
-                         "  vec4 c = texelFetch(_MainTex_s0, ivec2(v_uv * vec2(textureSize(_MainTex_s0, 0))), 0);\n"
-                         "  fragColor = effectPixel_s1(effectPixel_s0(c));\n"
-                         "}\n";
-    // A variant without a pixel function does not compile here: it is simply drawn on its own.
-    prog = GlProgram::build(vertexSource_, source, gles_, {}, key, &error);
-  }
-  return (variants_[key] = std::move(prog)).get();
+  return (variants_[key] = buildStages({&first, &second}, key)).get();
 }
 
 void GlEffects::apply(const GlProgram& program, const Material& material, const Inputs& inputs) {

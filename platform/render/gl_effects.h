@@ -45,6 +45,8 @@ class GlEffects {
   // and so does the first's, one full-screen pass draws the second's result from the first's
   // inputs. Null, quietly and once per pair, where either variant is not such a shader.
   const GlProgram* fused(const Material& first, const Material& second);
+  // Whether a shader variant is such a pixel stage (found out once per variant, quietly).
+  bool pixelStage(const std::string& shader, const std::set<std::string>& keywords);
   // Sets a fused program's uniforms: the first pass's material and inputs, then the second's.
   void applyFused(const GlProgram& program, const Material& first, const Inputs& firstInputs, const Material& second);
 
@@ -57,6 +59,8 @@ class GlEffects {
   void applyStage(const GlProgram& program, const Material& material, const Inputs& inputs, const char* suffix,
                   int* unit);
   std::string stageSource(const std::string& text, const std::set<std::string>& keywords, const std::string& suffix);
+  // A program of pixel stages, drawn from the first stage's "_MainTex"; null if any is none.
+  std::unique_ptr<GlProgram> buildStages(const std::vector<const Material*>& stages, const std::string& label);
   std::string shaderDir_;
   const AssetReader& assets_;
   bool gles_;
@@ -67,6 +71,7 @@ class GlEffects {
   std::string key_;   // reused: looking a variant up allocates nothing
   std::string name_;  // reused: a uniform's name with its stage's suffix
   std::map<std::string, Vec4> globals_;
+  std::map<std::string, bool, std::less<>> stages_;  // pixelStage's answers by variant
 };
 
 // Shader names are plain file names under the shader folder.

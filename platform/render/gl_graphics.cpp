@@ -258,10 +258,15 @@ class GlGraphics : public Graphics {
     inputs.clear();
     for (const auto& [name, img] : bound) inputs.emplace_back(name, GlEffects::Input{img->texture(), img->width(), img->height()});
     dropCopyInto(dst);  // it holds its own picture now
-    if (out == dst && dst != frame_.get()) {
-      // A pass into an image waits: when the next one only recolours that image into the
-      // screen, both are drawn as one full-screen pass (see drawJoined).
-      waiting_.material = *material;  // assignment keeps the maps' storage: no allocation a frame
+    if (out == dst && dst != frame_.get() && effects_.pixelStage(material->shader(), material->keywords)) {
+      // A recolouring pass into an image waits: when the next one only recolours that image
+      // into the screen, both are drawn as one full-screen pass (see drawJoined).
+      // Its values as they are now; assignment keeps the maps' storage: no allocation a frame.
+      if (!waiting_.material || waiting_.material->shader() != material->shader())
+        waiting_.material = std::make_unique<Material>(material->shader());
+      waiting_.material->floats = material->floats;
+      waiting_.material->vectors = material->vectors;
+      waiting_.material->keywords = material->keywords;
       waiting_.program = program;
       waiting_.target = dst;
       waiting_.inputs = inputs;
@@ -516,7 +521,7 @@ class GlGraphics : public Graphics {
     if (!waiting_.active) return;
     waiting_.active = false;
     beginPass(waiting_.target);
-    effects_.apply(*waiting_.program, waiting_.material, waiting_.inputs);
+    effects_.apply(*waiting_.program, *waiting_.material, waiting_.inputs);
     endPass();
   }
 
@@ -527,11 +532,11 @@ class GlGraphics : public Graphics {
     if (!waiting_.active || waiting_.joined || dst != frame_.get() || !src || src != waiting_.target) return false;
     for (const auto& [name, img] : m.textures)
       if (img && img != src) return false;
-    const GlProgram* program = effects_.fused(waiting_.material, m);
+    const GlProgram* program = effects_.fused(*waiting_.material, m);
     if (!program) return false;
     clearFrameIfNeeded();
     beginPass(dst);
-    effects_.applyFused(*program, waiting_.material, waiting_.inputs, m);
+    effects_.applyFused(*program, *waiting_.material, waiting_.inputs, m);
     endPass();
     waiting_.joined = true;
     return true;
@@ -676,7 +681,7 @@ class GlGraphics : public Graphics {
   struct WaitingPass {
     bool active = false;
     bool joined = false;  // drawn into the screen with the pass after it; the image still owes it
-    Material material{""};
+    std::unique_ptr<Material> material;  // a copy of the pass's values
     const GlProgram* program = nullptr;
     GlRenderImage* target = nullptr;
     GlEffects::Inputs inputs;

@@ -7,6 +7,7 @@
 
 #include "platform/core/asset_reader.h"
 #include "platform/render/gl_api.h"
+#include "platform/render/graphics.h"
 #include "platform/render/gl_meshes.h"
 
 namespace zb {
@@ -33,13 +34,27 @@ class GlMeshCache {
   const GlMesh* get(const std::string& name);
   // Uploads vertex data as a mesh that the cache owns under `name`.
   const GlMesh* add(const std::string& name, const MeshData& data);
+  // The GPU copy of a mesh its owner rewrites: buffers made once (again when the arrays grow),
+  // refreshed in place when the version moved on. Copies not asked for over many frames go.
+  const GlMesh* dynamic(const DynamicMesh& mesh);
+  // Once per drawn scene: ages the dynamic copies and frees those no longer drawn.
+  void sweepDynamic();
   // Gives up every GL object; the vertex data stays, so the next get() uploads it again.
   void releaseAll();
 
  private:
+  struct DynamicCopy {
+    GlMesh mesh;
+    size_t vertexCapacity = 0, indexCapacity = 0;
+    uint64_t version = 0;
+    int idleSweeps = 0;
+  };
+  void freeMesh(GlMesh& m);
+
   std::string modelDir_;
   const AssetReader& assets_;
   Log& log_;
+  std::map<uint64_t, DynamicCopy> dynamic_;
   const GlMesh* upload(const std::string& name, const MeshData& data);
   std::map<std::string, std::unique_ptr<GlMesh>, std::less<>> meshes_;  // null: failed before
   std::map<std::string, MeshData, std::less<>> kept_;  // what was uploaded, for a new context

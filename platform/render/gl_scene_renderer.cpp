@@ -188,6 +188,7 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
 
   opaque_.clear();
   transparent_.clear();
+  meshes_.sweepDynamic();
   const GlMesh* quad = meshes_.get("quad");
   for (const RenderItem& item : scene.items) {
     Draw d;
@@ -205,8 +206,8 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
       d.color = item.material.color;
       d.unlit = true;
     } else {
-      d.mesh = meshes_.get(item.mesh);
-      if (!d.mesh) continue;
+      d.mesh = item.dynamic ? meshes_.dynamic(*item.dynamic) : meshes_.get(item.mesh);
+      if (!d.mesh || d.mesh->indexCount == 0) continue;
       d.model = item.world;
       d.texture = textures_.get(item.material.texture);
       if (!d.texture) d.texture = textures_.white();

@@ -18,6 +18,16 @@ GlTextRenderer::GlTextRenderer(std::vector<std::string> fontDirs, Log& log, size
     : fontDirs_(std::move(fontDirs)), assets_(assets), log_(log), capacity_(std::max<size_t>(capacity, 1)) {
   ttfReady_ = TTF_Init() == 0;
   if (!ttfReady_) log_.line(std::string("render: text disabled, SDL_ttf failed: ") + TTF_GetError());
+  makeRoom();
+}
+
+void GlTextRenderer::makeRoom() {
+  // Every place of the cache exists from the start, blank (no key, no texture), with an index
+  // entry held aside for it: a new text takes the least recent place, and no text drawn, however
+  // often they change, allocates a list or index entry of its own.
+  while (lru_.size() < capacity_) lru_.emplace_back();
+  while (spareIndex_.size() + index_.size() < capacity_)
+    spareIndex_.push_back(index_.extract(index_.emplace(std::string(), lru_.end()).first));
 }
 
 GlTextRenderer::~GlTextRenderer() {
@@ -38,6 +48,7 @@ void GlTextRenderer::releaseAll() {
   lru_.clear();
   index_.clear();
   releaseEvicted();
+  makeRoom();
 }
 
 bool GlTextRenderer::hasFont() { return font(14, false) != nullptr; }
@@ -141,7 +152,9 @@ const GlTextImage* GlTextRenderer::get(const std::string& text, int px, bool bol
     return nullptr;
   }
   // Rows may be padded; copy them tightly.
-  std::vector<uint8_t> px4(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+  // In kept buffers: a text that changes (a speed readout) allocates nothing of ours.
+  std::vector<uint8_t>& px4 = pixels_;
+  px4.resize(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
   SDL_LockSurface(rgba);
   for (int y = 0; y < rgba->h; ++y)
     std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
@@ -150,15 +163,24 @@ const GlTextImage* GlTextRenderer::get(const std::string& text, int px, bool bol
   img.width = rgba->w;
   img.height = rgba->h;
   SDL_FreeSurface(rgba);
-  img.texture = uploadRgbaTexture(px4.data(), img.width, img.height, true, false);
+  img.texture = uploadRgbaTexture(px4.data(), img.width, img.height, true, false, &mips_);
 
-  lru_.push_front({key, img});
-  index_[key] = lru_.begin();
-  while (lru_.size() > capacity_) {
-    evicted_.push_back(lru_.back().image.texture);
-    index_.erase(lru_.back().key);
-    lru_.pop_back();
+  // The least recent place (a blank one while the cache fills) takes the new text.
+  Entry& last = lru_.back();
+  if (last.image.texture) evicted_.push_back(last.image.texture);
+  decltype(index_)::node_type node;
+  if (last.key.empty()) {
+    node = std::move(spareIndex_.back());
+    spareIndex_.pop_back();
+  } else {
+    node = index_.extract(last.key);
   }
+  lru_.splice(lru_.begin(), lru_, std::prev(lru_.end()));
+  lru_.front().key.assign(key);
+  lru_.front().image = img;
+  node.key().assign(key);
+  node.mapped() = lru_.begin();
+  index_.insert(std::move(node));
   return &lru_.front().image;
 }
 

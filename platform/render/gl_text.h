@@ -37,7 +37,7 @@ class GlTextRenderer {
   float width(const std::string& text, int px, bool bold = false);
   int lineHeight(int px, bool bold = false);
   bool hasFont();
-  size_t cached() const { return lru_.size(); }
+  size_t cached() const { return index_.size(); }
   // Frees the textures of evicted texts; called between frames, since a drawing queued earlier
   // in the frame may still use one.
   void releaseEvicted();
@@ -46,6 +46,7 @@ class GlTextRenderer {
 
  private:
   TTF_Font* font(int px, bool bold);
+  void makeRoom();
   struct Entry {
     std::string key;
     GlTextImage image;
@@ -64,8 +65,11 @@ class GlTextRenderer {
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::vector<GLuint> evicted_;
   std::string key_;
+  std::vector<uint8_t> pixels_;
+  std::vector<std::vector<uint8_t>> mips_;
   std::list<Entry> lru_;  // most recent first
   std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+  std::vector<decltype(index_)::node_type> spareIndex_;  // one per blank place of lru_
 };
 
 }  // namespace zb

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace zb {
 
 namespace {
@@ -36,20 +40,37 @@ void uploadLevels(const uint8_t* rgba, int w, int h, const std::vector<std::vect
 
 }  // namespace
 
-GLuint uploadRgbaTexture(const uint8_t* rgba, int width, int height, bool mipmaps, bool repeat) {
+GLuint uploadRgbaTexture(const uint8_t* rgba, int width, int height, bool mipmaps, bool repeat,
+                         std::vector<std::vector<uint8_t>>* scratch) {
   GLuint t = 0;
   gl::GenTextures(1, &t);
   gl::BindTexture(GL_TEXTURE_2D, t);
-  std::vector<std::vector<uint8_t>> mips;
-  if (mipmaps)
-    mips = mipChain(std::vector<uint8_t>(rgba, rgba + static_cast<size_t>(width) * static_cast<size_t>(height) * 4), width,
-                    height);
+  std::vector<std::vector<uint8_t>> own;
+  std::vector<std::vector<uint8_t>>& mips = scratch ? *scratch : own;
+  if (mipmaps) mipChainInto(rgba, width, height, mips);
   uploadLevels(rgba, width, height, mipmaps ? &mips : nullptr);
   setSampling(mipmaps, repeat, levelCount(width, height));
   return t;
 }
 
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+namespace {
+size_t gpuBytes(int w, int h) { return static_cast<size_t>(w) * static_cast<size_t>(h) * 16 / 3; }  // with mipmaps
+}  // namespace
+
 GlTextureCache::~GlTextureCache() { releaseAll(); }
+
+void GlTextureCache::beginFrame() {
+  budget_ = kBytesPerFrame;
+  if (freed_ < kReturnFreedAbove) return;
+  returnFreedMemory();
+  freed_ = 0;
+}
 
 void GlTextureCache::releaseAll() {
   for (auto& [key, e] : entries_)
@@ -85,6 +106,7 @@ GLuint GlTextureCache::get(const PictureRef& picture) {
   auto it = entries_.find(picture.get());
   // A new picture at the address of a freed one must not reuse the old texture.
   if (it != entries_.end() && it->second.picture.lock() != picture) {
+    freed_ += gpuBytes(it->second.width, it->second.height);
     if (it->second.texture) gl::DeleteTextures(1, &it->second.texture);
     entries_.erase(it);
     it = entries_.end();
@@ -128,7 +150,8 @@ GLuint GlTextureCache::get(const PictureRef& picture) {
     it = entries_.find(picture.get());
   }
   // On the GPU now: a picture that can be read again does not keep a second copy.
-  if (picture->reload) {
+  if (picture->reload && picture->hasPixels()) {
+    freed_ += gpuBytes(picture->width, picture->height);
     std::vector<uint8_t>().swap(picture->rgba);
     std::vector<std::vector<uint8_t>>().swap(picture->mips);
   }
@@ -146,6 +169,7 @@ GLuint GlTextureCache::white() {
 void GlTextureCache::prune() {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->second.picture.expired()) {
+      freed_ += gpuBytes(it->second.width, it->second.height);
       gl::DeleteTextures(1, &it->second.texture);
       it = entries_.erase(it);
     } else {

@@ -31,8 +31,11 @@ class GlTextureCache {
   GLuint get(const PictureRef& picture);
   // A 1 x 1 white texture for plain colours.
   GLuint white();
-  // A new frame: a new share of slices may go up.
-  void beginFrame() { budget_ = kBytesPerFrame; }
+  // A new frame: a new share of slices may go up. After frames that let go of much (a scene's
+  // pictures uploaded and their CPU copies freed, or an old scene's textures gone), the freed
+  // memory goes back to the system, the decoders' worker heaps included.
+  void beginFrame();
+  static constexpr size_t kReturnFreedAbove = 1u << 20;
   // Frees textures whose pictures no longer exist; cheap, called once a frame.
   void prune();
   // Forgets every texture (deleting them while the context lives): the next get() uploads again,
@@ -54,10 +57,16 @@ class GlTextureCache {
   std::unordered_map<const Picture*, Entry> entries_;
   GLuint white_ = 0;
   size_t budget_ = kBytesPerFrame;
+  size_t freed_ = 0;  // bytes let go since memory last went back
 };
 
+// Hands freed heap memory back to the system (all of the allocator's heaps).
+void returnFreedMemory();
+
 // Makes an RGBA8 texture from top-row-first pixels (row 0 of the texture is the top row), its
-// mipmaps made on the CPU when asked for.
-GLuint uploadRgbaTexture(const uint8_t* rgba, int width, int height, bool mipmaps, bool repeat);
+// mipmaps made on the CPU when asked for (in `scratch` where given, which keeps its storage for
+// the next one).
+GLuint uploadRgbaTexture(const uint8_t* rgba, int width, int height, bool mipmaps, bool repeat,
+                         std::vector<std::vector<uint8_t>>* scratch = nullptr);
 
 }  // namespace zb

@@ -2,10 +2,12 @@
 // draws it; the headless backend without a GPU keeps only sizes, so effects still run in tests.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -22,8 +24,31 @@ struct MaterialDesc {
   bool transparent = false;  // drawn after the opaque pass, no depth write
 };
 
+// Vertex data that its owner rewrites while the scene plays (tyre marks, dust, guide lines). The
+// owner sizes the arrays once and bumps `version` after each change; the renderer keeps one set of
+// GPU buffers per mesh and refreshes them only when the version moved on, so a busy frame costs an
+// upload and no allocation. Only the first `indexCount` indices are drawn.
+struct DynamicMesh {
+  struct Vertex {  // the layout of every mesh the renderer draws
+    Vec3 position;
+    Vec3 normal{0, 1, 0};
+    Vec2 uv;  // (0, 0) is the picture's bottom-left corner
+  };
+  DynamicMesh();
+  DynamicMesh(const DynamicMesh&) = delete;
+  DynamicMesh& operator=(const DynamicMesh&) = delete;
+
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;
+  size_t indexCount = 0;
+  Vec3 boundsMin, boundsMax;  // of what is drawn, in the item's own space
+  uint64_t version = 0;
+  const uint64_t id;  // unique for the program's run, so the renderer never mistakes one for another
+};
+
 struct RenderItem {
   std::string mesh;  // "box", "cylinder", "plane", "sphere", "quad", or a model file name
+  const DynamicMesh* dynamic = nullptr;  // drawn instead of `mesh` when set
   Mat4 world;
   MaterialDesc material;
   bool castShadows = true;
@@ -105,16 +130,36 @@ class RenderImage {
 };
 
 // A shader with its inputs. Keywords select shader variants; unknown names are ignored by shaders.
+// Effects set their inputs every frame: a name already set, or a keyword switched off and on
+// again, reuses its storage, so a steady frame allocates nothing.
 class Material {
  public:
   explicit Material(std::string shader) : shader_(std::move(shader)) {}
   virtual ~Material() = default;
   const std::string& shader() const { return shader_; }
-  void setFloat(const std::string& n, float v) { floats[n] = v; }
-  void setVector(const std::string& n, Vec4 v) { vectors[n] = v; }
-  void setTexture(const std::string& n, RenderImage* img) { textures[n] = img; }
-  void enableKeyword(const std::string& k) { keywords.insert(k); }
-  void disableKeyword(const std::string& k) { keywords.erase(k); }
+  void setFloat(std::string_view n, float v) { slot(floats, n) = v; }
+  void setVector(std::string_view n, Vec4 v) { slot(vectors, n) = v; }
+  // A null image unsets the texture (the renderer binds none under that name).
+  void setTexture(std::string_view n, RenderImage* img) { slot(textures, n) = img; }
+  void enableKeyword(std::string_view k) {
+    probe_.assign(k);
+    if (keywords.count(probe_)) return;
+    if (spareKeywords_.empty()) {
+      keywords.insert(probe_);
+      return;
+    }
+    auto node = std::move(spareKeywords_.back());
+    spareKeywords_.pop_back();
+    node.value().assign(k);
+    keywords.insert(std::move(node));
+  }
+  void disableKeyword(std::string_view k) {
+    probe_.assign(k);
+    if (auto it = keywords.find(probe_); it != keywords.end()) spareKeywords_.push_back(keywords.extract(it));
+  }
+  void disableAllKeywords() {
+    while (!keywords.empty()) spareKeywords_.push_back(keywords.extract(keywords.begin()));
+  }
   bool isKeywordEnabled(const std::string& k) const { return keywords.count(k) != 0; }
   float getFloat(const std::string& n) const { auto it = floats.find(n); return it == floats.end() ? 0.f : it->second; }
   Vec4 getVector(const std::string& n) const { auto it = vectors.find(n); return it == vectors.end() ? Vec4{} : it->second; }
@@ -126,7 +171,15 @@ class Material {
   std::set<std::string> keywords;
 
  private:
+  template <typename Map>
+  typename Map::mapped_type& slot(Map& map, std::string_view n) {
+    probe_.assign(n);
+    auto it = map.find(probe_);
+    return it != map.end() ? it->second : map[probe_];
+  }
   std::string shader_;
+  std::string probe_;  // the name looked up, in kept storage
+  std::vector<std::set<std::string>::node_type> spareKeywords_;
 };
 
 class Graphics {

@@ -1,6 +1,14 @@
 #include "platform/render/graphics.h"
 
+#include <atomic>
+
 namespace zb {
+
+DynamicMesh::DynamicMesh()
+    : id([] {
+        static std::atomic<uint64_t> next{1};
+        return next.fetch_add(1, std::memory_order_relaxed);
+      }()) {}
 
 namespace {
 

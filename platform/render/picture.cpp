@@ -141,32 +141,38 @@ int mipSize(int size, int level) { return std::max(1, size >> std::min(level, 30
 std::vector<std::vector<uint8_t>> mipChain(const std::vector<uint8_t>& rgba, int w, int h) {
   std::vector<std::vector<uint8_t>> mips;
   if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4) return mips;
+  mipChainInto(rgba.data(), w, h, mips);
+  return mips;
+}
+
+void mipChainInto(const uint8_t* rgba, int w, int h, std::vector<std::vector<uint8_t>>& mips) {
   int levels = 0;
   for (int n = std::max(w, h); n > 1; n >>= 1) ++levels;
-  mips.reserve(static_cast<size_t>(levels));  // `src` points into it: no reallocation
-  const std::vector<uint8_t>* src = &rgba;
-  while (w > 1 || h > 1) {
+  // Levels already there are written over in their storage.
+  if (mips.size() < static_cast<size_t>(levels)) mips.resize(static_cast<size_t>(levels));
+  mips.erase(mips.begin() + levels, mips.end());
+  const uint8_t* src = rgba;
+  for (int level = 0; level < levels; ++level) {
     const int dw = std::max(1, w / 2), dh = std::max(1, h / 2);
-    std::vector<uint8_t> dst(static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4);
+    std::vector<uint8_t>& dst = mips[static_cast<size_t>(level)];
+    dst.resize(static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4);
     for (int y = 0; y < dh; ++y) {
       const size_t r0 = static_cast<size_t>(std::min(2 * y, h - 1)) * static_cast<size_t>(w);
       const size_t r1 = static_cast<size_t>(std::min(2 * y + 1, h - 1)) * static_cast<size_t>(w);
       for (int x = 0; x < dw; ++x) {
         const size_t x0 = static_cast<size_t>(std::min(2 * x, w - 1)), x1 = static_cast<size_t>(std::min(2 * x + 1, w - 1));
-        const uint8_t* a = src->data() + (r0 + x0) * 4;
-        const uint8_t* b = src->data() + (r0 + x1) * 4;
-        const uint8_t* c = src->data() + (r1 + x0) * 4;
-        const uint8_t* d = src->data() + (r1 + x1) * 4;
+        const uint8_t* a = src + (r0 + x0) * 4;
+        const uint8_t* b = src + (r0 + x1) * 4;
+        const uint8_t* c = src + (r1 + x0) * 4;
+        const uint8_t* d = src + (r1 + x1) * 4;
         uint8_t* o = dst.data() + (static_cast<size_t>(y) * static_cast<size_t>(dw) + static_cast<size_t>(x)) * 4;
         for (int k = 0; k < 4; ++k) o[k] = static_cast<uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
       }
     }
-    mips.push_back(std::move(dst));
-    src = &mips.back();
+    src = dst.data();
     w = dw;
     h = dh;
   }
-  return mips;
 }
 
 void buildMips(Picture& picture) {

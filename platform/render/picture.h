@@ -49,6 +49,8 @@ int mipSize(int size, int level);
 void buildMips(Picture& picture);
 // The same levels for any top-row-first RGBA pixels.
 std::vector<std::vector<uint8_t>> mipChain(const std::vector<uint8_t>& rgba, int width, int height);
+// The same into `mips`, whose levels keep their storage where they are large enough.
+void mipChainInto(const uint8_t* rgba, int width, int height, std::vector<std::vector<uint8_t>>& mips);
 // Gives fully transparent pixels the colour of their visible neighbours (two pixels deep), so
 // filtering a scaled picture does not pull dark fringes in from invisible black.
 void bleedIntoTransparent(std::vector<uint8_t>& rgba, int width, int height);

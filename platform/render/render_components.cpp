@@ -13,6 +13,15 @@ void MeshRenderer::describe(Fields& f) {
   f.field("castShadows", castShadows);
 }
 
+void DynamicMeshRenderer::describe(Fields& f) {
+  f.field("color", color);
+  f.field("texture", texture);
+  f.field("emission", emission);
+  f.field("unlit", unlit);
+  f.field("transparent", transparent);
+  f.field("castShadows", castShadows);
+}
+
 void TextMesh::describe(Fields& f) {
   f.field("text", text);
   f.field("characterSize", characterSize);

@@ -20,6 +20,21 @@ class MeshRenderer : public Component {
   void describe(Fields& f) override;
 };
 
+// A mesh that another component on the same object rewrites as the scene plays (tyre marks, dust,
+// guide lines), drawn with a material like a MeshRenderer's; its vertices are in the object's space.
+class DynamicMeshRenderer : public Component {
+  ZB_COMPONENT(DynamicMeshRenderer)
+ public:
+  Color color{1, 1, 1, 1};
+  PictureRef texture;
+  Color emission{0, 0, 0, 1};
+  bool unlit = false;
+  bool transparent = false;
+  bool castShadows = false;
+  DynamicMesh mesh;  // nothing is drawn while mesh.indexCount is 0
+  void describe(Fields& f) override;
+};
+
 // A text in the 3D scene (dashboard read-outs on board), on the object's local XY plane.
 class TextMesh : public Component {
   ZB_COMPONENT(TextMesh)

@@ -18,7 +18,7 @@ class RenderPass : public FramePass {
   // The classes themselves: typeid compares across libraries, where the names' addresses may not.
   bool wants(const Component& c) const override {
     const std::type_info& t = typeid(c);
-    return t == typeid(MeshRenderer) || t == typeid(TextMesh) || t == typeid(Light) || t == typeid(Camera);
+    return t == typeid(MeshRenderer) || t == typeid(DynamicMeshRenderer) || t == typeid(TextMesh) || t == typeid(Light) || t == typeid(Camera);
   }
 
   void run(const FrameDrawStep& step, const std::vector<Component*>& mine) override {
@@ -33,7 +33,9 @@ class RenderPass : public FramePass {
         camera = static_cast<Camera*>(c);
         break;
       }
-    std::vector<Component*> effects;
+    // The frame's lists keep their storage from frame to frame: a steady frame allocates nothing.
+    std::vector<Component*>& effects = effects_;
+    effects.clear();
     if (camera)
       for (auto& c : camera->object().components())
         if (c->active() && c->started() && c->hasAfterRender()) effects.push_back(c.get());
@@ -43,33 +45,56 @@ class RenderPass : public FramePass {
       return;
     }
 
-    RenderScene rs;
+    RenderScene& rs = scene_;
+    rs.hasLight = rs.hasCamera = false;
+    size_t count = 0;
+    // The next item, reusing last frame's (and its strings' storage) where there is one.
+    auto next = [&]() -> RenderItem& {
+      if (count == rs.items.size()) rs.items.emplace_back();
+      return rs.items[count++];
+    };
     for (Component* c : mine) {
       const std::type_info& type = typeid(*c);
       if (type == typeid(MeshRenderer)) {
         auto* mr = static_cast<MeshRenderer*>(c);
-        RenderItem it;
+        RenderItem& it = next();
         it.mesh = mr->mesh;
         it.world = c->object().worldMatrix();
         it.material = {mr->color, mr->texture, mr->textureScale, mr->emission, mr->unlit, mr->transparent};
         it.castShadows = mr->castShadows;
-        rs.items.push_back(std::move(it));
+        it.dynamic = nullptr;
+        it.text.clear();
+        it.textSize = RenderItem{}.textSize;
+      } else if (type == typeid(DynamicMeshRenderer)) {
+        auto* dr = static_cast<DynamicMeshRenderer*>(c);
+        if (dr->mesh.indexCount == 0) continue;
+        RenderItem& it = next();
+        it.mesh.clear();
+        it.dynamic = &dr->mesh;
+        it.text.clear();
+        it.textSize = RenderItem{}.textSize;
+        it.world = c->object().worldMatrix();
+        it.material = {dr->color, dr->texture, {1, 1}, dr->emission, dr->unlit, dr->transparent};
+        it.castShadows = dr->castShadows;
       } else if (type == typeid(TextMesh)) {
         auto* tm = static_cast<TextMesh*>(c);
-        RenderItem it;
+        RenderItem& it = next();
+        it.mesh.clear();
+        it.dynamic = nullptr;
         it.world = c->object().worldMatrix();
         it.text = tm->text;
         it.textSize = tm->characterSize;
+        it.material = MaterialDesc{};
         it.material.color = tm->color;
         it.material.unlit = true;
         it.castShadows = false;
-        rs.items.push_back(std::move(it));
       } else if (type == typeid(Light) && !rs.hasLight) {
         auto* light = static_cast<Light*>(c);
         rs.hasLight = true;
         rs.light = {light->object().forward(), light->color, light->intensity, light->shadows, light->ambient};
       }
     }
+    rs.items.resize(count);
     if (camera) {
       rs.hasCamera = true;
       rs.camera = {camera->object().worldMatrix(), camera->fov, camera->nearPlane, camera->farPlane, camera->clearColor};
@@ -83,6 +108,8 @@ class RenderPass : public FramePass {
       g->renderScene(rs, effectA_.get());
       runEffects(effects, *g, true);
     }
+    // The kept items must not keep pictures alive past their scene.
+    for (RenderItem& it : rs.items) it.material.texture.reset();
   }
 
  private:
@@ -119,6 +146,8 @@ class RenderPass : public FramePass {
 
   Runtime& rt_;
   std::unique_ptr<RenderImage> effectA_, effectB_;
+  std::vector<Component*> effects_;
+  RenderScene scene_;
 };
 
 }  // namespace

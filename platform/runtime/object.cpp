@@ -13,8 +13,18 @@ SceneObject::~SceneObject() {
 }
 
 std::string SceneObject::path() const {
-  if (!parent_ || !parent_->parent_) return name_;  // children of the root have no prefix
-  return parent_->path() + "/" + name_;
+  std::string p;
+  appendPath(p);
+  return p;
+}
+
+void SceneObject::appendPath(std::string& out) const {
+  // Children of the root have no prefix.
+  if (parent_ && parent_->parent_) {
+    parent_->appendPath(out);
+    out += '/';
+  }
+  out += name_;
 }
 
 bool SceneObject::shown() const {

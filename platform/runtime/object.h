@@ -24,6 +24,8 @@ class SceneObject {
   void setName(std::string n) { name_ = std::move(n); }
   // "a/b/c" from the scene root.
   std::string path() const;
+  // Appends the path to `out`, in its storage (no string of its own per level).
+  void appendPath(std::string& out) const;
 
   // Shown or hidden as a whole: a hidden object, or one under a hidden parent, draws nothing,
   // takes no touches and runs no steps.

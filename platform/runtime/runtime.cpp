@@ -6,6 +6,8 @@
 #include "platform/core/log.h"
 #include "platform/input/input_feeder.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/picture.h"
+#include "platform/runtime/scene_replay.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/screen_layer.h"
 #include "platform/runtime/world.h"
@@ -75,8 +77,19 @@ void Runtime::startScene(std::unique_ptr<Scene> next, const std::string& name) {
   feeders_.clear();
   scene_.reset();
   scene_ = std::move(next);
+  // Pictures only the old scene used go with it (their textures follow at the renderer's next
+  // prune); the new scene's own were found while it loaded and stay.
+  if (program_.pictures) program_.pictures->releaseUnused();
   if (program_.physicsFactory) scene_->setPhysics(program_.physicsFactory(*scene_));
   physicsAccumulator_ = 0;
+  SceneReplay& replay = sceneReplay(program_);
+  replay.playing = !replay.next.empty() && replay.next == name;
+  replay.next.clear();
+  replay.played = 0;
+  if (!replay.playing) {
+    replay.steps.clear();
+    replay.steps.reserve(60 * 60);  // the first minute records without growing
+  }
   pendingStarts_ = true;
   for (auto& p : passes_) p->sceneStarted();
   log("scene: " + name);
@@ -239,7 +252,7 @@ void Runtime::physicsSteps() {
   if (!scene_ || dt_ <= 0) return;
   physicsAccumulator_ += dt_;
   int steps = 0;
-  std::vector<Component*> comps;
+  std::vector<Component*>& comps = physicsComps_;
   while (physicsAccumulator_ + 1e-9 >= kFixedStep && steps < kMaxPhysicsStepsPerFrame) {
     physicsAccumulator_ -= kFixedStep;
     ++steps;
@@ -251,7 +264,8 @@ void Runtime::physicsSteps() {
     for (const WorldReport& r : reports_) {
       if (!r.receiver || !r.receiver->shown()) continue;
       // Copy: a handler may show objects (adding components is not allowed mid-step).
-      std::vector<Component*> receivers;
+      std::vector<Component*>& receivers = receivers_;
+      receivers.clear();
       for (auto& c : r.receiver->components()) receivers.push_back(c.get());
       for (Component* c : receivers) {
         if (!c->active() || !c->started_) continue;
@@ -276,18 +290,19 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
   width_ = nextWidth_;
   height_ = nextHeight_;
   makePasses();
-  std::vector<InputEvent> fed;
+  // The lists of a frame keep their storage from frame to frame: a steady frame allocates nothing.
+  bool fedAny = false;
   if (scene_) {
-    std::vector<Component*> feeders;
-    activeOfKind(feederKind_, feeders);
-    for (Component* c : feeders)
+    activeOfKind(feederKind_, feederComps_);
+    for (Component* c : feederComps_)
       if (c->started_) {
-        if (fed.empty()) fed = events;
+        if (!fedAny) fed_.assign(events.begin(), events.end());
+        fedAny = true;
         InputFeeder* feeder = feeders_[c];
-        guarded(c, "feedInput", [&] { feeder->feedInput(input_, fed); });
+        guarded(c, "feedInput", [&] { feeder->feedInput(input_, fed_); });
       }
   }
-  input_ = tracker_.advance(fed.empty() ? events : fed);
+  input_ = tracker_.advance(fedAny ? fed_ : events);
 
   // 2. Time.
   realDt_ = std::clamp(realDt, 0.0, kMaxRealStep);
@@ -298,6 +313,15 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
   // screen covers it: no game time, no steps, starts, tasks or scene change; only drawing.
   bool held = runScreenLayers();
   if (held) dt_ = 0;
+  if (dt_ > 0) {
+    // A replay runs on the attempt's steps; anything else is kept for a replay of it.
+    SceneReplay& replay = sceneReplay(program_);
+    if (replay.playing) {
+      if (replay.played < replay.steps.size()) dt_ = replay.steps[replay.played++];
+    } else if (replay.steps.size() < SceneReplay::kMaxFrames) {
+      replay.steps.push_back(dt_);
+    }
+  }
   time_ += dt_;
   if (!scene_) return;
   if (held) {
@@ -314,7 +338,7 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
 
   // 5. Frame steps, in scene order, of the components active as the step begins: one shown during
   // it starts at once and takes its first step next frame.
-  std::vector<Component*> comps;
+  std::vector<Component*>& comps = frameComps_;
   activeNow(comps);
   for (Component* c : comps) {
     if (!c->active()) continue;  // switched off by an earlier step this frame
@@ -341,8 +365,11 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
 
 bool Runtime::runScreenLayers() {
   if (program_.screenLayers.empty() && layerFingers_.empty() && !layerMouse_) return false;
-  ScreenLayerTake take;
-  std::vector<ScreenLayer*> layers = program_.screenLayers;  // a layer may remove itself
+  ScreenLayerTake& take = layerTake_;
+  take.everything = take.mouse = take.holdScene = false;
+  take.fingers.clear();
+  std::vector<ScreenLayer*>& layers = layers_;  // a copy: a layer may remove itself
+  layers.assign(program_.screenLayers.begin(), program_.screenLayers.end());
   for (ScreenLayer* l : layers) {
     try {
       l->frame(input_, width_, height_, realDt_, take);
@@ -424,7 +451,7 @@ void Runtime::drawFrame(bool held) {
   FrameDrawStep step;
   step.drawn = rendering_;
   step.held = held;
-  std::vector<Component*> mine;
+  std::vector<Component*>& mine = drawComps_;
   for (size_t i = 0; i < passes_.size(); ++i) {
     activeOfKind(1u << i, mine);
     passes_[i]->run(step, mine);

@@ -27,6 +27,7 @@
 #include "platform/runtime/frame_pass.h"
 #include "platform/runtime/program.h"
 #include "platform/runtime/scene.h"
+#include "platform/runtime/screen_layer.h"
 
 namespace zb {
 
@@ -155,6 +156,11 @@ class Runtime {
   bool pendingStarts_ = false;
   size_t componentErrors_ = 0;
   std::vector<WorldReport> reports_;
+  // The frame's working lists, kept so that a steady frame allocates nothing.
+  std::vector<Component*> frameComps_, physicsComps_, receivers_, feederComps_, drawComps_;
+  std::vector<InputEvent> fed_;
+  std::vector<ScreenLayer*> layers_;
+  ScreenLayerTake layerTake_;
   std::vector<int> layerFingers_;  // touches a screen layer took, until they end
   bool layerMouse_ = false;        // the mouse button a screen layer took, until it is released
 };

@@ -27,14 +27,18 @@ ClutchSettings clutchOf(const Drivetrain& d) {
 
 GearboxSettings gearboxOf(const Drivetrain& d) {
   GearboxSettings g;
-  g.ratios = d.gearRatios;
+  gearboxOf(d, g);
+  return g;
+}
+
+void gearboxOf(const Drivetrain& d, GearboxSettings& g) {
+  g.ratios.assign(d.gearRatios.begin(), d.gearRatios.end());
   g.neutral = d.neutral;
   g.finalDrive = d.finalDriveRatio;
   g.automatic = d.automatic;
   g.autoReverse = d.autoReverse;
   g.upShiftRPM = d.upShiftRPM;
   g.downShiftRPM = d.downShiftRPM;
-  return g;
 }
 
 bool boundSetting(float& v, float lo, float hi, float fallback) {

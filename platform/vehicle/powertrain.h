@@ -15,6 +15,8 @@ class Drivetrain;
 EngineSettings engineOf(const Drivetrain& d);
 ClutchSettings clutchOf(const Drivetrain& d);
 GearboxSettings gearboxOf(const Drivetrain& d);
+// The same written over `out`, in its storage (the step's own copy allocates nothing).
+void gearboxOf(const Drivetrain& d, GearboxSettings& out);
 
 // Replaces values no truck can have (not a number, a negative or vanishing final drive, a red
 // line under idle, ...) by workable ones. Returns a note of what changed, empty when nothing did.

@@ -13,22 +13,33 @@
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/scene.h"
 #include "platform/vehicle/bullet_wheel_collision.h"
+#include "platform/vehicle/drive_replay.h"
 #include "platform/vehicle/powertrain.h"
 #include "platform/vehicle/trailer.h"
 
 namespace zb {
 
 namespace {
+constexpr size_t kReplayStepsAtOnce = 50 * 60;
 constexpr float kPedal = 0.01f;
 constexpr float kAutoShiftPause = 0.6f;  // s after a shift before the automatic box shifts again
 constexpr float kClutchCloseTime = 0.25f;  // s for the automatic clutch to close fully
 constexpr float kFlagHold = 0.2f;  // s an ABS or ESP light stays on after its last intervention
 constexpr float kTcsCutPerStep = 0.3f;       // share of throttle traction control takes per spinning step
 constexpr float kTcsRestorePerStep = 0.08f;  // and gives back per step once the wheels grip
+
+// A driver's input as the truck takes it: pedals 0..1, steering -1..1, anything not a number none.
+float pedalInput(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+float steerInput(float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; }
 }  // namespace
 
 VehiclePhysics::~VehiclePhysics() {
   if (trailer_) trailer_->tractorGone(this);
+  // Only a started truck can hold the replay (and has a runtime to reach it by).
+  if (recording_ || replaying_) {
+    DriveReplay& r = driveReplay(program());
+    if (r.owner == this) r.owner = nullptr;
+  }
 }
 
 void VehiclePhysics::describe(Fields& f) {
@@ -131,6 +142,23 @@ void VehiclePhysics::start() {
   drivetrain_->rpm = drivetrain_->minRPM;
   drivetrain_->changingGear = false;
   wheels_.placeVisuals(axles, object());
+
+  DriveReplay& r = driveReplay(program());
+  if (!r.owner) {
+    r.owner = this;
+    const std::string& scene = rt().sceneName();
+    // A replay of this scene plays its recorded steps back instead of asking the controller.
+    if (sceneReplay(program()).playing && r.scene == scene) {
+      replaying_ = true;
+      r.played = 0;
+    } else {
+      recording_ = true;
+      r.scene = scene;
+      r.steps.clear();
+      r.steps.reserve(kReplayStepsAtOnce);  // the first minute records without growing
+      r.limit = DriveReplay::kMaxSteps;
+    }
+  }
 }
 
 void VehiclePhysics::disabled() {
@@ -146,7 +174,7 @@ btRigidBody* VehiclePhysics::body() {
 Vec3 VehiclePhysics::hitchWorld() const { return object().worldMatrix().transformPoint(hitch); }
 
 void VehiclePhysics::frame() {
-  if (!controller_ || !drivetrain_) return;
+  if (!controller_ || !drivetrain_ || replaying_) return;
   VehicleInputs in;
   in.targetGear = drivetrain_->gear;
   // A controller whose object is hidden takes no touches: it leaves the pedals up.
@@ -160,24 +188,60 @@ void VehiclePhysics::frame() {
     }
   }
   polled_ = in;
-  if (!drivetrain_->changingGear && in.targetGear != drivetrain_->gear &&
-      acceptsGearTarget(gearboxOf(*drivetrain_), in.targetGear, drivetrain_->autoClutch, drivetrain_->clutchPosition))
-    beginShift(in.targetGear);
+  if (!drivetrain_->changingGear && in.targetGear != drivetrain_->gear) {
+    gearboxOf(*drivetrain_, gearbox_);
+    if (acceptsGearTarget(gearbox_, in.targetGear, drivetrain_->autoClutch, drivetrain_->clutchPosition) &&
+        beginShift(in.targetGear))
+      shiftBegun_ = in.targetGear;
+  }
 }
 
-void VehiclePhysics::beginShift(int target) {
+bool VehiclePhysics::beginShift(int target) {
   Drivetrain& d = *drivetrain_;
-  if (!d.shiftTo(target)) return;
+  if (!d.shiftTo(target)) return false;
   if (d.shiftTime <= 0) {
     d.gear = target;
     d.changingGear = false;
     d.clearRequest();
     sinceShift_ = 0;
-    return;
+    return true;
   }
   d.changingGear = true;
   shiftTarget_ = target;
   shiftTimer_ = d.shiftTime;
+  return true;
+}
+
+void VehiclePhysics::takeReplayStep() {
+  DriveReplay& r = driveReplay(program());
+  if (replaying_) {
+    // Past the end the driver has let go of everything.
+    polled_ = VehicleInputs{};
+    polled_.targetGear = drivetrain_->gear;
+    if (r.playedOut()) return;
+    const DriveStep& s = r.steps[r.played++];
+    polled_.throttleInput = s.throttle;
+    polled_.brakeInput = s.brake;
+    polled_.steerInput = s.steer;
+    polled_.handbrakeInput = s.handbrake;
+    polled_.clutchInput = s.clutch;
+    // The change began between the two steps, as the driver's poll began it.
+    if (s.shift >= 0 && beginShift(s.shift)) polled_.targetGear = s.shift;
+    return;
+  }
+  if (!recording_) return;
+  if (r.steps.size() < r.limit) {
+    const VehicleInputs& in = polled_;
+    DriveStep s;
+    s.throttle = pedalInput(in.throttleInput);
+    s.brake = pedalInput(in.brakeInput);
+    s.steer = steerInput(in.steerInput);
+    s.handbrake = pedalInput(in.handbrakeInput);
+    s.clutch = pedalInput(in.clutchInput);
+    s.shift = shiftBegun_;
+    r.steps.push_back(s);
+  }
+  shiftBegun_ = -1;
 }
 
 void VehiclePhysics::runGearbox(float velo, float throttleIn, float brakeIn, float dt) {
@@ -203,7 +267,8 @@ void VehiclePhysics::runGearbox(float velo, float throttleIn, float brakeIn, flo
     return;
   }
   sinceShift_ += dt;
-  const GearboxSettings box = gearboxOf(d);
+  gearboxOf(d, gearbox_);
+  const GearboxSettings& box = gearbox_;
   int reverse = autoReverseGear(box, d.gear, velo, throttleIn, brakeIn);
   if (reverse >= 0) {
     beginShift(reverse);
@@ -352,14 +417,14 @@ void VehiclePhysics::physicsStep() {
   btRigidBody* b = body();
   btDiscreteDynamicsWorld* world = object().scene() ? bulletWorld(*object().scene()) : nullptr;
   if (!b || !world) return;
+  takeReplayStep();
   float dt = rt().fixedDeltaTime();
   const VehicleInputs& in = polled_;
-  auto pedal = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; };
-  float throttleIn = pedal(in.throttleInput);
-  float brakeIn = pedal(in.brakeInput);
-  float steer = std::isfinite(in.steerInput) ? std::clamp(in.steerInput, -1.0f, 1.0f) : 0.0f;
-  float handbrake = pedal(in.handbrakeInput);
-  float clutchIn = pedal(in.clutchInput);
+  float throttleIn = pedalInput(in.throttleInput);
+  float brakeIn = pedalInput(in.brakeInput);
+  float steer = steerInput(in.steerInput);
+  float handbrake = pedalInput(in.handbrakeInput);
+  float clutchIn = pedalInput(in.clutchInput);
 
   const btVector3 ahead = b->getWorldTransform().getBasis().getColumn(2);
   float velo = b->getLinearVelocity().dot(ahead);

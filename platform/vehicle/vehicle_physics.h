@@ -10,6 +10,7 @@
 #include "platform/core/math.h"
 #include "platform/runtime/component.h"
 #include "platform/vehicle/axle.h"
+#include "platform/vehicle/gearbox.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/wheel_set.h"
 
@@ -79,12 +80,17 @@ class VehiclePhysics : public Component {
   Vec3 hitchWorld() const;
   // Null until the scene's Bullet world holds the body.
   btRigidBody* body();
+  // This truck records its inputs per physics step for a replay, or plays a recorded run back
+  // (see DriveReplay); the first truck of a scene does one or the other.
+  bool recording() const { return recording_; }
+  bool replaying() const { return replaying_; }
 
  private:
   friend class Trailer;
   void setUpController();
   SceneObject* resolve(const std::string& path) const;
-  void beginShift(int target);
+  bool beginShift(int target);
+  void takeReplayStep();
   void runGearbox(float velo, float throttleIn, float brakeIn, float dt);
   float clutchFor(float clutchIn, float throttle, float dt);
   void runAssists(float throttle, float brake, float steer, float velo, float dt, float* throttleOut);
@@ -102,6 +108,7 @@ class VehiclePhysics : public Component {
   float shiftTimer_ = 0;
   int shiftTarget_ = 0;
   float sinceShift_ = 10;
+  GearboxSettings gearbox_;  // the gearbox as the drivetrain has it, refreshed where it is read
   float clutch_ = 0;
   float tcsCut_ = 0;
   float sinceAbs_ = 10, sinceEsp_ = 10;
@@ -110,6 +117,8 @@ class VehiclePhysics : public Component {
   float shapedThrottle_ = 0, shapedBrake_ = 0;
   float appliedThrottle_ = 0, appliedBrake_ = 0, appliedSteering_ = 0;
   bool warnedNonFinite_ = false;
+  bool recording_ = false, replaying_ = false;
+  int shiftBegun_ = -1;  // the gear change the last poll began, for the recording
 };
 
 }  // namespace zb

@@ -13,9 +13,10 @@
 #endif
 #if !defined(__ANDROID__) && !(defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE)
 #define ZB_ASSETS_ON_DISK 1
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/core/file_read.h"
 #endif
 
 namespace zb {
@@ -30,38 +31,20 @@ AssetStatus fail(std::string* why, AssetStatus status, const std::string& text) 
 std::string tooLarge(size_t maxBytes) { return "larger than the limit of " + std::to_string(maxBytes) + " bytes"; }
 
 #ifdef ZB_ASSETS_ON_DISK
-std::string kindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "is a folder, not a file";
-  if (S_ISFIFO(mode)) return "is a pipe, not a file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
-  if (S_ISSOCK(mode)) return "is a socket, not a file";
-  return "is not a regular file";
-}
-
 // Opens a regular file for SDL without ever waiting on a pipe or a device: the type is checked on
 // the descriptor that is then read, so a file swapped for something else in between is caught.
 SDL_RWops* openOnDisk(const std::string& name, size_t maxBytes, AssetStatus* status, std::string* why) {
-  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  bool missing = false;
+  int fd = openRegularFile(name, maxBytes, why, &missing);
   if (fd < 0) {
-    int e = errno;
-    *status = e == ENOENT || e == ENOTDIR ? AssetStatus::missing : AssetStatus::refused;
-    if (why) *why = e == ENOENT ? "no such file" : (e == EACCES || e == EPERM) ? "not allowed to read it" : std::strerror(e);
+    *status = missing ? AssetStatus::missing : AssetStatus::refused;
     return nullptr;
   }
-  struct stat st {};
-  std::string problem;
-  if (::fstat(fd, &st) != 0)
-    problem = std::strerror(errno);
-  else if (!S_ISREG(st.st_mode))
-    problem = kindOf(st.st_mode);
-  else if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes)
-    problem = tooLarge(maxBytes);
-  FILE* fp = problem.empty() ? ::fdopen(fd, "rb") : nullptr;
+  FILE* fp = ::fdopen(fd, "rb");
   if (!fp) {
-    if (problem.empty()) problem = std::strerror(errno);
+    if (why) *why = std::strerror(errno);
     ::close(fd);
     *status = AssetStatus::refused;
-    if (why) *why = problem;
     return nullptr;
   }
   SDL_RWops* rw = SDL_RWFromFP(fp, SDL_TRUE);
@@ -123,7 +106,11 @@ AssetStatus SdlAssetReader::read(const std::string& name, size_t maxBytes, std::
         return fail(why, AssetStatus::refused, "not enough memory to read it");
       }
     }
+    // A read that fails is told from the end of the file by the error SDL sets for it.
+    SDL_ClearError();
     size_t n = SDL_RWread(rw, &data[got], 1, data.size() - got);
+    if (n == 0 && SDL_GetError()[0] != '\0')
+      return fail(why, AssetStatus::refused, std::string("cannot read it (") + SDL_GetError() + ")");
     if (n == 0) break;
     got += n;
   }

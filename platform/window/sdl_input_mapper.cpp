@@ -1,6 +1,7 @@
 #include "platform/window/sdl_input_mapper.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace zb {
 
@@ -33,9 +34,98 @@ void SdlInputMapper::releaseFinger(SDL_TouchID touch, SDL_FingerID finger) {
   std::erase_if(fingers_, [&](const Finger& f) { return f.touch == touch && f.finger == finger; });
 }
 
+void SdlInputMapper::closePads() {
+  for (const Pad& p : pads_)
+    if (p.opened) SDL_GameControllerClose(p.opened);
+  pads_.clear();
+}
+
+SdlInputMapper::Pad& SdlInputMapper::pad(SDL_JoystickID id) {
+  for (Pad& p : pads_)
+    if (p.id == id) return p;
+  pads_.push_back({id, nullptr, {}});
+  return pads_.back();
+}
+
+void SdlInputMapper::padKey(Pad& p, const std::string& key, bool down, std::vector<InputEvent>& out) {
+  auto at = std::find(p.held.begin(), p.held.end(), key);
+  if (down == (at != p.held.end())) return;  // no change: a stick's small moves send nothing
+  if (down) {
+    p.held.push_back(key);
+  } else {
+    p.held.erase(at);
+  }
+  InputEvent ev;
+  ev.type = down ? InputEvent::KeyDown : InputEvent::KeyUp;
+  ev.key = key;
+  out.push_back(ev);
+}
+
+void SdlInputMapper::padAxis(Pad& p, Uint8 axis, Sint16 value, std::vector<InputEvent>& out) {
+  const float v = static_cast<float>(value) / 32767.0f;
+  auto held = [&](const std::string& key) { return std::find(p.held.begin(), p.held.end(), key) != p.held.end(); };
+  // Pressed beyond kPress, held until back inside kRelease.
+  auto along = [&](const std::string& key, float amount) { padKey(p, key, amount > (held(key) ? kRelease : kPress), out); };
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      along("Left", -v);
+      along("Right", v);
+      break;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: along("Up", v); break;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: along("Down", v); break;
+    default: break;
+  }
+}
+
+void SdlInputMapper::padGone(SDL_JoystickID id, std::vector<InputEvent>& out) {
+  auto it = std::find_if(pads_.begin(), pads_.end(), [&](const Pad& p) { return p.id == id; });
+  if (it == pads_.end()) return;
+  // Unplugged with the gas held: everything it held is let go, so the truck does not drive on.
+  while (!it->held.empty()) padKey(*it, it->held.back(), false, out);
+  if (it->opened) SDL_GameControllerClose(it->opened);
+  pads_.erase(it);
+}
+
+std::string padButtonKey(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return "Space";
+    case SDL_CONTROLLER_BUTTON_B: return "Back";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "E";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "Q";
+    case SDL_CONTROLLER_BUTTON_START: return "Pause";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "Left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "Right";
+    default: return "";
+  }
+}
+
 bool SdlInputMapper::map(const SDL_Event& e, std::vector<InputEvent>& out) {
   InputEvent ev;
   switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED: {
+      // `which` is the device index here; the controller's events carry its instance id.
+      SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
+      if (!c) return true;
+      Pad& p = pad(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)));
+      if (p.opened) {
+        SDL_GameControllerClose(c);  // already ours (SDL reports the pads present at start again)
+      } else {
+        p.opened = c;
+      }
+      return true;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED:
+      padGone(e.cdevice.which, out);
+      return true;
+    case SDL_CONTROLLERAXISMOTION:
+      padAxis(pad(e.caxis.which), e.caxis.axis, e.caxis.value, out);
+      return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      const std::string key = padButtonKey(e.cbutton.button);
+      if (!key.empty()) padKey(pad(e.cbutton.which), key, e.type == SDL_CONTROLLERBUTTONDOWN, out);
+      return true;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) return true;  // a touch SDL also reported as a click
@@ -111,6 +201,7 @@ std::string keyNameFor(SDL_Keycode k, SDL_Scancode sc) {
     case SDLK_AC_BACK: return "Back";  // the phone's back key, trapped so the system leaves it to us
     case SDLK_BACKSPACE: return "Backspace";
     case SDLK_TAB: return "Tab";
+    case SDLK_PAUSE: return "Pause";
     case SDLK_DELETE: return "Delete";
     case SDLK_HOME: return "Home";
     case SDLK_END: return "End";

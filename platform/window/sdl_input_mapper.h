@@ -1,5 +1,8 @@
 // Turns SDL's input events into the game's raw events: pixels with the origin at the bottom-left,
-// mouse buttons 0/1/2, real fingers as small stable ids, keys by the game's key names.
+// mouse buttons 0/1/2, real fingers as small stable ids, keys by the game's key names, and game
+// controllers onto the keys of the same controls: the left stick (or the pad's left and right)
+// steers, the right trigger is the gas and the left the brake, A the handbrake, the shoulder
+// buttons a gear up and down, Start the pause and B the back key.
 #pragma once
 
 #include <SDL.h>
@@ -24,6 +27,16 @@ class SdlInputMapper {
   size_t fingersDown() const { return fingers_.size(); }
   // Drops every held finger (the system took them): their later moves and ups are ignored.
   void forgetFingers() { fingers_.clear(); }
+  // Closes the controllers it opened (before the controller subsystem goes).
+  void closePads();
+  ~SdlInputMapper() { closePads(); }
+  SdlInputMapper() = default;
+  SdlInputMapper(const SdlInputMapper&) = delete;
+  SdlInputMapper& operator=(const SdlInputMapper&) = delete;
+
+  // How far a stick or trigger must go (of its full travel) to press its key, and how far back it
+  // must come to let go: the gap keeps a resting thumb from chattering.
+  static constexpr float kPress = 0.35f, kRelease = 0.25f;
 
  private:
   int fingerId(SDL_TouchID touch, SDL_FingerID finger, bool allocate);
@@ -35,7 +48,22 @@ class SdlInputMapper {
     int id;
   };
   std::vector<Finger> fingers_;
+
+  // A controller the mapper has seen, by its instance id, and the keys it holds down.
+  struct Pad {
+    SDL_JoystickID id;
+    SDL_GameController* opened;  // null when it was never opened here (a test's events)
+    std::vector<std::string> held;
+  };
+  Pad& pad(SDL_JoystickID id);
+  void padKey(Pad& p, const std::string& key, bool down, std::vector<InputEvent>& out);
+  void padAxis(Pad& p, Uint8 axis, Sint16 value, std::vector<InputEvent>& out);
+  void padGone(SDL_JoystickID id, std::vector<InputEvent>& out);
+  std::vector<Pad> pads_;
 };
+
+// The key a controller button stands for, empty for buttons the game does not use.
+std::string padButtonKey(Uint8 button);
 
 // The game's name for a key ("A", "Up", "Space", ...), empty for keys the game does not use.
 // Letters and digits fall back to the key's position when the layout gives no Latin letter.

@@ -13,6 +13,7 @@
 #include "platform/window/sdl_asset_reader.h"
 #include "platform/window/sdl_gl_window.h"
 #include "platform/window/sdl_input_mapper.h"
+#include "platform/window/sdl_sensor.h"
 
 namespace zb {
 
@@ -30,9 +31,13 @@ class WindowFrontend : public Frontend {
     // SDL starts text input with the video; the game asks for it only while a field is focused.
     SDL_StopTextInput();
     refreshSizes();
+    // Game controllers come and go as events (the ones plugged in at start arrive as added).
+    pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   }
 
   ~WindowFrontend() override {
+    mapper_.closePads();
+    if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     // The renderer's GL objects go before the context.
     win_->makeCurrent();
     gfx_.reset();
@@ -62,6 +67,8 @@ class WindowFrontend : public Frontend {
         mapper_.map(e, out);
       }
     }
+    // The phone's tilt, for tilt steering.
+    accel_.poll(out);
     // Checked every frame rather than trusted to events: a move to a screen of another density
     // changes the pixels without a size event.
     int pw = pixelW_, ph = pixelH_;
@@ -162,6 +169,7 @@ class WindowFrontend : public Frontend {
   std::unique_ptr<SdlGlWindow> win_;
   std::unique_ptr<Graphics> gfx_;
   SdlInputMapper mapper_;
+  SdlAccelerometer accel_;
   FramePacer pacer_;
   int pixelW_ = 1, pixelH_ = 1;
   bool textInput_ = false;
@@ -169,6 +177,7 @@ class WindowFrontend : public Frontend {
   bool focusIsLifecycle_;
   UrgentAppEvents urgent_;
   bool away_ = false;  // in the background, as last told to the game
+  bool pads_ = false;  // the controller subsystem is ours to end
 };
 
 }  // namespace

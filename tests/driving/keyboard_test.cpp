@@ -140,6 +140,25 @@ TEST_F(Keys, ArrowsTurnTheWheelWhichSpringsBack) {
   }
 }
 
+TEST_F(Keys, ArrowsHoldTheSteeringButtonsInTheWheelsPlace) {
+  g.memoryPrefs.setString("steering", "buttons");
+  step();
+  for (const char* key : {"A", "Right"}) {
+    SCOPED_TRACE(key);
+    float dir = std::string(key) == "A" ? 1 : -1;
+    int finger = dir > 0 ? KeyboardDriver::kSteerLeftFinger : KeyboardDriver::kSteerRightFinger;
+    step({keyDown(key)});
+    for (int i = 0; i < 30; ++i) step();
+    EXPECT_TRUE(fingerDown(finger));
+    EXPECT_FALSE(fingerDown(KeyboardDriver::kWheelFinger)) << "the hidden wheel is not grabbed";
+    EXPECT_LT(step().steerInput * dir, -0.2f) << "left is a negative steering input";
+    step({keyUp(key)});
+    for (int i = 0; i < 120; ++i) step();
+    EXPECT_FALSE(fingerDown(finger));
+    EXPECT_EQ(step().steerInput, 0);
+  }
+}
+
 TEST_F(Keys, HiddenControlsTakeNoKeys) {
   g.find("UI/Controls")->setShown(false);
   step({keyDown("Up"), keyDown("Left")});

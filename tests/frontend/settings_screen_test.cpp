@@ -116,7 +116,9 @@ TEST(SettingsScreen, EveryRowIsStoredUnderItsKeyAndAppliedAtOnce) {
     } else {
       EXPECT_EQ(g.memoryPrefs.getInt(c.key, -99), c.storedInt);
     }
-    if (c.applied) EXPECT_TRUE(c.applied(g));
+    if (c.applied) {
+      EXPECT_TRUE(c.applied(g));
+    }
     // That row alone changed; the others keep their defaults.
     GameSettings expected;
     stepSetting(expected, c.row, c.dir);
@@ -154,7 +156,10 @@ TEST(SettingsScreen, FromThePauseMenuAndBackToItStillPaused) {
   EXPECT_EQ(g.drawn("UI/Pause/resume"), nullptr) << "the menu steps aside for the settings";
   g.press("UI/Settings/button_sound");
   EXPECT_EQ(g.mixer.masterVolume(), 0.0f) << "applied while the level waits";
-  g.press("UI/Settings/buttonBack");
+  InputEvent back;
+  back.type = InputEvent::KeyDown;
+  back.key = "Back";  // the phone's back key, as the back button
+  g.frame({back});
   EXPECT_FALSE(g.runtime->scene()->find("UI/Settings")->shownSelf());
   EXPECT_EQ(g.scene(), "level_1");
   EXPECT_EQ(g.runtime->timeScale(), 0.0f) << "back in the pause menu, still paused";

@@ -150,6 +150,18 @@ std::vector<std::string> backendLinks(const std::string& cmake) {
 
 }  // namespace
 
+std::string joinedLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+bool inGameFolder(const std::string& path) {
+  for (const char* g : kGameFolders)
+    if (startsWith(path, g)) return true;
+  return false;
+}
+
 SourceTree readSourceTree(const std::string& root) {
   namespace fs = std::filesystem;
   SourceTree tree;

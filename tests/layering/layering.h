@@ -31,4 +31,10 @@ SourceTree readSourceTree(const std::string& root);
 //   telemetry, screenshots, logs, the build folder's marker) may.
 std::vector<std::string> layeringProblems(const SourceTree& tree);
 
+// The problems one a line, for a test's comparison.
+std::string joinedLines(const std::vector<std::string>& lines);
+
+// Whether `path` is in one of the game folders (levelplay, driving, layout, frontend, ads, app).
+bool inGameFolder(const std::string& path);
+
 }  // namespace zb::test

@@ -6,16 +6,6 @@
 
 using namespace zb::test;
 
-namespace {
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += l + "\n";
-  return out;
-}
-
-}  // namespace
-
 TEST(Layering, EachRuleCatchesItsFault) {
   // A tree that keeps the direction: game code over interfaces, Bullet inside its backend.
   const SourceTree clean = {
@@ -26,7 +16,7 @@ TEST(Layering, EachRuleCatchesItsFault) {
       {"levelplay/progress.cpp", "#include \"platform/physics/physics_system.h\"\n#include <string>\n"},
       {"app/game_app.cpp", "#include \"platform/physics/bullet_world.h\"\n"},
   };
-  EXPECT_EQ(joined(layeringProblems(clean)), "");
+  EXPECT_EQ(joinedLines(layeringProblems(clean)), "");
 
   struct Case {
     const char* what;
@@ -78,13 +68,13 @@ TEST(Layering, EachRuleCatchesItsFault) {
   for (const Case& c : cases) {
     SourceTree t = clean;
     t[c.path] = c.text;
-    EXPECT_EQ(joined(layeringProblems(t)), c.expected + "\n") << c.what;
+    EXPECT_EQ(joinedLines(layeringProblems(t)), c.expected + "\n") << c.what;
   }
 
   // Through a chain of our own headers, the whole road is named.
   SourceTree chain = clean;
   chain["platform/physics/physics_system.h"] = "#include \"platform/physics/bullet_world.h\"\n";
-  EXPECT_EQ(joined(layeringProblems(chain)),
+  EXPECT_EQ(joinedLines(layeringProblems(chain)),
             "levelplay/progress.cpp: game code reaches a backend: platform/physics/physics_system.h -> "
             "platform/physics/bullet_world.h\n"
             "platform/physics/physics_system.h: interface header reaches a backend: platform/physics/bullet_world.h\n");
@@ -94,5 +84,5 @@ TEST(Layering, TheGameKeepsTheDirection) {
   SourceTree tree = readSourceTree(ZB_SOURCE_DIR);
   ASSERT_TRUE(tree.count("levelplay/CMakeLists.txt")) << "sources not found under " << ZB_SOURCE_DIR;
   ASSERT_TRUE(tree.count("platform/runtime/runtime.h"));
-  EXPECT_EQ(joined(layeringProblems(tree)), "");
+  EXPECT_EQ(joinedLines(layeringProblems(tree)), "");
 }

@@ -148,6 +148,30 @@ TEST(PauseMenu, PauseStopsTheClockAndResumeStartsIt) {
   EXPECT_EQ(g.text("Timer"), "29");
 }
 
+// A controller's Start arrives as the Pause key: it pauses, and pressed again it resumes.
+TEST(PauseMenu, ThePauseKeyPausesAndResumes) {
+  LevelGame g;
+  ASSERT_TRUE(g.loadLevel("level_4"));
+  g.frames(5);
+  auto press = [&g] {
+    InputEvent down, up;
+    down.type = InputEvent::KeyDown;
+    up.type = InputEvent::KeyUp;
+    down.key = up.key = "Pause";
+    g.frame({down});
+    g.frame({up});
+  };
+  press();
+  EXPECT_EQ(g.runtime->timeScale(), 0.0f);
+  EXPECT_TRUE(g.runtime->scene()->find("Pause")->get<pausemenu>()->pausemi);
+  press();
+  EXPECT_EQ(g.runtime->timeScale(), 1.0f);
+  EXPECT_FALSE(g.runtime->scene()->find("Pause")->get<pausemenu>()->pausemi);
+  g.runtime->scene()->find("Pause")->get<OverlayImage>()->imageEnabled = false;  // the level has ended
+  press();
+  EXPECT_EQ(g.runtime->timeScale(), 1.0f) << "no pause without the pause button";
+}
+
 TEST(PauseMenu, RestartWritesTwoAndReloadsWithoutTouchingTheCounter) {
   LevelGame g;
   g.memoryPrefs.setInt("carpmak", 3);

@@ -93,6 +93,16 @@ bool overlap(const Rect& a, const Rect& b) {
   return std::min(ax1, bx1) - std::max(ax0, bx0) > eps && std::min(ay1, by1) - std::max(ay0, by0) > eps;
 }
 
+// The first-time hint's hand and its press mark lie on the very controls they teach: they take no
+// touch and go at the first one. Its line of text must still keep off every control.
+bool pointsAtControls(const std::string& path) {
+  auto endsWith = [&](const char* tail) {
+    std::string t(tail);
+    return path.size() >= t.size() && path.compare(path.size() - t.size(), t.size(), t) == 0;
+  };
+  return endsWith("/hintHand") || endsWith("/hintPress");
+}
+
 // The faults on one screen, one line each.
 std::vector<std::string> layoutFaults(const std::vector<Item>& items, int W, int H) {
   std::vector<std::string> faults;
@@ -106,7 +116,8 @@ std::vector<std::string> layoutFaults(const std::vector<Item>& items, int W, int
       const Item& o = items[j];
       if (j == i || related(c.object, o.object) || !overlap(r, o.line.rect)) continue;
       if (o.control && j > i) faults.push_back(c.line.path + " overlaps " + o.line.path);
-      if (!o.control && j > i) faults.push_back(o.line.path + " is drawn over " + c.line.path);
+      if (!o.control && j > i && !pointsAtControls(o.line.path))
+        faults.push_back(o.line.path + " is drawn over " + c.line.path);
     }
   }
   return faults;
@@ -173,6 +184,49 @@ TEST(ScreenLayout, LevelPausedWonOutOfTimeAndCrashed) {
       }
       for (const std::string& f : s.faults()) ADD_FAILURE() << f;
     }
+  }
+}
+
+TEST(ScreenLayout, ButtonAndTiltSteeringInTheWheelsPlace) {
+  for (const char* steering : {"buttons", "tilt"}) {
+    for (auto [W, H] : kScreens) {
+      SCOPED_TRACE(std::string(steering) + " at " + sizeName(W, H));
+      Screen s(W, H);
+      s.g.memoryPrefs.setString("steering", steering);
+      ASSERT_TRUE(s.g.load("level_1"));
+      InputEvent upright;
+      upright.type = InputEvent::Accel;
+      upright.accel = {0, 9.81f, 0};
+      s.g.frame({upright});
+      s.g.frames(10);
+      std::string shown = std::string("UI/Controls/") + (steering[0] == 'b' ? "SteerButtons/Left" : "Tilt/tiltWheel");
+      bool found = false;
+      for (const OverlayDumpLine& l : s.g.runtime->dumpOverlays()) {
+        EXPECT_NE(l.path, "UI/Controls/Wheel/wheel") << "the wheel gives way";
+        found = found || l.path == shown;
+      }
+      EXPECT_TRUE(found) << shown;
+      for (const std::string& f : s.faults()) ADD_FAILURE() << f;
+    }
+  }
+}
+
+TEST(ScreenLayout, ReplayButtonAndTheReplayItPlays) {
+  for (auto [W, H] : kScreens) {
+    SCOPED_TRACE(sizeName(W, H));
+    Screen s(W, H);
+    ASSERT_TRUE(s.g.load("level_1"));
+    s.g.frames(30);
+    s.level()->GameOver("Time Out!");
+    s.g.frames(5);
+    bool offered = false;
+    for (const OverlayDumpLine& l : s.g.runtime->dumpOverlays()) offered = offered || l.path == "UI/Results/Watch";
+    EXPECT_TRUE(offered) << "the result panel offers the replay";
+    for (const std::string& f : s.faults()) ADD_FAILURE() << f;
+    s.g.tapImage("UI/Results/Watch");
+    s.g.frames(10);
+    ASSERT_TRUE(s.g.runtime->scene()->find("UI/ReplayBar")->shownSelf()) << "the replay plays";
+    for (const std::string& f : s.faults()) ADD_FAILURE() << f;
   }
 }
 

@@ -3,6 +3,8 @@
 // binary plays `app` lines from its input script.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "levelplay/LevelManager.h"
 #include "levelplay/pausemenu.h"
 #include "platform/overlay/overlay.h"
@@ -120,21 +122,23 @@ TEST(Lifecycle, LowMemoryFreesThePicturesOfOtherScenesAndTheyLoadAgain) {
   g.turns(2);
   PictureRef gas = g.component<OverlayImage>("UI/Controls/Gas")->picture;
   ASSERT_NE(gas, nullptr);
-  const size_t before = g.realPictures.size();
 
-  g.turn({appEvent(InputEvent::AppLowMemory)});
-  EXPECT_GT(g.lifecycle.picturesReleased(), 0u);
-  EXPECT_EQ(g.realPictures.size(), before - g.lifecycle.picturesReleased());
-  EXPECT_EQ(g.realPictures.find(gas->name), gas) << "a picture on the screen is kept, not loaded twice";
-  size_t gone = 0;
-  for (auto& [name, weak] : menu) {
-    if (!weak.expired()) continue;
-    ++gone;
+  // The scene change already let go of what only the level select showed.
+  std::set<std::string> gone;
+  for (auto& [name, weak] : menu)
+    if (weak.expired()) gone.insert(name);
+  ASSERT_FALSE(gone.empty()) << "the level select's pictures were freed with it";
+  // Looked up again (as a component does by name) and let go: low memory frees them once more.
+  for (const std::string& name : gone) {
     PictureRef again = g.realPictures.find(name);
     ASSERT_NE(again, nullptr) << name << " loads again from its file";
     EXPECT_GT(again->width, 0);
   }
-  EXPECT_GT(gone, 0u) << "the level select's pictures were freed";
+  const size_t before = g.realPictures.size();
+  g.turn({appEvent(InputEvent::AppLowMemory)});
+  EXPECT_GE(g.lifecycle.picturesReleased(), gone.size());
+  EXPECT_EQ(g.realPictures.size(), before - g.lifecycle.picturesReleased());
+  EXPECT_EQ(g.realPictures.find(gas->name), gas) << "a picture on the screen is kept, not loaded twice";
   g.turns(2);
   EXPECT_EQ(g.runtime->componentErrors(), 0u);
   EXPECT_FALSE(g.lifecycle.inBackground()) << "low memory alone does not stop the game";

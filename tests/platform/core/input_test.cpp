@@ -111,6 +111,7 @@ TEST(InputScript, ParsesEveryEventKindByFrame) {
 200      app    background
 201      app    foreground
 202      app    lowmemory
+203      sensor accel -1.5 9.6 0.25
 )",
                       "drive.txt", &err))
       << err;
@@ -128,8 +129,12 @@ TEST(InputScript, ParsesEveryEventKindByFrame) {
   EXPECT_EQ(s.eventsFor(200)[0].type, InputEvent::AppBackground);
   EXPECT_EQ(s.eventsFor(201)[0].type, InputEvent::AppForeground);
   EXPECT_EQ(s.eventsFor(202)[0].type, InputEvent::AppLowMemory);
+  ASSERT_EQ(s.eventsFor(203)[0].type, InputEvent::Accel);
+  EXPECT_FLOAT_EQ(s.eventsFor(203)[0].accel.x, -1.5f);
+  EXPECT_FLOAT_EQ(s.eventsFor(203)[0].accel.y, 9.6f);
+  EXPECT_FLOAT_EQ(s.eventsFor(203)[0].accel.z, 0.25f);
   EXPECT_TRUE(s.eventsFor(32).empty());
-  EXPECT_EQ(s.lastFrame(), 202u);
+  EXPECT_EQ(s.lastFrame(), 203u);
 }
 
 TEST(InputScript, MalformedLinesAreRefusedWithTheirLineNumber) {
@@ -156,6 +161,13 @@ TEST(InputScript, MalformedLinesAreRefusedWithTheirLineNumber) {
       {"10 app sleep", "background, foreground or lowmemory, not 'sleep'"},
       {"10 app", "app takes background"},
       {"10 app background now", "app takes background"},
+      {"10 sensor", "sensor takes accel and x y z"},
+      {"10 sensor gyro 0 0 0", "unknown sensor 'gyro'"},
+      {"10 sensor accel 0 9.81", "sensor accel takes x y z"},
+      {"10 sensor accel 0 9.81 0 1", "sensor accel takes x y z"},
+      {"10 sensor accel 0 up 0", "bad acceleration 'up'"},
+      {"10 sensor accel 0 inf 0", "bad acceleration 'inf'"},
+      {"10 sensor accel 0 1e9 0", "bad acceleration '1e9'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

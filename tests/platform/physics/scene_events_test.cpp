@@ -78,5 +78,28 @@ TEST_F(SceneEventsTest, AHiddenTriggerReportsNothingUntilShown) {
   EXPECT_GT(stays(), hidden);
 }
 
+// A menu holds no bodies or triggers: it gets no Bullet world (its pools cost megabytes), and the
+// first collider shown later makes one that works as any other.
+TEST_F(PhysicsTest, TheWorldComesWithTheFirstCollider) {
+  build([](Scene& s) {
+    SceneObject* crate = addBox(s.root(), "Crate", {0, 1, 0}, {0.5f, 0.5f, 0.5f}, true);
+    crate->setShown(false);
+    addObject(s.root(), "Label", {0, 0, 0})->add<OverlayText>();
+  });
+  auto* world = dynamic_cast<BulletPhysicsSystem*>(scene().physics());
+  ASSERT_NE(world, nullptr);
+  steps(5);
+  EXPECT_FALSE(world->hasWorld());
+  EXPECT_EQ(world->objectsInWorld(), 0u);
+
+  addGround(scene());
+  find("Crate").setShown(true);
+  steps(60);
+  ASSERT_TRUE(world->hasWorld());
+  EXPECT_EQ(world->objectsInWorld(), 2u);
+  EXPECT_LT(find("Crate").localPosition().y, 0.9f) << "the crate fell onto the ground";
+  EXPECT_GT(find("Crate").localPosition().y, 0.1f);
+}
+
 }  // namespace
 }  // namespace zb::test

@@ -25,13 +25,18 @@ struct Frame {
   }
 };
 
-Frame sample(const PictureRef& pic) {
+Frame sample(const PictureRef& pic, const DynamicMesh* marks = nullptr) {
   Frame f;
   f.scene.hasCamera = true;
   RenderItem box;
   box.mesh = "box";
   box.material.texture = pic;
   f.scene.items.push_back(box);
+  if (marks) {
+    RenderItem rewritten;
+    rewritten.dynamic = marks;
+    f.scene.items.push_back(rewritten);
+  }
   OverlayDraw img;
   img.picture = pic;
   img.rect = {10, 20, 30, 40};
@@ -50,8 +55,10 @@ Frame sample(const PictureRef& pic) {
 TEST(FrameSignature, TheSameFrameGivesTheSameAndEveryVisibleChangeAnother) {
   auto pic = std::make_shared<Picture>();
   pic->version = 1;
-  const uint64_t still = sample(pic).signature();
-  EXPECT_EQ(sample(pic).signature(), still);
+  DynamicMesh marks, otherMarks;
+  marks.version = 1;
+  const uint64_t still = sample(pic, &marks).signature();
+  EXPECT_EQ(sample(pic, &marks).signature(), still);
   auto other = std::make_shared<Picture>();
   struct Case {
     const char* what;
@@ -71,10 +78,13 @@ TEST(FrameSignature, TheSameFrameGivesTheSameAndEveryVisibleChangeAnother) {
       {"gui rotated", [](Frame& f) { f.gui[0].transform = Affine2::rotationAbout(5, {0, 0}); }},
       {"gui text", [](Frame& f) { f.gui[0].text = "Speed 1"; }},
       {"one more drawing", [](Frame& f) { f.gui.push_back(f.gui[0]); }},
+      {"a mesh rewritten", [&marks](Frame&) { marks.version = 2; }},
+      {"another rewritten mesh", [&otherMarks](Frame& f) { f.scene.items[1].dynamic = &otherMarks; }},
   };
   for (const Case& c : cases) {
     pic->version = 1;
-    Frame f = sample(pic);
+    marks.version = 1;
+    Frame f = sample(pic, &marks);
     c.change(f);
     EXPECT_NE(f.signature(), still) << c.what;
   }

@@ -37,6 +37,59 @@ TEST_F(GlRender, UnlitBoxInFrontOfTheCameraShowsItsColourAndSkyAround) {
   EXPECT_TRUE(near(at(kW - 3, kH - 3), 0, 0, 255));
 }
 
+// A wall across the view at z = 3 from x0 to x1, facing the camera from both sides.
+void wall(DynamicMesh& m, float x0, float x1) {
+  m.vertices.assign(4, DynamicMesh::Vertex{});
+  const Vec3 corners[4] = {{x0, -2, 3}, {x1, -2, 3}, {x1, 2, 3}, {x0, 2, 3}};
+  for (size_t i = 0; i < 4; ++i) m.vertices[i].position = corners[i];
+  m.indices = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+  m.indexCount = m.indices.size();
+  m.boundsMin = {x0, -2, 3};
+  m.boundsMax = {x1, 2, 3};
+}
+
+TEST_F(GlRender, ARewrittenMeshShowsItsNewShapeOnceItsVersionMovesOn) {
+  DynamicMesh m;
+  wall(m, -5, 0);  // the left half of the view
+  m.version = 1;
+  RenderItem it;
+  it.dynamic = &m;
+  it.material.color = {1, 0, 0, 1};
+  it.material.unlit = true;
+  auto draw = [&] {
+    RenderScene s = sceneWithCamera();
+    s.items.push_back(it);
+    g->beginFrame(kW, kH);
+    g->renderScene(s, nullptr);
+    finish();
+  };
+  draw();
+  EXPECT_TRUE(near(at(kW / 4, kH / 2), 255, 0, 0));
+  EXPECT_TRUE(near(at(3 * kW / 4, kH / 2), 0, 0, 0));
+  wall(m, 0, 5);
+  draw();
+  EXPECT_TRUE(near(at(kW / 4, kH / 2), 255, 0, 0)) << "the same version keeps what was uploaded";
+  m.version = 2;
+  draw();
+  EXPECT_TRUE(near(at(kW / 4, kH / 2), 0, 0, 0));
+  EXPECT_TRUE(near(at(3 * kW / 4, kH / 2), 255, 0, 0));
+  // Grown past its first size, it is uploaded whole; with nothing to draw, nothing shows.
+  DynamicMesh big;
+  wall(big, -5, 5);
+  big.vertices.resize(64);
+  m.vertices = big.vertices;
+  m.indices = big.indices;
+  m.indices.resize(96, 0);
+  m.version = 3;
+  draw();
+  EXPECT_TRUE(near(at(kW / 4, kH / 2), 255, 0, 0));
+  EXPECT_TRUE(near(at(3 * kW / 4, kH / 2), 255, 0, 0));
+  m.indexCount = 0;
+  m.version = 4;
+  draw();
+  EXPECT_EQ(countBright(30), 0);
+}
+
 TEST_F(GlRender, WorldPlusXIsOnTheRightOfACameraLookingDownPlusZ) {
   RenderScene s = sceneWithCamera();
   s.items.push_back(box({1.2f, 0, 4}, {0, 1, 0, 1}, true, {}, {0.5f, 0.5f, 0.5f}));

@@ -74,6 +74,7 @@ TEST(SdlAssetReader, ReadsRegularFilesAndNamesEverythingElseAtOnce) {
       {"/dev/zero", 1 << 20, AssetStatus::refused, "is a device, not a file"},
       {d.path() + "/gone.toml", 1 << 20, AssetStatus::missing, "no such file"},
       {file + "/under_a_file", 1 << 20, AssetStatus::missing, "Not a directory"},
+      {"/proc/self/mem", 1 << 20, AssetStatus::refused, "cannot read it (Error reading from datastream)"},
   };
   const SdlAssetReader reader;
   for (const Case& c : cases) {
@@ -82,7 +83,8 @@ TEST(SdlAssetReader, ReadsRegularFilesAndNamesEverythingElseAtOnce) {
     EXPECT_EQ(reader.read(c.name, c.limit, &text, &why), c.status);
     EXPECT_EQ(why, c.why);
     EXPECT_EQ(text, c.status == AssetStatus::ok ? std::string(100, 'x') : "unchanged");
-    EXPECT_EQ(reader.exists(c.name), c.status == AssetStatus::ok || c.why == std::string("larger than the limit of 99 bytes"));
+    bool regular = c.status == AssetStatus::ok || c.limit == 99 || c.name == "/proc/self/mem";
+    EXPECT_EQ(reader.exists(c.name), regular);
   }
   std::string text, error;
   EXPECT_FALSE(readAsset(reader, pipe, 1 << 20, &text, &error));
@@ -137,7 +139,7 @@ TEST(AssetReader, ScenesSettingsModelsAndPicturesComeFromTheReader) {
 
 // The renderer asks the reader it was given for its shaders and fonts; with a reader that has
 // none, it says which shader is missing.
-TEST(AssetReader, TheRendererReadsItsShadersAndFontsThroughItsReader) {
+TEST(HeadlessFrontend, TheRendererReadsItsShadersAndFontsThroughItsReader) {
   Log log;
   log.capture(true);
   RecordingReader recording;

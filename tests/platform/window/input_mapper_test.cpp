@@ -209,5 +209,71 @@ TEST(SdlInputMapper, TypedTextPassesThroughAndWindowEventsAreNotInput) {
   EXPECT_EQ(out[0].text, "ğ");
 }
 
+SDL_Event padAxis(Uint8 axis, float amount, SDL_JoystickID pad = 3) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.which = pad;
+  e.caxis.axis = axis;
+  e.caxis.value = static_cast<Sint16>(amount * 32767);
+  return e;
+}
+
+SDL_Event padButton(bool down, Uint8 button, SDL_JoystickID pad = 3) {
+  SDL_Event e{};
+  e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+  e.cbutton.which = pad;
+  e.cbutton.button = button;
+  return e;
+}
+
+// What a run of controller events becomes, as "+Key" and "-Key".
+std::string keysOf(SdlInputMapper& m, const std::vector<SDL_Event>& events) {
+  std::vector<InputEvent> out;
+  for (const SDL_Event& e : events) EXPECT_TRUE(m.map(e, out));
+  std::string s;
+  for (const InputEvent& ev : out) {
+    EXPECT_TRUE(ev.type == InputEvent::KeyDown || ev.type == InputEvent::KeyUp);
+    s += (s.empty() ? "" : " ") + std::string(ev.type == InputEvent::KeyDown ? "+" : "-") + ev.key;
+  }
+  return s;
+}
+
+TEST(SdlInputMapper, AControllerWorksTheKeysOfTheSameControls) {
+  struct Case {
+    const char* what;
+    std::vector<SDL_Event> events;
+    const char* keys;
+  };
+  const Case cases[] = {
+      {"stick left, a wobble, back", {padAxis(SDL_CONTROLLER_AXIS_LEFTX, -0.6f), padAxis(SDL_CONTROLLER_AXIS_LEFTX, -0.3f),
+                                      padAxis(SDL_CONTROLLER_AXIS_LEFTX, -0.1f)}, "+Left -Left"},
+      {"a resting thumb presses nothing", {padAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.2f), padAxis(SDL_CONTROLLER_AXIS_LEFTX, -0.3f)}, ""},
+      {"stick across from left to right", {padAxis(SDL_CONTROLLER_AXIS_LEFTX, -1), padAxis(SDL_CONTROLLER_AXIS_LEFTX, 1)}, "+Left -Left +Right"},
+      {"triggers are the pedals", {padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.8f), padAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0.5f),
+                                   padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0)}, "+Up +Down -Up"},
+      {"the right stick steers nothing", {padAxis(SDL_CONTROLLER_AXIS_RIGHTX, 1), padAxis(SDL_CONTROLLER_AXIS_LEFTY, 1)}, ""},
+      {"buttons", {padButton(true, SDL_CONTROLLER_BUTTON_A), padButton(false, SDL_CONTROLLER_BUTTON_A),
+                   padButton(true, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER), padButton(true, SDL_CONTROLLER_BUTTON_LEFTSHOULDER),
+                   padButton(true, SDL_CONTROLLER_BUTTON_START), padButton(true, SDL_CONTROLLER_BUTTON_B),
+                   padButton(true, SDL_CONTROLLER_BUTTON_Y)}, "+Space -Space +E +Q +Pause +Back"},
+  };
+  for (const Case& c : cases) {
+    SdlInputMapper m;
+    EXPECT_EQ(keysOf(m, c.events), c.keys) << c.what;
+  }
+}
+
+TEST(SdlInputMapper, AnUnpluggedControllerLetsGoOfEverythingItHeld) {
+  SdlInputMapper m;
+  EXPECT_EQ(keysOf(m, {padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1, 3), padAxis(SDL_CONTROLLER_AXIS_LEFTX, 1, 3),
+                       padAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1, 4)}),
+            "+Up +Right +Down");
+  SDL_Event gone{};
+  gone.type = SDL_CONTROLLERDEVICEREMOVED;
+  gone.cdevice.which = 3;
+  EXPECT_EQ(keysOf(m, {gone}), "-Right -Up") << "the other pad's brake stays held";
+  EXPECT_EQ(keysOf(m, {gone}), "") << "gone twice";
+}
+
 }  // namespace
 }  // namespace zb

@@ -14,18 +14,13 @@
 #include "platform/runtime/fields.h"
 #include "platform/runtime/registry.h"
 #include "platform/vehicle/vehicle_components.h"
-#include "tests/glossary/glossary.h"
+#include "tests/layering/glossary.h"
+#include "tests/layering/layering.h"
 
 using namespace zb;
 using namespace zb::test;
 
 namespace {
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += l + "\n";
-  return out;
-}
 
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -65,17 +60,11 @@ class FieldNames : public Fields {
   }
 };
 
-const char* const kGameFolders[] = {"levelplay", "driving", "layout", "frontend", "ads", "settings", "app"};
-
+// The game folders' sources, as the layering test reads them.
 GameSources readGameSources(const std::string& root) {
-  namespace fs = std::filesystem;
   GameSources out;
-  for (const char* folder : kGameFolders)
-    for (const auto& e : fs::recursive_directory_iterator(fs::path(root) / folder)) {
-      std::string ext = e.path().extension().string();
-      if (e.is_regular_file() && (ext == ".h" || ext == ".cpp"))
-        out[fs::relative(e.path(), root).generic_string()] = readFile(e.path());
-    }
+  for (auto& [path, text] : readSourceTree(root))
+    if (inGameFolder(path)) out[path] = text;
   return out;
 }
 
@@ -115,7 +104,7 @@ TEST(Glossary, EachCheckCatchesItsDrift) {
   const std::string good =
       "# Glossary\n\n## driving/\n\n### `elfreni`\nHandbrake button.\n\nMore words.\n\n"
       "- `kol`: the linked object\n- `resim`: its picture\n- `star1`..`star3`: records\n\n### `image_home::anasayfa`\n\nHome page.\n";
-  EXPECT_EQ(joined(glossaryProblems(components, parseGlossary(good))), "");
+  EXPECT_EQ(joinedLines(glossaryProblems(components, parseGlossary(good))), "");
 
   struct Case {
     const char* what;
@@ -140,7 +129,7 @@ TEST(Glossary, EachCheckCatchesItsDrift) {
   for (const Case& c : cases) {
     std::string text = good;
     text.replace(text.find(c.from), c.from.size(), c.to);
-    EXPECT_EQ(joined(glossaryProblems(components, parseGlossary(text))), c.expected) << c.what;
+    EXPECT_EQ(joinedLines(glossaryProblems(components, parseGlossary(text))), c.expected) << c.what;
   }
 }
 
@@ -152,7 +141,7 @@ TEST(FileNames, EachRuleCatchesItsFault) {
       {"frontend/image_home.anasayfa.h", "  ZB_COMPONENT_NAMED(anasayfa, \"image_home::anasayfa\")\n"},
       {"layout/layout_rule.h", "float place(float w);\n"},
   };
-  EXPECT_EQ(joined(fileNameProblems(clean)), "");
+  EXPECT_EQ(joinedLines(fileNameProblems(clean)), "");
 
   struct Case {
     const char* what;
@@ -175,7 +164,7 @@ TEST(FileNames, EachRuleCatchesItsFault) {
   for (const Case& c : cases) {
     GameSources t = clean;
     t[c.path] = c.text;
-    EXPECT_EQ(joined(fileNameProblems(t)), c.expected + "\n") << c.what;
+    EXPECT_EQ(joinedLines(fileNameProblems(t)), c.expected + "\n") << c.what;
   }
 }
 
@@ -185,11 +174,11 @@ TEST(Glossary, SaysWhatEveryGameComponentIsFor) {
   ASSERT_GT(components.size(), 40u) << "the game's components were not found";
   std::string glossary = readFile(std::filesystem::path(ZB_SOURCE_DIR) / "docs/GLOSSARY.md");
   ASSERT_FALSE(glossary.empty()) << "docs/GLOSSARY.md is missing";
-  EXPECT_EQ(joined(glossaryProblems(components, parseGlossary(glossary))), "");
+  EXPECT_EQ(joinedLines(glossaryProblems(components, parseGlossary(glossary))), "");
 }
 
 TEST(FileNames, EveryGameFileIsNamedAfterItsComponent) {
   GameSources sources = readGameSources(ZB_SOURCE_DIR);
   ASSERT_TRUE(sources.count("levelplay/arabacarpma.h"));
-  EXPECT_EQ(joined(fileNameProblems(sources)), "");
+  EXPECT_EQ(joinedLines(fileNameProblems(sources)), "");
 }

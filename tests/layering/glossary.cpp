@@ -1,4 +1,4 @@
-#include "tests/glossary/glossary.h"
+#include "tests/layering/glossary.h"
 
 #include <algorithm>
 #include <regex>

@@ -1,0 +1,94 @@
+// Parking aids: reversing guide lines, an obstacle warning with a quickening beep, the goal's glow.
+// The guide lines lie on the ground behind the truck (or its trailer) while reversing and bend
+// with the steering; the warning shows on the HUD and beeps faster as the truck or trailer closes
+// within about a metre of an obstacle; the goal's outline glows brighter once the truck stands
+// wholly inside it. All off with the player's parking-aids setting. Sits on an object at the
+// scene's origin that carries the DynamicMeshRenderer the guide lines are drawn with.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driving/parking_geometry.h"
+#include "platform/render/picture.h"
+#include "platform/runtime/component.h"
+
+namespace zb {
+
+class BoxCollider;
+class DynamicMeshRenderer;
+class MeshRenderer;
+class ShapeCollider;
+class Trailer;
+class VehiclePhysics;
+struct Sound;
+
+// Whether the player keeps the parking aids on (the preference "aids", 1 unless set to 0).
+bool parkingAidsOn(Program& program);
+
+class ParkingAids : public Component {
+  ZB_COMPONENT(ParkingAids)
+ public:
+  SceneObject* truck = nullptr;     // the object with the truck's VehiclePhysics
+  std::string goal = "WinPoint";    // the goal's object, by name; its drawings and those below glow
+  SceneObject* controls = nullptr;  // the aids work while the driving controls show
+  float warnDistance = 1.0f;        // m: closer than this to an obstacle, the warning is on
+  float guideLength = 7.0f;         // m of path the guide lines show
+  float guideWidth = 0.18f;         // m, each line
+  float glowGain = 2.2f;            // the goal's glow multiplies by this once the truck is in
+  float beepVolume = 0.55f;
+  PictureRef warningPicture;
+  std::vector<std::string> groundNames{"Plane", "Ground"};
+
+  void describe(Fields& f) override;
+  void start() override;
+  void frame() override;
+  void gui(Gui& g) override;
+  void disabled() override;
+
+  // What the last frame found.
+  bool on() const { return on_; }
+  float nearestGap() const { return gap_; }  // m; infinity with nothing in range
+  bool warning() const { return on_ && gap_ < warnDistance; }
+  float beepInterval() const { return period_; }  // s between beeps now, 0 without any
+  int beepsPlayed() const { return beeps_; }
+  bool guidesShown() const { return guidesShown_; }
+  bool goalGlowing() const { return glowing_; }
+  // The guide lines' two ends on the ground, world x and z: the start behind the truck and where
+  // the path ends (valid while guidesShown()).
+  Vec2 guideStart() const { return path_[0]; }
+  Vec2 guideEnd() const { return path_[kPathPoints - 1]; }
+
+  static constexpr size_t kPathPoints = 16;
+
+ private:
+  struct Obstacle {
+    ShapeCollider* collider;
+    const Trailer* trailer;  // the trailer this collider belongs to, or null
+  };
+  struct Glow {
+    MeshRenderer* renderer;
+    Color color, emission;
+  };
+  size_t rigFootprints(Footprint* out, size_t max) const;
+  float nearestObstacle(const Footprint* rig, size_t n) const;
+  bool truckInGoal() const;
+  void layGuides(bool show);
+  void setGlow(bool on);
+
+  VehiclePhysics* vehicle_ = nullptr;
+  SceneObject* goal_ = nullptr;
+  BoxCollider* goalBox_ = nullptr;
+  std::vector<Obstacle> obstacles_;
+  std::vector<Glow> glows_;
+  DynamicMeshRenderer* guides_ = nullptr;
+  std::shared_ptr<const Sound> beep_;
+  bool on_ = false, guidesShown_ = false, glowing_ = false;
+  float gap_ = INFINITY, period_ = 0, sinceBeep_ = 0;
+  int beeps_ = 0;
+  Vec2 path_[kPathPoints];
+  float headings_[kPathPoints] = {};
+};
+
+}  // namespace zb

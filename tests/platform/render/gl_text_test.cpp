@@ -1,0 +1,45 @@
+// The text cache keeps the most recently drawn texts, gives the least recent place to a new
+// text once full, and starts again whole after its textures are given up (a lost context).
+#include "platform/render/gl_text.h"
+
+#include "tests/platform/render/gl_fixture.h"
+
+namespace zb::test {
+namespace {
+
+class GlText : public GlFixture {};
+
+TEST_F(GlText, TheLeastRecentTextGivesItsPlaceToANewOne) {
+  GlTextRenderer text({std::string(ZB_TEST_ASSET_DIR) + "/fonts", "/usr/share/fonts/truetype/dejavu"}, log, 3);
+  ASSERT_TRUE(text.hasFont());
+  auto draw = [&](const char* s) {
+    const GlTextImage* img = text.get(s, 20);
+    return img ? img->texture : 0u;
+  };
+  EXPECT_EQ(text.cached(), 0u);
+  const GLuint a = draw("12 km/h"), b = draw("13 km/h"), c = draw("14 km/h");
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(b, 0u);
+  EXPECT_EQ(text.cached(), 3u);
+  EXPECT_EQ(draw("12 km/h"), a) << "drawn again from the cache";
+
+  // Full: "13 km/h" is now the least recent and goes; the others stay.
+  const GLuint d = draw("15 km/h");
+  ASSERT_NE(d, 0u);
+  EXPECT_EQ(text.cached(), 3u);
+  EXPECT_EQ(draw("12 km/h"), a);
+  EXPECT_EQ(draw("15 km/h"), d);
+  EXPECT_EQ(draw("14 km/h"), c);
+  const GLuint again = draw("13 km/h");
+  EXPECT_NE(again, 0u);
+  EXPECT_NE(again, b) << "rendered anew: its old texture waits to be freed after the frame";
+  text.releaseEvicted();
+
+  text.releaseAll();
+  EXPECT_EQ(text.cached(), 0u);
+  for (const char* s : {"1", "2", "3", "4", "5"}) EXPECT_NE(draw(s), 0u) << s;
+  EXPECT_EQ(text.cached(), 3u);
+}
+
+}  // namespace
+}  // namespace zb::test

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Screenshots that show the game's look: the home screen, the level select, a level in play, the
-# pause menu and a won level, each at the phone and tablet sizes 800x480, 1280x720, 1917x1079,
-# 2400x1080, 2560x1600, 1024x768 and 2732x2048 (or the --size given).
-#   tools/screenshots.sh [--game BIN] [--out DIR] [--size WxH]...
-# Writes DIR/<name>-<W>x<H>.png (default DIR: out/screenshots; default BIN: build/app/zembravo).
+# pause menu and a won level, and every level and free drive from its start and from above, each
+# at the phone and tablet sizes 800x480, 1280x720, 1917x1079, 2400x1080, 2560x1600, 1024x768 and
+# 2732x2048 (or the --size given).
+#   tools/screenshots.sh [--game BIN] [--out DIR] [--size WxH]... [--screens | --levels]
+#                        [--level SCENE]...
+# Writes DIR/<name>-<W>x<H>.png (default DIR: out/screenshots; default BIN: build/app/zembravo);
+# --screens takes only the screens, --levels only the level views: <scene>-start and <scene>-top,
+# the chase and top-down views a moment after the start, and <scene>-cab, the cab view, of the
+# first level named; every level and free drive, or only each --level SCENE given.
 # Every run is headless with fixed 1/60 s frames and a store of its own, so the same build makes
 # the same pictures, and a change in look shows as a change in them.
 #
@@ -17,12 +22,18 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 game="$here/build/app/zembravo"
 out="$here/out/screenshots"
 sizes=()
+screens=1
+levels=1
+level_scenes=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --game) game="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     --size) sizes+=("$2"); shift 2 ;;
-    *) sed -n '2,6p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    --screens) levels=0; shift ;;
+    --levels) screens=0; shift ;;
+    --level) level_scenes+=("$2"); shift 2 ;;
+    *) sed -n '2,10p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 2 ;;
   esac
 done
 [ ${#sizes[@]} -gt 0 ] || sizes=(800x480 1280x720 1917x1079 2400x1080 2560x1600 1024x768 2732x2048)
@@ -37,16 +48,26 @@ trap 'rm -rf "$work"' EXIT
 # A little driving: throttle from frame 20, the wheel turning left from frame 110.
 printf '20 key down Up\n110 key down Left\n' > "$work/drive.txt"
 
+assets="$here/assets"
+# variant DIR FILE: DIR becomes the shipped assets, linked entry by entry, but for FILE (a path
+# under assets) and the folders leading to it, which are real so that FILE can be written anew.
+variant() {
+  local dir="$1" file="$2" from="$assets" to="$1" part entry
+  mkdir -p "$dir"
+  while :; do
+    part="${file%%/*}"
+    for entry in "$from"/*; do
+      [ "$(basename "$entry")" = "$part" ] || ln -s "$entry" "$to/$(basename "$entry")"
+    done
+    [ "$part" != "$file" ] || break
+    from="$from/$part"; to="$to/$part"; file="${file#*/}"
+    mkdir -p "$to"
+  done
+}
+
 # The won variant: the shipped assets, but level 1 with the truck's wrapper moved to the goal's
 # place on the ground and turned its way.
-assets="$here/assets"
-mkdir -p "$work/assets/scenes"
-for entry in "$assets"/*; do
-  [ "$(basename "$entry")" = scenes ] || ln -s "$entry" "$work/assets/$(basename "$entry")"
-done
-for entry in "$assets"/scenes/*; do
-  [ "$(basename "$entry")" = level_1.toml ] || ln -s "$entry" "$work/assets/scenes/$(basename "$entry")"
-done
+variant "$work/assets" scenes/level_1.toml
 awk '
   function endBlock() {
     if (goal && !parented) { gp = pos; gr = rot }
@@ -91,7 +112,27 @@ run() {
   echo "$png"
 }
 
+# The views from above and from the cab: the shared camera part starting in that mode.
+for mode in topdown cab; do
+  variant "$work/$mode" scenes/parts/game_camera.toml
+  sed "s/^mode = .*/mode = \"$mode\"/" "$assets/scenes/parts/game_camera.toml" \
+    > "$work/$mode/scenes/parts/game_camera.toml"
+done
+if [ ${#level_scenes[@]} -eq 0 ]; then
+  for scene in "$assets"/scenes/level_*.toml "$assets"/scenes/free.toml; do
+    level_scenes+=("$(basename "$scene" .toml)")
+  done
+fi
+
 for size in "${sizes[@]}"; do
+  if [ "$levels" = 1 ]; then
+    for scene in "${level_scenes[@]}"; do
+      run "$scene-start" "$size" "$scene" 45
+      run "$scene-top" "$size" "$scene" 45 --assets "$work/topdown"
+    done
+    run "${level_scenes[0]}-cab" "$size" "${level_scenes[0]}" 45 --assets "$work/cab"
+  fi
+  [ "$screens" = 1 ] || continue
   run home "$size" anasayfaa 45
   run level_select "$size" main_menu 45
 

@@ -1,4 +1,5 @@
-// Colour x texture, Lambert + ambient + a small highlight, emission; the sun's shadow with PCF.
+// Colour x texture, Lambert + a sky-and-ground ambient + a small highlight, emission; the sun's
+// shadow with PCF.
 // Variants: ZB_UNLIT (colour x texture + emission, no light), ZB_SHADOWS (the sun's shadow map).
 // They are compile-time switches because software GL pays for a skipped branch anyway.
 in vec3 v_worldPos;
@@ -13,7 +14,8 @@ uniform vec2 u_texScale;
 #ifndef ZB_UNLIT
 uniform vec3 u_lightDir;    // towards the sun
 uniform vec3 u_lightColor;  // colour x intensity
-uniform vec3 u_ambient;
+uniform vec3 u_ambient;        // from the sky, on faces turned up
+uniform vec3 u_groundAmbient;  // off the ground, on faces turned down
 uniform vec3 u_cameraPos;
 #endif
 #if defined(ZB_SHADOWS) && !defined(ZB_UNLIT)
@@ -49,7 +51,8 @@ void main() {
   // The highlight's power of 32 by five squarings: software GL pays dearly for pow().
   float s1 = max(dot(n, h), 0.0), s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
   float shine = ndl > 0.0 ? 0.15 * (s16 * s16) : 0.0;
-  vec3 rgb = albedo.rgb * (u_ambient + u_lightColor * (ndl * sun)) + u_lightColor * (shine * sun) + u_emission.rgb;
+  vec3 ambient = mix(u_groundAmbient, u_ambient, n.y * 0.5 + 0.5);
+  vec3 rgb = albedo.rgb * (ambient + u_lightColor * (ndl * sun)) + u_lightColor * (shine * sun) + u_emission.rgb;
 #endif
   fragColor = vec4(rgb, albedo.a);
 }

@@ -39,6 +39,7 @@ void FrameSignature::add(const RenderScene& s) {
     pod(s.light.intensity);
     pod(s.light.shadows);
     pod(s.light.ambient);
+    pod(s.light.groundAmbient);
   }
   const size_t n = s.items.size();
   pod(n);

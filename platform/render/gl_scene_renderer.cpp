@@ -256,6 +256,7 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
     p->setVec3("u_lightDir", toLight);
     p->setVec3("u_lightColor", Vec3{light.color.r, light.color.g, light.color.b} * gain);
     p->setVec3("u_ambient", {light.ambient.r, light.ambient.g, light.ambient.b});
+    p->setVec3("u_groundAmbient", {light.groundAmbient.r, light.groundAmbient.g, light.groundAmbient.b});
     p->setVec3("u_cameraPos", camPos);
     p->setFloat("u_normalOffset", shadowsOn ? texelWorld * 1.5f : 0.f);
     p->setInt("u_tex", 0);

@@ -69,7 +69,8 @@ struct LightDesc {
   Color color{1, 0.97f, 0.9f, 1};
   float intensity = 1;
   bool shadows = true;
-  Color ambient{0.35f, 0.38f, 0.45f, 1};
+  Color ambient{0.35f, 0.38f, 0.45f, 1};        // light from the sky, on faces turned up
+  Color groundAmbient{0.35f, 0.38f, 0.45f, 1};  // light off the ground, on faces turned down
 };
 
 struct RenderScene {

@@ -40,6 +40,7 @@ void Light::describe(Fields& f) {
   f.field("intensity", intensity);
   f.field("shadows", shadows);
   f.field("ambient", ambient);
+  f.field("groundAmbient", groundAmbient);
 }
 
 }  // namespace zb

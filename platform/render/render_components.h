@@ -62,6 +62,8 @@ class Light : public Component {
   float intensity = 1;
   bool shadows = true;
   Color ambient{0.35f, 0.38f, 0.45f, 1};
+  // The ambient from below; left unset (alpha 0) the ambient is the same from every side.
+  Color groundAmbient{0, 0, 0, 0};
   void describe(Fields& f) override;  // direction: the object's forward (+z)
 };
 

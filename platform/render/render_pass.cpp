@@ -91,7 +91,8 @@ class RenderPass : public FramePass {
       } else if (type == typeid(Light) && !rs.hasLight) {
         auto* light = static_cast<Light*>(c);
         rs.hasLight = true;
-        rs.light = {light->object().forward(), light->color, light->intensity, light->shadows, light->ambient};
+        const Color below = light->groundAmbient.a > 0 ? light->groundAmbient : light->ambient;
+        rs.light = {light->object().forward(), light->color, light->intensity, light->shadows, light->ambient, below};
       }
     }
     rs.items.resize(count);

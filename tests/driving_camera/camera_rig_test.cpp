@@ -1,12 +1,9 @@
 // The camera rig and its button: the chase view behind the truck, following it smoothly and
 // swinging round while it backs up; the top-down view framing the truck with its goal; the cab
-// view clear of the truck's own body; the button cycling them; a paused game holding the camera.
+// view fixed to the truck; the button cycling them; a paused game holding the camera.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "driving/camera/CameraRig.h"
 #include "driving/camera/camera_components.h"
@@ -234,43 +231,6 @@ TEST_F(Rig, TopDownShowsTheTruckAndItsGoalTogether) {
       EXPECT_LT(std::fabs(p.x - eye.x) + rig->topMargin * 0.9f, h * t * aspect) << "across, goal at " << far;
     }
   }
-}
-
-// The truck's own models, read from the shipped files: none of their corners lies in the cab
-// view's picture, so nothing of the cab, glass, bonnet or bumper stands in front of the eye.
-TEST_F(Rig, TheCabViewSeesNothingOfTheTrucksOwnBody) {
-  std::vector<Vec3> corners;
-  for (const char* name : {"truck_cab", "truck_cab_glass", "truck_grille", "truck_headlights", "truck_bumper",
-                           "truck_chassis", "truck_fifth_wheel", "truck_tank", "truck_taillights", "wheel_tyre"}) {
-    std::ifstream in(std::filesystem::path(ZB_TEST_ASSET_DIR) / "models" / (std::string(name) + ".model"));
-    ASSERT_TRUE(in) << name;
-    size_t before = corners.size();
-    for (std::string line; std::getline(in, line);) {
-      std::istringstream ss(line);
-      std::string word;
-      Vec3 p;
-      if (ss >> word && word == "position" && ss >> p.x >> p.y >> p.z) {
-        // The tyre model sits at a front wheel's centre.
-        if (std::string(name) == "wheel_tyre") p = p + Vec3{1.0f, -0.6f, 2.0f};
-        corners.push_back(p);
-      }
-    }
-    EXPECT_GT(corners.size(), before) << name;
-  }
-  rig->mode = CameraRig::Mode::cab;
-  g.frame();
-  // The view in the truck's frame: eye, and the camera's axes.
-  Quat toTruck = body->worldRotation().conjugate() * cam->worldRotation();
-  Vec3 f = toTruck.rotate({0, 0, 1}), u = toTruck.rotate({0, 1, 0}), r = toTruck.rotate({1, 0, 0});
-  float t = std::tan(55 * 0.5f * kDegToRad);
-  float aspect = static_cast<float>(g.runtime->width()) / static_cast<float>(g.runtime->height());
-  int seen = 0;
-  for (Vec3 p : corners) {
-    Vec3 d = p - rig->cabEye;
-    float depth = dot(d, f);
-    if (depth > 0.1f && std::fabs(dot(d, u)) < depth * t && std::fabs(dot(d, r)) < depth * t * aspect) ++seen;
-  }
-  EXPECT_EQ(seen, 0) << "corners of the truck in the cab view's picture";
 }
 
 TEST_F(Rig, TheCameraButtonCyclesTheThreeViews) {

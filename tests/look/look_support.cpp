@@ -82,4 +82,32 @@ Bounds drawnBounds(const SceneObject& o, float ceiling, bool ownOnly) {
   return b;
 }
 
+void forEach(const SceneObject& o, const std::function<void(const SceneObject&)>& f) {
+  f(o);
+  for (const auto& c : o.children()) forEach(*c, f);
+}
+
+Bounds colliderBounds(const SceneObject& o, float ceiling) {
+  Bounds b;
+  Mat4 w = o.worldMatrix();
+  Vec3 s = o.localScale();
+  for (const SceneObject* p = o.parent(); p; p = p->parent()) s = {s.x * p->localScale().x, s.y * p->localScale().y, s.z * p->localScale().z};
+  Vec3 half, centre;
+  if (const auto* box = o.get<BoxCollider>()) {
+    centre = box->center;
+    half = box->size * 0.5f;
+  } else if (const auto* cyl = o.get<CylinderCollider>()) {
+    centre = cyl->center;
+    half = {cyl->radius, cyl->height * 0.5f, cyl->radius};
+    // The radius scales with the larger of x and z; the box below is in unscaled units.
+    float r = std::max(s.x, s.z);
+    half = {half.x * r / s.x, half.y, half.z * r / s.z};
+  }
+  for (float dx : {-1.f, 1.f})
+    for (float dy : {-1.f, 1.f})
+      for (float dz : {-1.f, 1.f}) b.add(w.transformPoint(centre + Vec3{half.x * dx, half.y * dy, half.z * dz}));
+  b.hi.y = std::min(b.hi.y, ceiling);
+  return b;
+}
+
 }  // namespace zb::test

@@ -1,6 +1,7 @@
 // Shared by the look tests: meshes by the names MeshRenderers use, and what an object draws.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ bool loadSceneFromText(ShippedGame& g, const std::string& text);
 // Loads one prop part on its own, its objects at the scene's root.
 bool loadProp(ShippedGame& g, const std::string& part);
 
+// Higher than the trailer's roof: nothing above it can be touched.
+constexpr float kReach = 4.8f;
+
+// Calls f for o and every object below it.
+void forEach(const SceneObject& o, const std::function<void(const SceneObject&)>& f);
+
 std::string modelFolder();
 // A built-in mesh or a model file from the shipped models folder; false when neither exists.
 bool meshNamed(const std::string& name, MeshData* out);
@@ -34,5 +41,9 @@ struct Bounds {
 // (the height a truck or trailer can reach). With `ownOnly`, descendants that carry a collider
 // of their own (and theirs) are left out: what one collider stands for.
 Bounds drawnBounds(const SceneObject& o, float ceiling = 1e9f, bool ownOnly = false);
+
+// The world box the box or cylinder collider of `o` fills (for an object turned, if at all, by
+// right angles), cut off above `ceiling`.
+Bounds colliderBounds(const SceneObject& o, float ceiling = 1e9f);
 
 }  // namespace zb::test

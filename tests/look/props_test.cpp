@@ -20,8 +20,6 @@ using namespace zb::test;
 
 namespace {
 
-// Higher than the trailer's roof: nothing above it can be touched.
-constexpr float kReach = 4.8f;
 constexpr float kSlack = 0.12f;
 
 std::vector<std::string> propNames() {
@@ -30,35 +28,6 @@ std::vector<std::string> propNames() {
     if (e.path().extension() == ".toml") names.push_back(e.path().stem().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-void forEach(const SceneObject& o, const std::function<void(const SceneObject&)>& f) {
-  f(o);
-  for (const auto& c : o.children()) forEach(*c, f);
-}
-
-// The world box a collider fills, for an object that is not turned.
-Bounds colliderBounds(const SceneObject& o, float ceiling) {
-  Bounds b;
-  Mat4 w = o.worldMatrix();
-  Vec3 s = o.localScale();
-  for (const SceneObject* p = o.parent(); p; p = p->parent()) s = {s.x * p->localScale().x, s.y * p->localScale().y, s.z * p->localScale().z};
-  Vec3 half, centre;
-  if (const auto* box = o.get<BoxCollider>()) {
-    centre = box->center;
-    half = box->size * 0.5f;
-  } else if (const auto* cyl = o.get<CylinderCollider>()) {
-    centre = cyl->center;
-    half = {cyl->radius, cyl->height * 0.5f, cyl->radius};
-    // The radius scales with the larger of x and z; the box below is in unscaled units.
-    float r = std::max(s.x, s.z);
-    half = {half.x * r / s.x, half.y, half.z * r / s.z};
-  }
-  for (float dx : {-1.f, 1.f})
-    for (float dy : {-1.f, 1.f})
-      for (float dz : {-1.f, 1.f}) b.add(w.transformPoint(centre + Vec3{half.x * dx, half.y * dy, half.z * dz}));
-  b.hi.y = std::min(b.hi.y, ceiling);
-  return b;
 }
 
 // A scene made of text: a level manager with a result line, the world, the truck and `extra`.

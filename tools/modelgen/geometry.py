@@ -68,7 +68,14 @@ def fmt(v):
 
 
 class Model:
-    """One model file: positions and faces, with optional smooth normals per corner."""
+    """One model file: positions and faces, with optional smooth normals and texture coordinates
+    per corner.
+
+    `paint`, when set to a (u, v) point, gives every face made after it that texture coordinate
+    at all its corners: a model drawn with the palette picture then takes each piece's colour
+    from one swatch, so a whole place of many colours is one mesh and one draw. It may also be a
+    function of the face's outward unit normal that gives the point, to pick a shade by the way
+    the face turns."""
 
     def __init__(self, name, about):
         self.name = name
@@ -77,7 +84,17 @@ class Model:
         self.position_ids = {}
         self.normals = []
         self.normal_ids = {}
+        self.uvs = []
+        self.uv_ids = {}
         self.faces = []
+        self.paint = None
+
+    def _uv(self, t):
+        key = (round(t[0], 4) + 0.0, round(t[1], 4) + 0.0)
+        if key not in self.uv_ids:
+            self.uvs.append(key)
+            self.uv_ids[key] = len(self.uvs)
+        return self.uv_ids[key]
 
     def _position(self, p):
         key = tuple(round(c, 4) + 0.0 for c in p)
@@ -93,7 +110,7 @@ class Model:
             self.normal_ids[key] = len(self.normals)
         return self.normal_ids[key]
 
-    def face(self, points, hint, normals=None):
+    def face(self, points, hint, normals=None, uvs=None):
         points = [tuple(float(c) for c in p) for p in points]
         if len(points) < 3:
             raise ValueError("%s: a face needs three corners" % self.name)
@@ -104,6 +121,8 @@ class Model:
             points.reverse()
             if normals:
                 normals = list(reversed(normals))
+            if uvs:
+                uvs = list(reversed(uvs))
             n = mul(n, -1)
         if dot(unit(n), unit(hint)) < 0.05:
             raise ValueError("%s: face %s stands edge-on to its outside %s" % (self.name, points, hint))
@@ -116,9 +135,12 @@ class Model:
             a, b, d = points[i], points[(i + 1) % len(points)], points[(i + 2) % len(points)]
             if dot(cross(sub(b, a), sub(d, b)), nu) < -EPS:
                 raise ValueError("%s: face %s is not convex" % (self.name, points))
+        if uvs is None and self.paint is not None:
+            uvs = [self.paint(nu) if callable(self.paint) else self.paint] * len(points)
         ids = [self._position(p) for p in points]
         nids = [self._normal(m) for m in normals] if normals else None
-        self.faces.append((ids, nids))
+        tids = [self._uv(t) for t in uvs] if uvs else None
+        self.faces.append((ids, nids, tids))
 
     def solid(self, faces):
         """A convex solid from its faces: each face's outside points away from the middle."""
@@ -134,11 +156,14 @@ class Model:
             out.append("position %s %s %s" % tuple(fmt(c) for c in p))
         for n in self.normals:
             out.append("normal %s %s %s" % tuple(fmt(c) for c in n))
-        for ids, nids in self.faces:
-            if nids:
-                corners = ["%d//%d" % (p, n) for p, n in zip(ids, nids)]
-            else:
-                corners = [str(p) for p in ids]
+        for t in self.uvs:
+            out.append("uv %s %s" % tuple(fmt(c) for c in t))
+        for ids, nids, tids in self.faces:
+            corners = []
+            for k, p in enumerate(ids):
+                t = str(tids[k]) if tids else ""
+                n = str(nids[k]) if nids else ""
+                corners.append(str(p) + ("/" + t + ("/" + n if n else "") if t else ("//" + n if n else "")))
             out.append("face " + " ".join(corners))
         return "\n".join(out) + "\n"
 
@@ -287,3 +312,88 @@ def revolve_x(m, section, sides, centre=(0.0, 0.0, 0.0)):
 
 def mirror_x(points):
     return [(-p[0], p[1], p[2]) for p in points]
+
+
+# --- rounded and bevelled shapes ------------------------------------------------------------
+
+def _line_meet(p, d, q, e):
+    """Where the 2D lines p + s d and q + t e cross."""
+    det = d[0] * e[1] - d[1] * e[0]
+    s = ((q[0] - p[0]) * e[1] - (q[1] - p[1]) * e[0]) / det
+    return (p[0] + d[0] * s, p[1] + d[1] * s)
+
+
+def _winding(profile):
+    a = 0.0
+    for i, p in enumerate(profile):
+        q = profile[(i + 1) % len(profile)]
+        a += p[0] * q[1] - q[0] * p[1]
+    return 1.0 if a > 0 else -1.0
+
+
+def inset(profile, d):
+    """A convex 2D polygon with every edge moved d inwards (the corners follow)."""
+    w = _winding(profile)
+    n = len(profile)
+    lines = []
+    for i in range(n):
+        a, b = profile[i], profile[(i + 1) % n]
+        e = (b[0] - a[0], b[1] - a[1])
+        ln = math.hypot(e[0], e[1])
+        inward = (-e[1] * w / ln, e[0] * w / ln)
+        lines.append(((a[0] + inward[0] * d, a[1] + inward[1] * d), e))
+    return [_line_meet(*lines[i - 1], *lines[i]) for i in range(n)]
+
+
+def rounded(profile, radii, steps=3):
+    """A convex 2D polygon with its corners rounded: radii[i] (0 keeps corner i sharp) is how far
+    along each edge the round starts, in `steps` straight pieces."""
+    out = []
+    n = len(profile)
+    for i in range(n):
+        r = radii[i] if isinstance(radii, (list, tuple)) else radii
+        p, a, b = profile[i], profile[i - 1], profile[(i + 1) % n]
+        if r <= 0:
+            out.append(p)
+            continue
+
+        def toward(q):
+            d = (q[0] - p[0], q[1] - p[1])
+            ln = math.hypot(d[0], d[1])
+            t = min(r, ln * 0.5) / ln
+            return (p[0] + d[0] * t, p[1] + d[1] * t)
+
+        s, e = toward(a), toward(b)
+        for k in range(steps + 1):
+            t = k / steps
+            # a quadratic curve from s to e bent towards the corner
+            out.append(((1 - t) ** 2 * s[0] + 2 * (1 - t) * t * p[0] + t * t * e[0],
+                        (1 - t) ** 2 * s[1] + 2 * (1 - t) * t * p[1] + t * t * e[1]))
+    # Two rounds that meet half-way along an edge share their end point.
+    kept = []
+    for p in out:
+        if not kept or math.hypot(p[0] - kept[-1][0], p[1] - kept[-1][1]) > 1e-4:
+            kept.append(p)
+    if math.hypot(kept[0][0] - kept[-1][0], kept[0][1] - kept[-1][1]) <= 1e-4:
+        kept.pop()
+    return kept
+
+
+def bevelled_prism_x(m, profile, half, bevel):
+    """A convex (z, y) profile swept across x from -half to half with every edge of its two side
+    faces cut off by `bevel`: the sides are the profile inset by bevel, joined to the full profile
+    bevel in from each side."""
+    side = inset(profile, bevel)
+
+    def at(p, x):
+        return (x, p[1], p[0])
+
+    n = len(profile)
+    faces = [[at(p, -half) for p in side], [at(p, half) for p in side]]
+    for i in range(n):
+        j = (i + 1) % n
+        faces.append([at(side[i], -half), at(side[j], -half), at(profile[j], bevel - half), at(profile[i], bevel - half)])
+        faces.append([at(profile[i], bevel - half), at(profile[j], bevel - half), at(profile[j], half - bevel),
+                      at(profile[i], half - bevel)])
+        faces.append([at(profile[i], half - bevel), at(profile[j], half - bevel), at(side[j], half), at(side[i], half)])
+    m.solid(faces)

@@ -4,7 +4,8 @@
     python3 tools/modelgen/models.py            # every model
     python3 tools/modelgen/models.py cone van   # only models whose name contains a word
 
-Each model is one material: a vehicle is several models (body, glass, lamps, ...) on objects of
+Each model is one material (the places round the yards excepted: scenery.py paints them from
+one palette picture, and also writes that picture and the sky's): a vehicle is several models (body, glass, lamps, ...) on objects of
 their own, each with its MeshRenderer colour. Sizes and origins are written at the top of each
 file and listed in assets/scenes/parts/props/README.md.
 """
@@ -13,7 +14,9 @@ import math
 import os
 import sys
 
-from geometry import (Model, arch, box, cylinder, hexahedron, mirror_x, pane, prism, revolve_x)
+import scenery
+from geometry import (Model, arch, bevelled_prism_x, box, cylinder, hexahedron, mirror_x, pane, prism,
+                      revolve_x, rounded)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.normpath(os.path.join(HERE, "..", "..", "assets", "models"))
@@ -49,13 +52,33 @@ Origin: the truck body's centre, 1.1 m above the ground (ground at y = -1.1). Fr
 CAB_PROFILE = [(1.05, -0.05), (3.12, -0.05), (3.12, 0.6), (2.92, 1.45), (2.8, 1.56), (1.05, 1.56)]
 
 
+# The shell's outline with its corners rounded (the windscreen's base and top, the roof's front
+# and back, the lower front), and the edges round both sides bevelled.
+CAB_SHELL = rounded(CAB_PROFILE, [0.0, 0.12, 0.14, 0.2, 0.18, 0.14], 2)
+CAB_HALF = 1.15
+CAB_BEVEL = 0.07
+
+# The glass band round the cab: a closed solid a little outside the shell between the window
+# sill and the window top, so from outside the cab shows dark glass on its front and sides, and
+# from the driver's seat, which lies inside it, every face of it (and of the shell) turns away:
+# the driver looks out through it.
+GLASS_SILL, GLASS_TOP, GLASS_OUT = 0.7, 1.36, 0.018
+
+
+def windscreen_z(y):
+    (za, ya), (zb, yb) = CAB_PROFILE[2], CAB_PROFILE[3]
+    return za + (zb - za) * (y - ya) / (yb - ya)
+
+
 @model
 def truck_cab(m=None):
-    m = Model("truck_cab", "Truck cab: the shell with a raked windscreen, a roof deflector, the\n"
-              "lower front, steps and the front mudguards; painted in the truck's colour." + TRUCK_ABOUT)
-    prism(m, "x", CAB_PROFILE, -1.15, 1.15)
+    m = Model("truck_cab", "Truck cab: the shell with rounded corners, bevelled edges and a raked\n"
+              "windscreen, a rounded roof deflector, the lower front, steps and the front wheel\n"
+              "arches; painted in the truck's colour." + TRUCK_ABOUT)
+    bevelled_prism_x(m, CAB_SHELL, CAB_HALF, CAB_BEVEL)
     # roof deflector
-    prism(m, "x", [(1.1, 1.56), (2.5, 1.56), (1.3, 1.98), (1.1, 1.98)], -1.05, 1.05)
+    bevelled_prism_x(m, rounded([(1.1, 1.56), (2.5, 1.56), (1.3, 1.98), (1.1, 1.98)], [0, 0, 0.2, 0], 2),
+                     1.05, 0.06)
     # lower front between and ahead of the front wheels
     box(m, (-1.12, -0.5, 2.6), (1.12, -0.05, 3.1))
     box(m, (-0.7, -0.45, 1.05), (0.7, -0.05, 2.6))
@@ -64,34 +87,151 @@ def truck_cab(m=None):
         x0, x1 = xspan(s, 0.95, 1.12)
         box(m, (x0, -0.62, 1.05), (x1, -0.05, 1.42))  # steps behind the wheel
         x0, x1 = xspan(s, 0.74, 1.17)
-        arch(m, (2.0, -0.6), 0.56, 0.6, x0, x1, 20, 160, 6)
+        arch(m, (2.0, -0.6), 0.56, 0.62, x0, x1, 8, 172, 12)
     both_sides(side)
     return m
 
 
 @model
 def truck_cab_glass(m=None):
-    m = Model("truck_cab_glass", "Truck cab windows: windscreen, door windows and the small back\n"
-              "window, tinted glass." + TRUCK_ABOUT)
-    (za, ya), (zb, yb) = CAB_PROFILE[2], CAB_PROFILE[3]
+    m = Model("truck_cab_glass", "Truck cab glass: the tinted band round the cab's front and sides at\n"
+              "window height, a closed solid just outside the shell that holds the driver's eye,\n"
+              "and the small back window." + TRUCK_ABOUT)
+    zf0, zf1 = windscreen_z(GLASS_SILL) + GLASS_OUT, windscreen_z(GLASS_TOP) + GLASS_OUT
+    band = [(1.12, GLASS_SILL), (zf0, GLASS_SILL), (zf1, GLASS_TOP), (1.12, GLASS_TOP)]
+    bevelled_prism_x(m, band, CAB_HALF + GLASS_OUT, CAB_BEVEL)
+    box(m, (-0.6, 0.8, 1.025), (0.6, 1.3, 1.044))
+    return m
 
-    def on_screen(t):
-        return (za + (zb - za) * t, ya + (yb - ya) * t)
 
-    z0, y0 = on_screen(0.1)
-    z1, y1 = on_screen(0.9)
-    out = (0.0, (zb - za), -(yb - ya))  # perpendicular to the windscreen, forward and up
-    if out[2] < 0:
-        out = (0.0, -out[1], -out[2])
-    pane(m, [(-1.0, y0, z0), (1.0, y0, z0), (1.0, y1, z1), (-1.0, y1, z1)], out)
+@model
+def truck_cab_trim(m=None):
+    m = Model("truck_cab_trim", "Truck cab trim in the cab's colour over the glass: the pillars between\n"
+              "the door and the back of the cab, and the door seams." + TRUCK_ABOUT)
 
     def side(s):
-        x0, x1 = xspan(s, 1.156, 1.176)
-        prism(m, "x", [(2.05, 0.7), (2.98, 0.7), (2.81, 1.36), (2.05, 1.36)], x0, x1)
-        x0, x1 = xspan(s, 1.156, 1.176)
-        prism(m, "x", [(1.25, 0.7), (1.9, 0.7), (1.9, 1.36), (1.25, 1.36)], x0, x1)
+        x0, x1 = xspan(s, CAB_HALF + GLASS_OUT, CAB_HALF + GLASS_OUT + 0.02)
+        box(m, (x0, GLASS_SILL - 0.02, 1.12), (x1, GLASS_TOP + 0.02, 1.3))  # back pillar
+        box(m, (x0, GLASS_SILL - 0.02, 1.92), (x1, GLASS_TOP + 0.02, 2.0))  # door's back edge
+        x0, x1 = xspan(s, CAB_HALF, CAB_HALF + 0.015)
+        box(m, (x0, -0.02, 1.94), (x1, GLASS_SILL, 1.97))                 # door seam
     both_sides(side)
-    box(m, (-0.6, 0.8, 1.025), (0.6, 1.3, 1.044))
+    return m
+
+
+@model
+def truck_mirrors(m=None):
+    m = Model("truck_mirrors", "Truck mirrors: an arm out of each front corner of the cab holding a\n"
+              "tall main mirror and a small wide-angle one below it, in dark plastic." + TRUCK_ABOUT)
+
+    def side(s):
+        x0, x1 = xspan(s, 1.1, 1.42)
+        box(m, (x0, 1.3, 2.72), (x1, 1.36, 2.78))       # upper arm
+        box(m, (x0, 0.62, 2.74), (x1, 0.67, 2.79))      # lower arm
+        x0, x1 = xspan(s, 1.38, 1.5)
+        hexahedron(m, [(x0, 0.82, 2.66), (x1, 0.82, 2.66), (x1, 0.82, 2.86), (x0, 0.82, 2.86)],
+                   [(x0, 1.4, 2.68), (x1, 1.4, 2.68), (x1, 1.4, 2.84), (x0, 1.4, 2.84)])  # main mirror
+        box(m, (x0, 0.52, 2.68), (x1, 0.78, 2.86))      # wide-angle mirror
+    both_sides(side)
+    return m
+
+
+def steering_ring(m, centre, r, thick, tilt, pieces):
+    """A ring round an axis that leans back from +z by `tilt` degrees, in straight pieces."""
+    cx, cy, cz = centre
+    ct, st = math.cos(math.radians(tilt)), math.sin(math.radians(tilt))
+
+    def pt(a, rr, dz):
+        # in the ring's own plane: x across, y up the ring; dz along its axis
+        x, y = rr * math.cos(a), rr * math.sin(a)
+        return (cx + x, cy + y * ct + dz * st, cz - y * st + dz * ct)
+
+    for i in range(pieces):
+        a0, a1 = 2 * math.pi * i / pieces, 2 * math.pi * (i + 1) / pieces
+        bottom = [pt(a0, r - thick, -thick / 2), pt(a0, r + thick, -thick / 2),
+                  pt(a1, r + thick, -thick / 2), pt(a1, r - thick, -thick / 2)]
+        top = [pt(a0, r - thick, thick / 2), pt(a0, r + thick, thick / 2),
+               pt(a1, r + thick, thick / 2), pt(a1, r - thick, thick / 2)]
+        hexahedron(m, bottom, top)
+    for a in (0.0, math.pi, 1.5 * math.pi):
+        hexahedron(m, [pt(a - 0.12, 0.03, -0.01), pt(a + 0.12, 0.03, -0.01), pt(a + 0.05, r - thick, -0.01),
+                       pt(a - 0.05, r - thick, -0.01)],
+                   [pt(a - 0.12, 0.03, 0.01), pt(a + 0.12, 0.03, 0.01), pt(a + 0.05, r - thick, 0.01),
+                    pt(a - 0.05, r - thick, 0.01)])
+
+
+def hose_coil(m, top, bottom, r, turns, pieces, thick=0.035):
+    """A coiled air line hanging from `top` down to `bottom` (two points on a vertical line), in
+    straight pieces round the line."""
+    x, y0, z = top
+    y1 = bottom[1]
+    n = turns * pieces
+    for k in range(n):
+        a0, a1 = 2 * math.pi * k / pieces, 2 * math.pi * (k + 1) / pieces
+        p0 = (x + r * math.cos(a0), y0 + (y1 - y0) * k / n, z + r * math.sin(a0))
+        p1 = (x + r * math.cos(a1), y0 + (y1 - y0) * (k + 1) / n, z + r * math.sin(a1))
+        lo = tuple(min(a, b) - thick for a, b in zip(p0, p1))
+        hi = tuple(max(a, b) + thick for a, b in zip(p0, p1))
+        box(m, lo, hi)
+
+
+@model
+def truck_air_lines(m=None):
+    m = Model("truck_air_lines", "Truck air lines behind the cab: the carrier post, the red and the\n"
+              "yellow coiled air lines and the black electric line the trailer plugs into; painted\n"
+              "from the palette picture." + TRUCK_ABOUT)
+    scenery.flat_paint(m, "metal")
+    box(m, (-0.05, 0.34, 0.9), (0.05, 1.5, 1.0))          # carrier post
+    box(m, (-0.45, 1.42, 0.88), (0.45, 1.5, 1.0))         # its arm
+    for x, colour in ((-0.35, "sign_red"), (0.35, "yellow")):
+        scenery.flat_paint(m, colour)
+        hose_coil(m, (x, 1.4, 0.8), (x, 0.5, 0.8), 0.09, 3, 6)
+    scenery.flat_paint(m, "dark")
+    box(m, (-0.03, 0.36, 0.78), (0.03, 1.42, 0.84))
+    m.paint = None
+    return m
+
+
+# The driver sits on the left, the eye at about (-0.5, 1.15, 1.95), looking a little down.
+# The dashboard fills the cab's front from the floor to under the windscreen, so the driver looks
+# over it and never down through the cab's front.
+DASH = [(2.55, 0.0), (3.08, 0.0), (3.08, 0.62), (3.0, 0.8), (2.55, 0.82)]
+HOOD = [(2.56, 0.8), (2.78, 0.8), (2.72, 0.92), (2.58, 0.92)]
+
+
+@model
+def truck_dash(m=None):
+    m = Model("truck_dash", "Truck dashboard, seen from the driver's seat: the panel that fills the\n"
+              "cab's front under the windscreen and the instrument hood. The shell and the glass\n"
+              "hide it from outside." + TRUCK_ABOUT)
+    prism(m, "x", DASH, -1.05, 1.05)
+    prism(m, "x", HOOD, -0.78, -0.22)
+    return m
+
+
+@model
+def truck_cab_inside(m=None):
+    m = Model("truck_cab_inside", "Truck cab inside, seen from the driver's seat: the steering column\n"
+              "and wheel, the sun visor and the windscreen pillars." + TRUCK_ABOUT)
+    cylinder(m, "z", (-0.5, 0.7, 0.0), 0.035, 0.035, 2.42, 2.62, 6)   # column
+    steering_ring(m, (-0.5, 0.72, 2.42), 0.2, 0.022, 35, 14)
+    box(m, (-1.05, 1.38, 2.5), (1.05, 1.46, 2.84))                     # sun visor
+    for s in (1, -1):
+        x0, x1 = xspan(s, 1.01, 1.06)
+        hexahedron(m, [(x0, 0.8, 2.94), (x1, 0.8, 2.94), (x1, 0.8, 3.0), (x0, 0.8, 3.0)],
+                   [(x0, 1.4, 2.8), (x1, 1.4, 2.8), (x1, 1.4, 2.86), (x0, 1.4, 2.86)])  # pillar
+    return m
+
+
+@model
+def truck_dash_lights(m=None):
+    m = Model("truck_dash_lights", "Truck dashboard lights: the two lit dials on the instrument hood\n"
+              "and a row of lit switches on the dashboard; unlit with emission." + TRUCK_ABOUT)
+    for x in (-0.62, -0.38):
+        cylinder(m, "z", (x, 0.86, 0.0), 0.05, 0.05, 2.55, 2.558, 12)
+    for k in range(6):
+        x = -0.1 + k * 0.08
+        box(m, (x, 0.81, 2.64), (x + 0.05, 0.83, 2.68))
     return m
 
 
@@ -295,6 +435,27 @@ def trailer_lights(m=None):
         x0, x1 = xspan(s, 0.78, 1.16)
         box(m, (x0, -0.2, -5.03), (x1, -0.02, -5.0))
     both_sides(side)
+    return m
+
+
+@model
+def trailer_coupling(m=None):
+    m = Model("trailer_coupling", "Trailer coupling parts in plain sight: the kingpin with its collar\n"
+              "under the front of the deck, the connector panel on the front wall with the red and\n"
+              "yellow air couplings and the electric socket, and the landing legs' cross brace and\n"
+              "crank handle; painted from the palette picture." + TRAILER_ABOUT)
+    scenery.flat_paint(m, "metal")
+    cylinder(m, "y", (0.0, 0.0, 3.8), 0.11, 0.11, -0.34, -0.27, 10)   # collar
+    cylinder(m, "y", (0.0, 0.0, 3.8), 0.075, 0.075, -0.52, -0.34, 10)  # pin
+    box(m, (-0.45, 0.45, 4.9), (0.45, 0.95, 4.93))                      # connector panel
+    for x, colour in ((-0.28, "sign_red"), (0.0, "dark"), (0.28, "yellow")):
+        scenery.flat_paint(m, colour)
+        cylinder(m, "z", (x, 0.7, 0.0), 0.07, 0.07, 4.93, 5.04, 8)
+    scenery.flat_paint(m, "metal")
+    box(m, (-0.85, -1.3, 1.77), (0.85, -1.24, 1.83))                   # cross brace between the legs
+    box(m, (1.0, -0.7, 1.78), (1.28, -0.66, 1.82))                      # crank handle
+    box(m, (1.24, -0.82, 1.78), (1.28, -0.66, 1.82))
+    m.paint = None
     return m
 
 
@@ -658,8 +819,13 @@ def van_taillights(m=None):
     return m
 
 
+scenery.register(model)
+
+
 def main(words):
     os.makedirs(OUT, exist_ok=True)
+    if not words:
+        scenery.write_pictures()
     wanted = [n for n in MODELS if not words or any(w in n for w in words)]
     for name in wanted:
         m = MODELS[name]()

@@ -138,6 +138,8 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   std::unique_ptr<ImageDecoder> decoder = makeSdlImageDecoder();
   PictureStore pictures(decoder.get(), &log);
   pictures.setAssets(&assetReader);
+  // A headless run without a screenshot draws nothing: its pictures need only their sizes.
+  pictures.setDecodeAhead(!cl.headless || !cl.screenshotFile.empty());
   pictures.addFolder((std::filesystem::path(assets) / "pictures").string());
   if (!folders.pictures.empty()) pictures.addFolder(folders.pictures);
   if (!extras.pictureFolder.empty()) pictures.addFolder(extras.pictureFolder);

@@ -237,7 +237,6 @@ void ParkingAids::layGuides(bool show) {
       halfWidth = deck->size.x * 0.5f;
     }
   }
-  reversePath(rig, back, std::max(guideLength, 1.0f), path_, headings_, kPathPoints);
   float ground = 0;
   int grounded = 0;
   for (const WheelState& w : vehicle_->wheels())
@@ -246,6 +245,14 @@ void ParkingAids::layGuides(bool show) {
       ++grounded;
     }
   float y = (grounded ? ground / static_cast<float>(grounded) : 0.0f) + kLineLift;
+  // A truck standing in reverse keeps its lines as they are (a millimetre or a milliradian of
+  // settling moves nothing one could see), so the frame stays still.
+  const float laid[] = {rig.rearAxle.x, rig.rearAxle.y, rig.heading, rig.steerRad, rig.trailerHeading, y, back, halfWidth};
+  guidesShown_ = true;
+  auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+  if (m.indexCount && std::equal(std::begin(laid), std::end(laid), std::begin(laid_), same)) return;
+  std::copy(std::begin(laid), std::end(laid), std::begin(laid_));
+  reversePath(rig, back, std::max(guideLength, 1.0f), path_, headings_, kPathPoints);
 
   // Each line a ribbon along the path; the picture runs red near the truck to green at the end.
   const size_t lineVerts = kPathPoints * 2;
@@ -294,7 +301,6 @@ void ParkingAids::layGuides(bool show) {
   m.boundsMax = hi;
   m.indexCount = m.indices.size();
   ++m.version;
-  guidesShown_ = true;
 }
 
 void ParkingAids::frame() {

@@ -89,6 +89,7 @@ class ParkingAids : public Component {
   int beeps_ = 0;
   Vec2 path_[kPathPoints];
   float headings_[kPathPoints] = {};
+  float laid_[8] = {};  // what the lines were last laid from
 };
 
 }  // namespace zb

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
-#include "platform/prefs/prefs.h"
 #include "platform/runtime/program.h"
-#include "settings/game_settings.h"
 
 namespace zb {
 
@@ -15,14 +12,13 @@ SteeringChoice steeringChoice(Program& p) {
   if (!p.prefs) return c;
   // Read where every setting is read, so the screen, the store and the controls agree.
   const GameSettings s = GameSettings::load(*p.prefs);
-  if (s.steering == GameSettings::Steering::buttons) c.mode = SteeringMode::buttons;
-  else if (s.steering == GameSettings::Steering::tilt) c.mode = SteeringMode::tilt;
+  c.mode = s.steering;
   c.sensitivity = s.sensitivity;
   return c;
 }
 
 float steeringRate(int sensitivity) {
-  int s = std::clamp(sensitivity, 1, 10);
+  int s = std::clamp(sensitivity, GameSettings::kMinSensitivity, GameSettings::kMaxSensitivity);
   return s == 5 ? 1.0f : std::exp2(static_cast<float>(s - 5) / 4.0f);
 }
 

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "driving/sound/menu_click.h"
 #include "layout/hud_layout.h"
 #include "levelplay/LevelManager.h"
 #include "levelplay/progress.h"
@@ -70,6 +71,7 @@ int pressesOn(Runtime& rt, const OverlayImage& img) {
 }
 
 void BotonesResultado::act(bool countAds) {
+  if (tipoBoton == Boton::menu || tipoBoton == Boton::repetir || tipoBoton == Boton::siguiente) playMenuClick(program());
   Prefs* prefs = program().prefs;
   LevelRunState& run = levelRunState(program());
   switch (tipoBoton) {

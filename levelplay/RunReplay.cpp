@@ -19,6 +19,8 @@ void RunReplay::describe(Fields& f) {
   f.field("watch", watch);
   f.field("bar", bar);
   f.field("leave", leave);
+  f.field("dashboard", dashboard);
+  f.field("dashboardFollow", dashboardFollow);
 }
 
 void RunReplay::place() {
@@ -52,6 +54,16 @@ void RunReplay::start() {
   level->setReplaying(true);
   if (level->tpause) level->tpause->setShown(false);
   if (level->tcamera) level->tcamera->setShown(true);
+  showDashboard(true);
+}
+
+void RunReplay::showDashboard(bool on) {
+  Scene* s = object().scene();
+  SceneObject* follow = s && !dashboardFollow.empty() ? s->find(dashboardFollow) : nullptr;
+  SceneObject* dash = s && !dashboard.empty() ? s->find(dashboard) : nullptr;
+  // Held while the replay plays; back on afterwards, it puts the dashboard away with the controls.
+  if (follow) follow->setShown(!on);
+  if (dash && (on || !follow)) dash->setShown(on);
 }
 
 void RunReplay::finish() {
@@ -60,6 +72,7 @@ void RunReplay::finish() {
   // The rest of the level runs on its own time again.
   sceneReplay(program()).playing = false;
   if (bar) bar->setShown(false);
+  showDashboard(false);  // the result panel stands alone
   if (level) level->ShowResult(watchedAttempt(program()).result);
 }
 

@@ -31,6 +31,11 @@ class RunReplay : public Component {
   OverlayImage* watch = nullptr;  // the result panel's replay button
   SceneObject* bar = nullptr;     // shown while the replay plays
   OverlayImage* leave = nullptr;  // in the bar: back to the result panel
+  // The truck's dashboard, and the object that otherwise keeps it with the controls, by path from
+  // the scene's root (a scene without a truck has none): while the replay plays (the controls
+  // away) the dashboard shows the attempt's speed, gear and pedals.
+  std::string dashboard;
+  std::string dashboardFollow;
 
   void describe(Fields& f) override;
   void start() override;
@@ -41,6 +46,7 @@ class RunReplay : public Component {
 
  private:
   void finish();
+  void showDashboard(bool on);
   bool playing_ = false;
   bool ended_ = false;
   int placedW_ = -1, placedH_ = -1;

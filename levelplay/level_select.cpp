@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "driving/sound/menu_click.h"
 #include "platform/overlay/overlay.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/picture.h"
@@ -49,12 +50,15 @@ bool pressedThisFrame(Component& c) {
   auto* img = c.object().get<OverlayImage>();
   if (!img) return false;
   const InputState& in = c.rt().input();
+  bool pressed = false;
   if (isPhone(c.rt().platform())) {
     for (const Touch& t : in.touches)
-      if (t.phase == TouchPhase::Began && img->hitTest(t.position)) return true;
-    return false;
+      if (t.phase == TouchPhase::Began && img->hitTest(t.position)) pressed = true;
+  } else {
+    pressed = in.mouseWentDown[0] && img->hitTest(in.mousePosition);
   }
-  return in.mouseWentDown[0] && img->hitTest(in.mousePosition);
+  if (pressed) playMenuClick(c.program());
+  return pressed;
 }
 
 }  // namespace zb

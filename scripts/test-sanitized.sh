@@ -13,11 +13,12 @@ cmake --build "$build"
 
 jobs="$(nproc 2>/dev/null || echo 2)"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# The software GL driver and the sound library unload themselves at exit and leave allocations
-# LeakSanitizer cannot name; tests that open a GL context or a sound device (or run the game
-# binary, which does) run with leak checks off, everything else - the headless game through every
-# scene change included - with them on.
-gl='^(GlRender|GlEffects|gles\.|Gles\.|LowMemoryGl|Lifecycle\.TheGameBinary|offscreen\.|HeadlessFrontend|WindowFrontend|GameBinary|CameraEffectsGl|SdlAudio|Screenshots|FpsCounter|ContextLoss)'
+# The software GL driver, the sound library and SDL's controller and haptic back ends (through
+# D-Bus) unload themselves at exit and leave allocations LeakSanitizer cannot name; tests that
+# open a GL context, a sound device or the rumble (or run the game binary, which does) run with
+# leak checks off, everything else - the headless game through every scene change included - with
+# them on.
+gl='^(GlRender|GlEffects|GlText|gles\.|Gles\.|LowMemoryGl|Lifecycle\.TheGameBinary|offscreen\.|HeadlessFrontend|WindowFrontend|GameBinary|CameraEffectsGl|SdlAudio|SdlVibration|Screenshots|FpsCounter|ContextLoss)'
 run_ctest() {
   if [ -z "${DISPLAY:-}" ]; then
     xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"

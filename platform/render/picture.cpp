@@ -69,6 +69,7 @@ PictureStore& PictureStore::operator=(PictureStore&& other) noexcept {
   missing_ = std::move(other.missing_);
   fromFile_ = std::move(other.fromFile_);
   decodings_ = std::move(other.decodings_);
+  decodeAhead_ = other.decodeAhead_;
   return *this;
 }
 
@@ -87,23 +88,29 @@ PictureRef PictureStore::find(const std::string& name) {
       PictureRef pic;
       std::vector<uint8_t> bytes;
       int w = 0, h = 0;
-      if (readFile(assets(), p.string(), &bytes, &err) && decoder_->readSize(bytes, &w, &h, &err)) {
+      const bool sized = readFile(assets(), p.string(), &bytes, &err) &&
+                         (decodeAhead_ ? decoder_->readSize(bytes, &w, &h, &err) : decoder_->readHeaderSize(bytes, &w, &h, &err));
+      if (sized) {
         // Decoded on a worker while the scene goes on loading; the first draw waits for it.
         pic = std::make_shared<Picture>();
         pic->name = name;
         pic->width = w;
         pic->height = h;
         pic->version = 1;
-        ImageDecoder* decoder = decoder_;
-        pic->decoding = std::async(std::launch::async, [decoder, bytes = std::move(bytes), name] {
-                          std::string why;
-                          return decoder->decode(bytes, name, &why);
-                        }).share();
-        // Finished ones are let go as new ones start, so the list stays as long as a scene's.
-        std::erase_if(decodings_, [](const std::shared_future<PictureRef>& f) {
-          return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-        });
-        decodings_.push_back(pic->decoding);
+        // Without anything to draw them the size is all a run needs; the pixels come (through
+        // reload) only if they are ever asked for.
+        if (decodeAhead_) {
+          ImageDecoder* decoder = decoder_;
+          pic->decoding = std::async(std::launch::async, [decoder, bytes = std::move(bytes), name] {
+                            std::string why;
+                            return decoder->decode(bytes, name, &why);
+                          }).share();
+          // Finished ones are let go as new ones start, so the list stays as long as a scene's.
+          std::erase_if(decodings_, [](const std::shared_future<PictureRef>& f) {
+            return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+          });
+          decodings_.push_back(pic->decoding);
+        }
       } else {
         pic = decoder_->load(p.string(), name, &err, assets());
       }

@@ -73,6 +73,11 @@ class ImageDecoder {
     if (error) *error = "size unknown before decoding";
     return false;
   }
+  // The size from the header alone, for a picture that may never be decoded (decoding checks
+  // the rest then); by default the same as readSize.
+  virtual bool readHeaderSize(const std::vector<uint8_t>& bytes, int* width, int* height, std::string* error) {
+    return readSize(bytes, width, height, error);
+  }
 };
 
 // Named picture resources. Names resolve to files <dir>/<name>.png under the picture folders, loaded
@@ -92,6 +97,10 @@ class PictureStore {
   void add(PictureRef picture);  // pictures made by code (tests, generated art)
   bool exists(const std::string& name);
   ImageDecoder* decoder() const { return decoder_; }
+  // Whether find() starts decoding a picture's pixels at once (on a worker, for the first draw).
+  // A run that draws nothing (headless) turns it off: pictures then have their size from the
+  // file's header and decode only if their pixels are asked for.
+  void setDecodeAhead(bool on) { decodeAhead_ = on; }
   // Low memory: forgets the pictures loaded from files that nothing outside the store holds (the
   // pictures of other scenes); the next find loads them again. Pictures made by code stay, as
   // nothing could make them again. Returns how many went.
@@ -108,6 +117,7 @@ class PictureStore {
   std::map<std::string, bool, std::less<>> fromFile_;  // names in cache_ that a folder holds
   std::map<std::string, bool, std::less<>> missing_;
   std::vector<std::shared_future<PictureRef>> decodings_;
+  bool decodeAhead_ = true;
 };
 
 }  // namespace zb

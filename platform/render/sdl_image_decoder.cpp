@@ -154,9 +154,17 @@ class SdlImageDecoder : public ImageDecoder {
     return why.empty();
   }
 
+  bool readHeaderSize(const std::vector<uint8_t>& bytes, int* width, int* height, std::string* error) override {
+    std::string why = check(bytes, 4096u * 4096u, width, height, false);
+    if (error) *error = why;
+    return why.empty();
+  }
+
  private:
   // Everything that can be said of the bytes before decoding: empty when the decoder may go on.
-  static std::string check(const std::vector<uint8_t>& bytes, size_t maxPixels, int* width, int* height) {
+  // `whole`: the PNG chunks and the JPEG scans too, not only the header.
+  static std::string check(const std::vector<uint8_t>& bytes, size_t maxPixels, int* width, int* height,
+                           bool whole = true) {
     if (bytes.empty()) return "no image data";
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return "image data too large";
     Format format = formatOf(bytes);
@@ -165,8 +173,8 @@ class SdlImageDecoder : public ImageDecoder {
     if (!peekSize(bytes, format, &pw, &ph)) return "picture header without a size";
     if (pw == 0 || ph == 0) return "picture of no size";
     if (tooLarge(pw, ph, maxPixels)) return sizeText(pw, ph, maxPixels);
-    if (format == Format::Png && !pngChunksSound(bytes)) return "damaged PNG picture";
-    if (format == Format::Jpeg && jpegScans(bytes, kMaxJpegScans) > kMaxJpegScans)
+    if (whole && format == Format::Png && !pngChunksSound(bytes)) return "damaged PNG picture";
+    if (whole && format == Format::Jpeg && jpegScans(bytes, kMaxJpegScans) > kMaxJpegScans)
       return "JPEG picture of more than " + std::to_string(kMaxJpegScans) + " scans";
     if (width) *width = static_cast<int>(pw);
     if (height) *height = static_cast<int>(ph);

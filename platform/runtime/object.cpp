@@ -28,20 +28,29 @@ void SceneObject::appendPath(std::string& out) const {
 }
 
 bool SceneObject::shown() const {
-  for (const SceneObject* o = this; o; o = o->parent_)
-    if (!o->shown_) return false;
-  return true;
+  // Asked of every component several times a frame; the answer holds until the scene shows or
+  // hides something.
+  if (scene_ && shownKeptAt_ == scene_->shownVersion()) return shownKept_;
+  bool on = true;
+  for (const SceneObject* o = this; o && on; o = o->parent_) on = o->shown_;
+  if (scene_) {
+    shownKept_ = on;
+    shownKeptAt_ = scene_->shownVersion();
+  }
+  return on;
 }
 
 void SceneObject::setShown(bool on) {
   if (shown_ == on) return;
   shown_ = on;
+  if (scene_) scene_->noteShownChanged();
   // Either way the loop looks again: switched on starts, switched off hears disabled().
   if (runtime_) runtime_->noteShown(*this);
 }
 
 SceneObject* SceneObject::addChild(std::unique_ptr<SceneObject> child) {
   child->parent_ = this;
+  child->forgetWorld();  // worked out under no parent
   SceneObject* raw = child.get();
   children_.push_back(std::move(child));
   if (scene_) {
@@ -89,6 +98,7 @@ Component* SceneObject::addComponent(std::unique_ptr<Component> c) {
 
 void SceneObject::attach(Scene* scene, Runtime* rt) {
   scene_ = scene;
+  shownKeptAt_ = 0;  // kept against another scene's count, or under another parent
   runtime_ = rt;
   for (auto& c : components_) c->runtime_ = rt;
   for (auto& ch : children_) ch->attach(scene, rt);
@@ -135,21 +145,49 @@ void SceneObject::setLocalRotationQuat(Quat q) {
   ++transformVersion_;
 }
 
-Quat SceneObject::localRotationQuat() const { return hasQuat_ ? quat_ : Quat::fromEulerDeg(rotation_); }
+Quat SceneObject::localRotationQuat() const {
+  if (!hasQuat_) {
+    quat_ = Quat::fromEulerDeg(rotation_);
+    hasQuat_ = true;
+  }
+  return quat_;
+}
 
 Mat4 SceneObject::localMatrix() const { return Mat4::trs(position_, localRotationQuat(), scale_); }
 
+unsigned long SceneObject::transformStamp() const {
+  unsigned long sum = 1;
+  for (const SceneObject* o = this; o; o = o->parent_) sum += o->transformVersion_;
+  return sum;
+}
+
+void SceneObject::forgetWorld() {
+  worldAt_ = worldRotationAt_ = 0;
+  for (auto& ch : children_) ch->forgetWorld();
+}
+
+// Asked for many times a step (colliders, cameras, the renderer) of objects that mostly stand
+// still: worked out again only after a change on the way up. Worked out as before, from the top
+// down in the same order, so the numbers are the same.
 Mat4 SceneObject::worldMatrix() const {
+  const unsigned long at = transformStamp();
+  if (worldAt_ == at) return world_;
   Mat4 m = localMatrix();
   for (const SceneObject* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
+  world_ = m;
+  worldAt_ = at;
   return m;
 }
 
 Vec3 SceneObject::worldPosition() const { return worldMatrix().transformPoint({0, 0, 0}); }
 
 Quat SceneObject::worldRotation() const {
+  const unsigned long at = transformStamp();
+  if (worldRotationAt_ == at) return worldRotation_;
   Quat q = localRotationQuat();
   for (const SceneObject* p = parent_; p; p = p->parent_) q = p->localRotationQuat() * q;
+  worldRotation_ = q;
+  worldRotationAt_ = at;
   return q;
 }
 

@@ -106,6 +106,8 @@ class SceneObject {
   void attach(Scene* scene, Runtime* rt);
   std::string name_;
   bool shown_ = true;
+  mutable bool shownKept_ = false;           // shown(), as of the scene's shownVersion_
+  mutable unsigned long shownKeptAt_ = 0;  // 0: not kept
   SceneObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
   Runtime* runtime_ = nullptr;
@@ -114,9 +116,19 @@ class SceneObject {
   Vec3 position_;
   Vec3 rotation_;
   Vec3 scale_{1, 1, 1};
-  bool hasQuat_ = false;
-  Quat quat_;
+  // The rotation as a quaternion: written by physics, or made from the Euler angles when first
+  // asked for after they were set.
+  mutable bool hasQuat_ = false;
+  mutable Quat quat_;
   unsigned long transformVersion_ = 0;
+  // The world matrix and rotation as last worked out, and the sum of this object's and its
+  // parents' transform versions they belong to (0: none). Versions only grow, so any change on
+  // the way up shows as a new sum.
+  unsigned long transformStamp() const;
+  void forgetWorld();
+  mutable Mat4 world_;
+  mutable Quat worldRotation_;
+  mutable unsigned long worldAt_ = 0, worldRotationAt_ = 0;
 };
 
 }  // namespace zb

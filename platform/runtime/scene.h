@@ -37,6 +37,10 @@ class Scene {
   // only after it has grown.
   unsigned long structureVersion() const { return structureVersion_; }
   void noteStructureChanged() { ++structureVersion_; }
+  // Counts shows and hides, so objects keep whether they are shown (with all their parents)
+  // between them instead of walking their parents each time they are asked.
+  unsigned long shownVersion() const { return shownVersion_; }
+  void noteShownChanged() { ++shownVersion_; }
 
  private:
   std::string name_;
@@ -45,6 +49,7 @@ class Scene {
   std::unique_ptr<SceneObject> root_;
   std::unique_ptr<World> physics_;
   unsigned long structureVersion_ = 0;
+  unsigned long shownVersion_ = 1;
 };
 
 }  // namespace zb

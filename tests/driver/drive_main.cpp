@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   MemoryPrefs prefs;
   std::unique_ptr<ImageDecoder> decoder = makeSdlImageDecoder();
   PictureStore pictures(decoder.get(), &log);
+  pictures.setDecodeAhead(window);  // headless, nothing is drawn
   pictures.addFolder(assets + "/pictures");
   pictures.addFolder(ZB_DRIVE_PICTURE_DIR);
   Registry registry;

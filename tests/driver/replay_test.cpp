@@ -10,6 +10,8 @@
 #include "levelplay/progress.h"
 #include "platform/overlay/overlay.h"
 #include "platform/runtime/object.h"
+#include "platform/runtime/scene_replay.h"
+#include "platform/vehicle/vehicle_physics.h"
 #include "platform/vehicle/telemetry.h"
 #include "tests/driver/courses.h"
 #include "tests/scenario/shipped_game.h"
@@ -106,6 +108,7 @@ TEST(WatchTheRun, TheReplayIsTheRunFrameForFrameAndEndsOnItsResult) {
   EXPECT_TRUE(again.shown("UI/ReplayBar"));
   EXPECT_TRUE(again.shown("UI/CameraButton")) << "the view can be switched while watching";
   EXPECT_FALSE(again.shown("UI/Controls"));
+  EXPECT_TRUE(again.shown("Truck/Body/Dashboard")) << "the attempt's speed and gear show";
   EXPECT_EQ(again.rows, std::vector<std::string>(run.rows.begin(), run.rows.begin() + 200));
   Vec2 leave = g.centreOf("UI/ReplayBar/Leave");
   g.frame({fingerDown(0, leave.x, leave.y)});
@@ -117,4 +120,25 @@ TEST(WatchTheRun, TheReplayIsTheRunFrameForFrameAndEndsOnItsResult) {
   g.frames(3);
   EXPECT_TRUE(again.shown("UI/Controls"));
   EXPECT_FALSE(again.shown("UI/ReplayBar"));
+}
+
+TEST(WatchTheRun, AReplayThatDoesNotLoadLeavesNoneWaiting) {
+  // The replay is asked for, but another scene starts instead (as when the level fails to load
+  // and the level select comes up): the next visit of the level is a fresh attempt.
+  ShippedGame g;
+  ASSERT_TRUE(g.load("level_1"));
+  g.frames(30);
+  g.runtime->scene()->find("Level")->get<LevelManager>()->GameOver("Time Out!");
+  g.frames(3);
+  sceneReplay(g.program).next = "level_1";  // what the replay button asks
+  ASSERT_TRUE(g.load("main_menu"));
+  g.frame();
+  EXPECT_FALSE(sceneReplay(g.program).playing);
+  ASSERT_TRUE(g.load("level_1"));
+  g.frames(3);
+  auto* truck = g.runtime->scene()->find("Truck/Body")->get<VehiclePhysics>();
+  EXPECT_TRUE(truck->recording());
+  EXPECT_FALSE(truck->replaying());
+  EXPECT_TRUE(g.runtime->scene()->find("UI/Controls")->shownSelf());
+  EXPECT_FALSE(g.runtime->scene()->find("UI/ReplayBar")->shownSelf());
 }

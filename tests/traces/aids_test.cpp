@@ -127,6 +127,14 @@ TEST(ParkingAids, GuideLinesShowWhileReversingAndBendWithTheWheel) {
   EXPECT_GT(l.guideEndInTruck().x, 1.0f);
   const DynamicMesh& m = l.g.runtime->scene()->find("Traces/Aids")->get<DynamicMeshRenderer>()->mesh;
   expectFacing(m, [](Vec3) { return Vec3{0, 1, 0}; }, "the lines and their bars lie face up");
+  // Standing in reverse, the lines are not laid again frame after frame (only when the settling
+  // truck has moved a visible bit), so a still screen stays still.
+  l.g.frame({keyUp("Right"), keyUp("Down"), keyDown("Space")});
+  l.g.frames(90);
+  ASSERT_TRUE(l.aids->guidesShown());
+  uint64_t laid = m.version;
+  l.g.frames(60);
+  EXPECT_LE(m.version - laid, 3u);
 }
 
 TEST(ParkingAids, TheGoalGlowsOnlyWithTheTruckWhollyInside) {
@@ -165,7 +173,7 @@ TEST(ParkingAids, ThePreferenceAtZeroTurnsEveryAidOff) {
   EXPECT_TRUE(l.aids->goalGlowing());
 }
 
-TEST(ParkingAids, WithATrailerCoupledTheLinesStartAtTheTrailersTail) {
+TEST(ParkingAids, WithATrailerCoupledTheLinesAndTheWarningFollowTheTrailer) {
   RecordingAudio audio;
   ShippedGame g;
   g.program.audio = &audio;
@@ -185,6 +193,10 @@ name = "Truck"
 include = "parts/trailer"
 name = "Trailer"
 position = [0, 0, 20]
+[[object]]
+include = "parts/props/cone"
+name = "ConeBehind"
+position = [0, 0, 13.9]
 [[object]]
 name = "Aids"
 [[object.component]]
@@ -222,4 +234,10 @@ goal = ""
   Vec2 end = aids->guideEnd() - aids->guideStart();
   Vec3 back = -trailer->forward();
   EXPECT_NEAR(end.x * back.x + end.y * back.z, 7.0f, 0.3f) << "and run straight back behind it";
+  // The cone behind the trailer is far from the truck, but the trailer's tail nears it.
+  Vec3 cone = s->find("ConeBehind/Cone")->worldPosition();
+  float tailGap = std::hypot(cone.x - tail.x, cone.z - tail.z) - 0.2f;
+  ASSERT_LT(tailGap, 1.0f);
+  EXPECT_TRUE(aids->warning());
+  EXPECT_NEAR(aids->nearestGap(), tailGap, 0.1f);
 }

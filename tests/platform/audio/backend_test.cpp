@@ -6,6 +6,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
+#include "platform/vibration/vibration.h"
 
 namespace zb {
 namespace {
@@ -88,6 +89,20 @@ TEST(SdlAudio, DummyDeviceOpensMixesAndCloses) {
   // And it opens again after closing (the subsystem was shut down cleanly).
   a = openSdlAudio(log);
   EXPECT_TRUE(a->live());
+}
+
+// A desktop without a controller or a motor: the rumbles go nowhere, quietly, and nothing breaks.
+TEST(SdlVibration, WithNothingToShakeItStaysStillAndQuiet) {
+  Log log;
+  log.capture(true, false);
+  auto v = openSdlVibration(log);
+  ASSERT_NE(v, nullptr);
+  if (v->available()) GTEST_SKIP() << "this machine has something that rumbles";
+  v->rumble(1, 200);
+  v->setEnabled(false);
+  v->setSuspended(true);
+  v->rumble(1, 200);
+  EXPECT_TRUE(log.captured().empty()) << log.captured().front();
 }
 
 }  // namespace

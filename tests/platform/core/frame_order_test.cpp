@@ -353,3 +353,57 @@ TEST_F(FrameOrder, SwitchingOffAnObjectOrComponentTellsItWithinTheFrame) {
   g.frame();
   EXPECT_EQ(freer->disabledCalls, 2);
 }
+
+// Objects keep whether they are shown between shows and hides; every change above them, and a
+// child added under a hidden parent, still tells.
+TEST_F(FrameOrder, ShownFollowsEveryShowAndHideAbove) {
+  g.writeScene("a", "[[object]]\nname = \"A\"\n[[object]]\nname = \"B\"\nparent = \"A\"\n"
+                    "[[object]]\nname = \"C\"\nparent = \"A/B\"\n");
+  ASSERT_TRUE(g.load("a"));
+  g.frame();
+  SceneObject& a = *g.runtime->scene()->find("A");
+  SceneObject& b = *a.find("B");
+  SceneObject& c = *b.find("C");
+  EXPECT_TRUE(c.shown());
+  EXPECT_TRUE(c.shown()) << "asked again, kept";
+  a.setShown(false);
+  EXPECT_FALSE(c.shown());
+  EXPECT_FALSE(b.shown());
+  a.setShown(true);
+  EXPECT_TRUE(c.shown());
+  b.setShown(false);
+  EXPECT_TRUE(a.shown());
+  EXPECT_FALSE(c.shown());
+  SceneObject* d = b.addChild("D");
+  EXPECT_FALSE(d->shown()) << "added under a hidden parent";
+  b.setShown(true);
+  EXPECT_TRUE(d->shown());
+  EXPECT_TRUE(c.shown());
+}
+
+// World poses are kept between moves; a move, turn or scale anywhere above, or a new parent,
+// still shows in them.
+TEST_F(FrameOrder, WorldPosesFollowEveryMoveAbove) {
+  SceneObject root("root");
+  SceneObject* a = root.addChild("A");
+  SceneObject* b = a->addChild("B");
+  b->setLocalPosition({1, 0, 0});
+  auto near = [](Vec3 p, Vec3 q) { return std::abs(p.x - q.x) < 1e-4f && std::abs(p.y - q.y) < 1e-4f && std::abs(p.z - q.z) < 1e-4f; };
+  EXPECT_TRUE(near(b->worldPosition(), {1, 0, 0}));
+  a->setLocalPosition({0, 2, 0});
+  EXPECT_TRUE(near(b->worldPosition(), {1, 2, 0}));
+  a->setLocalRotation({0, 90, 0});  // +x turns to -z
+  EXPECT_TRUE(near(b->worldPosition(), {0, 2, -1}));
+  EXPECT_TRUE(near(b->forward(), {1, 0, 0}));
+  a->setLocalScale({2, 2, 2});
+  EXPECT_TRUE(near(b->worldPosition(), {0, 2, -2}));
+  a->setLocalRotationQuat(Quat{});
+  EXPECT_TRUE(near(b->worldPosition(), {2, 2, 0}));
+
+  // A subtree whose poses were worked out alone, then put under a parent that stands elsewhere.
+  auto loose = std::make_unique<SceneObject>("L");
+  SceneObject* leaf = loose->addChild("Leaf");
+  EXPECT_TRUE(near(leaf->worldPosition(), {0, 0, 0}));
+  b->addChild(std::move(loose));
+  EXPECT_TRUE(near(leaf->worldPosition(), {2, 2, 0}));
+}

@@ -44,6 +44,35 @@ TEST(ImageDecoder, PngWrittenByWritePngDecodesToTheSamePixelsTopRowFirst) {
   EXPECT_EQ(fromBytes->rgba, px);
 }
 
+// A run that draws nothing decodes nothing ahead: its pictures have their sizes from the header at
+// once, and their pixels only when asked for; a damaged file then gives none, without a crash.
+TEST(ImageDecoder, AStoreThatDecodesNothingAheadGivesSizesAtOnceAndPixelsWhenAsked) {
+  test::TempDir dir;
+  ASSERT_TRUE(writePng(dir.path() + "/shot.png", pattern(5, 3), 5, 3, nullptr));
+  std::vector<uint8_t> damaged = readAll(dir.path() + "/shot.png");
+  damaged[damaged.size() - 20] ^= 0x55;  // inside the pixel data: its checksum no longer holds
+  std::ofstream(dir.path() + "/damaged.png", std::ios::binary).write(reinterpret_cast<const char*>(damaged.data()),
+                                                                      static_cast<std::streamsize>(damaged.size()));
+  auto decoder = makeSdlImageDecoder();
+  PictureStore store(decoder.get(), nullptr);
+  store.setDecodeAhead(false);
+  store.addFolder(dir.path());
+
+  PictureRef shot = store.find("shot");
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->width, 5);
+  EXPECT_EQ(shot->height, 3);
+  EXPECT_FALSE(shot->hasPixels());
+  EXPECT_FALSE(shot->decoding.valid()) << "nothing decoding on a worker";
+  ASSERT_TRUE(shot->ensurePixels());
+  EXPECT_EQ(shot->rgba.size(), 5u * 3u * 4u);
+
+  PictureRef bad = store.find("damaged");
+  ASSERT_NE(bad, nullptr) << "its header is sound";
+  EXPECT_FALSE(bad->ensurePixels());
+  EXPECT_FALSE(bad->hasPixels());
+}
+
 TEST(ImageDecoder, GarbageTruncatedAndEmptyBytesGiveNullAndAnError) {
   test::TempDir dir;
   const std::string path = dir.path() + "/ok.png";

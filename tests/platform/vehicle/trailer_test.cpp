@@ -88,8 +88,11 @@ TEST_F(TrailerTest, FollowsTheTruckAndStaysWithinTheSwingLimit) {
 TEST_F(TrailerTest, UncouplesOnRequestAndStaysBehind) {
   ASSERT_TRUE(backUnder());
   w.seconds(1);
+  EXPECT_TRUE(w.driver().coupled) << "the controller (and the truck's rumble) hears of the coupling";
   trailer->uncouple();
   EXPECT_FALSE(trailer->coupled());
+  for (int i = 0; i < 3; ++i) w.frame();  // past the next physics step
+  EXPECT_FALSE(w.driver().coupled);
   EXPECT_EQ(w.truck().trailer(), nullptr);
   w.seconds(1);
   EXPECT_FALSE(trailer->coupled()) << "the hitch still at the kingpin does not couple again at once";

@@ -1,0 +1,89 @@
+// How much faster than real time the headless level driver plays each shipped level, start-up
+// included: the level select and the level load as the game does them, then the driven run to
+// its end, on the same program the tests play (headless, nothing drawn, pictures by size only).
+// Prints per level the game time, the wall time (median of --runs) and their ratio, then the
+// ratio over all levels; the goal is 2000 or more.
+//   drive_bench [--runs N] [LEVEL...]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "levelplay/LevelManager.h"
+#include "levelplay/progress.h"
+#include "platform/runtime/object.h"
+#include "tests/driver/courses.h"
+#include "tests/scenario/shipped_game.h"
+
+using namespace zb;
+
+namespace {
+
+struct Run {
+  long frames = 0;
+  double wallMs = 0, loadMs = 0;
+  bool won = false;
+};
+
+Run playOnce(int level) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  Run r;
+  test::ShippedGame g;
+  g.realPictures.setDecodeAhead(false);  // as the game binary runs headless
+  if (!g.load("main_menu")) return r;
+  g.frame();
+  if (!g.load("level_" + std::to_string(level))) return r;
+  auto* lm = g.runtime->scene()->find("Level")->get<LevelManager>();
+  driver::TouchDriver d(*g.runtime, driver::courseFor(level));
+  const long limit = (lm->time + 2) * 60L;
+  r.loadMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  for (; r.frames < limit && !levelRunState(g.program).gameEnded; ++r.frames) g.frame(d.nextEvents());
+  r.won = lm->lastRating() > 0;
+  r.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 3;
+  std::vector<int> levels;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+    else if (int n = std::atoi(a.c_str()); n >= 1 && n <= driver::kLevelCount) levels.push_back(n);
+    else {
+      std::fprintf(stderr, "usage: drive_bench [--runs N] [LEVEL...]\n");
+      return 2;
+    }
+  }
+  if (levels.empty())
+    for (int n = 1; n <= driver::kLevelCount; ++n) levels.push_back(n);
+  double gameTotal = 0, wallTotal = 0;
+  bool allWon = true;
+  std::printf("%-8s %8s %10s %10s %10s %10s\n", "level", "frames", "game s", "wall ms", "load ms", "x real");
+  for (int n : levels) {
+    std::vector<double> walls, loads;
+    Run r;
+    for (int k = 0; k < runs; ++k) {
+      r = playOnce(n);
+      walls.push_back(r.wallMs);
+      loads.push_back(r.loadMs);
+    }
+    std::sort(walls.begin(), walls.end());
+    std::sort(loads.begin(), loads.end());
+    const double wall = walls[walls.size() / 2], game = static_cast<double>(r.frames) / 60.0;
+    gameTotal += game;
+    wallTotal += wall;
+    allWon = allWon && r.won;
+    std::printf("level_%-2d %8ld %10.1f %10.1f %10.1f %10.0f%s\n", n, r.frames, game, wall, loads[loads.size() / 2],
+                game * 1000 / wall,
+                r.won ? "" : "  (not won)");
+  }
+  std::printf("all      %8s %10.1f %10.1f %10s %10.0f  (goal >= 2000)\n", "", gameTotal, wallTotal, "",
+              gameTotal * 1000 / wallTotal);
+  return allWon ? 0 : 1;
+}

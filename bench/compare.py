@@ -202,8 +202,11 @@ def main():
                 rows.append((label, "  baseline: peak memory, %s" % largest, bpeak, floor_stats["peak"], None, ""))
 
             # Driving: our own per-frame work figure, and the HUD's frame time for ours and the peer.
+            # At the default quality, fixed: on auto the game would drop its effects when frames
+            # run long, and the figure would no longer be the default look's.
             hud = tempfile.mkdtemp(dir=work)
-            err = run(ours("--scene", a.level, "--frames", str(frames), "--uncapped", "--input", drive), hud_env(env, hud))[0]
+            err = run(ours("--scene", a.level, "--frames", str(frames), "--uncapped", "--quality", "3", "--input", drive),
+                      hud_env(env, hud))[0]
             d = stats_of(err, "driving")
             ours_hud = hud_median(hud)
             peer_hud = peer_mem = None
@@ -219,17 +222,28 @@ def main():
                 rows.append((label, "driving %s, HUD frame time (ms)" % a.level, ours_hud, None, peer_hud, ""))
             if base:
                 bhud = tempfile.mkdtemp(dir=work)
-                run(ours("--scene", a.level, "--frames", str(frames), "--input", drive, binary=base), hud_env(env, bhud))
+                run(ours("--scene", a.level, "--frames", str(frames), "--quality", "3", "--input", drive, binary=base),
+                    hud_env(env, bhud))
                 rows.append((label, "  baseline: driving, HUD frame time (ms)", hud_median(bhud), None, peer_hud, ""))
             if peer_mem:
                 rows.append((label, "peak memory while driving (MiB)", d["peak"], None, peer_mem, ""))
 
             if a.wide and threads == "2":
+                def wide_fps(binary, lv):
+                    s = stats_of(run([binary, "--data-dir", tempfile.mkdtemp(dir=work), "--stats", "--size", "2400x1080",
+                                      "--scene", lv, "--frames", str(frames), "--uncapped", "--quality", "3", "--input",
+                                      drive], env)[0], lv)
+                    return 1000.0 / max(s["median"], 1e-3) if s["median"] else None
+                worst = None
                 for lv in levels:
-                    s = stats_of(run([game, "--data-dir", tempfile.mkdtemp(dir=work), "--stats", "--size", "2400x1080",
-                                      "--scene", lv, "--frames", str(frames), "--uncapped", "--input", drive], env)[0], lv)
-                    rows.append((label, "2400x1080 %s (frames/s)" % lv, 1000.0 / max(s["median"], 1e-3), None, None,
-                                 ">= 30"))
+                    fps = wide_fps(game, lv)
+                    rows.append((label, "2400x1080 %s (frames/s)" % lv, fps, None, None, ">= 30"))
+                    if base:
+                        rows.append((label, "  baseline: 2400x1080 %s (frames/s)" % lv, wide_fps(base, lv), None, None, ""))
+                    if worst is None or fps < worst[1]:
+                        worst = (lv, fps)
+                if worst:
+                    rows.append((label, "2400x1080 worst level %s (frames/s)" % worst[0], worst[1], None, None, ">= 30"))
 
     shutil.rmtree(work, ignore_errors=True)
     print("%-18s %-42s %10s %10s %10s %12s %12s  %s" % ("", "figure", "ours", "floor", "peer", "ours/floor",

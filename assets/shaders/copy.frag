@@ -2,6 +2,9 @@
 // Inputs: v_uv (0..1, origin bottom-left); _MainTex (the source unless the material sets it);
 // _SourceTex (always the source); <texture>_TexelSize = (1/w, 1/h, w, h) for each bound texture;
 // material floats as float, vectors as vec4; keywords arrive as "#define KEYWORD 1".
+// A pass that only turns each colour of its picture into another defines
+// "vec4 effectPixel(vec4 picture)" and keeps its main() under "#ifndef ZB_PIXEL_STAGE": the
+// renderer may then draw it and the pass before it as one (each stage's uniforms renamed apart).
 in vec2 v_uv;
 
 uniform sampler2D _MainTex;

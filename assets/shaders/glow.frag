@@ -1,7 +1,7 @@
 // Glow: bright parts of the picture bleed light around them. One pass per keyword:
 // GLOW_BRIGHT keeps what is brighter than _Threshold while shrinking the picture; GLOW_BLUR
 // blurs along _BlurDirection (texels of the small image); the plain pass adds _GlowTex, times
-// _GlowTint and _Intensity, back onto the picture.
+// _GlowTint and _Intensity, back onto the picture (a pixel stage: see copy.frag).
 in vec2 v_uv;
 
 uniform sampler2D _MainTex;
@@ -39,8 +39,16 @@ uniform sampler2D _GlowTex;
 uniform float _Intensity;
 uniform vec4 _GlowTint;
 
-void main() {
-  vec3 c = texture(_MainTex, v_uv).rgb + texture(_GlowTex, v_uv).rgb * _GlowTint.rgb * _Intensity;
-  fragColor = vec4(min(c, vec3(1.0)), 1.0);
+// Each colour gets the glow at its own place: the pass can follow another in one draw.
+vec4 effectPixel(vec4 picture) {
+  vec3 c = picture.rgb + texture(_GlowTex, v_uv).rgb * _GlowTint.rgb * _Intensity;
+  return vec4(min(c, vec3(1.0)), 1.0);
 }
+
+#ifndef ZB_PIXEL_STAGE
+void main() {
+  // The picture at its own size: its texel under this pixel, without a filtered read.
+  fragColor = effectPixel(texelFetch(_MainTex, ivec2(v_uv * vec2(textureSize(_MainTex, 0))), 0));
+}
+#endif
 #endif

@@ -20,19 +20,14 @@ uniform vec3 u_cameraPos;
 #endif
 #if defined(ZB_SHADOWS) && !defined(ZB_UNLIT)
 uniform sampler2DShadow u_shadowMap;
-uniform float u_shadowTexel;  // one shadow-map texel in map coordinates
 
 float sunVisibility() {
-  vec3 p = v_shadowPos.xyz / v_shadowPos.w * 0.5 + 0.5;
+  vec3 p = v_shadowPos.xyz;  // already in map coordinates (0..1): the sun's view is parallel
   // Outside the fitted map nothing is known to be in shadow.
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // Four filtered taps half a texel apart: each compares 2 x 2 texels, together a 3 x 3 tent.
-  float h = 0.5 * u_shadowTexel;
-  float sum = texture(u_shadowMap, vec3(p.xy + vec2(-h, -h), p.z));
-  sum += texture(u_shadowMap, vec3(p.xy + vec2(h, -h), p.z));
-  sum += texture(u_shadowMap, vec3(p.xy + vec2(-h, h), p.z));
-  sum += texture(u_shadowMap, vec3(p.xy + vec2(h, h), p.z));
-  return sum * 0.25;
+  // One filtered tap compares the 2 x 2 texels around the point and blends them: a soft edge
+  // a texel wide, for a quarter of the reads of a wider filter.
+  return texture(u_shadowMap, p);
 }
 #endif
 
@@ -53,7 +48,9 @@ void main() {
   float sun = 1.0;
 #endif
   vec3 h = normalize(u_lightDir + normalize(u_cameraPos - v_worldPos));
-  float shine = ndl > 0.0 ? 0.15 * pow(max(dot(n, h), 0.0), 32.0) : 0.0;
+  // The highlight's power of 32 by five squarings: software GL pays dearly for pow().
+  float s1 = max(dot(n, h), 0.0), s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+  float shine = ndl > 0.0 ? 0.15 * (s16 * s16) : 0.0;
   vec3 ambient = mix(u_groundAmbient, u_ambient, n.y * 0.5 + 0.5);
   vec3 rgb = albedo.rgb * (ambient + u_lightColor * (ndl * sun)) + u_lightColor * (shine * sun) + u_emission.rgb;
 #endif

@@ -20,6 +20,8 @@ void main() {
   v_worldPos = world.xyz;
   v_normal = n;
   v_uv = a_uv;
+  // The sun's view is parallel (w stays 1), so the map coordinates interpolate as they are.
   v_shadowPos = u_lightViewProj * vec4(world.xyz + n * u_normalOffset, 1.0);
+  v_shadowPos.xyz = v_shadowPos.xyz * 0.5 + 0.5;
   gl_Position = u_viewProj * world;
 }

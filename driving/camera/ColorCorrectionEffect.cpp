@@ -20,6 +20,9 @@ void ColorCorrectionEffect::afterRender(RenderImage& source, RenderImage& destin
   m->setFloat("_Brightness", brightness);
   m->setFloat("_Contrast", contrast);
   m->setFloat("_Gamma", std::max(gamma, 0.01f));
+  // A curve of 1 leaves every value: the variant without it saves a pow() per pixel.
+  if (gamma != 1) m->enableKeyword("COLORCORRECTION_GAMMA");
+  else m->disableKeyword("COLORCORRECTION_GAMMA");
   m->setFloat("_Saturation", saturation);
   m->setVector("_Tint", {tint.r, tint.g, tint.b, tint.a});
   g->blit(&source, &destination, m);

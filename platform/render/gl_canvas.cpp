@@ -24,7 +24,9 @@ GlCanvas::GlCanvas(const GlProgram* program) : program_(program) {
   gl::SamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl::SamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   gl::SamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  gl::SamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  // Pictures are drawn at about one size all along, so one mipmap level read bilinearly looks as
+  // good as blending two, at half the reads: the overlay covers half the screen while driving.
+  gl::SamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
 }
 
 GlCanvas::~GlCanvas() {

@@ -1,6 +1,7 @@
 #include "platform/render/gl_effects.h"
 
 #include <filesystem>
+#include <regex>
 #include <sstream>
 
 #include "platform/core/asset_reader.h"
@@ -58,13 +59,18 @@ bool GlEffects::readSource(const std::string& shader, std::string* text, std::st
 
 bool GlEffects::load(const std::string& shader) { return variant(shader, {}) != nullptr; }
 
-const GlProgram* GlEffects::variant(const std::string& shader, const std::set<std::string>& keywords) {
-  key_.assign(shader);
+void GlEffects::makeKey(const std::string& shader, const std::set<std::string>& keywords) {
+  key_.append(shader);
   for (const std::string& k : keywords)
     if (isShaderIdentifier(k)) {
       key_ += ' ';
       key_ += k;
     }
+}
+
+const GlProgram* GlEffects::variant(const std::string& shader, const std::set<std::string>& keywords) {
+  key_.clear();
+  makeKey(shader, keywords);
   if (auto it = variants_.find(key_); it != variants_.end()) return it->second.get();
   const std::string key = key_;
   std::vector<std::string> defines;
@@ -78,10 +84,89 @@ const GlProgram* GlEffects::variant(const std::string& shader, const std::set<st
   return (variants_[key] = std::move(prog)).get();
 }
 
-void GlEffects::apply(const GlProgram& program, const Material& material, const Inputs& inputs) const {
+std::string GlEffects::stageSource(const std::string& text, const std::set<std::string>& keywords,
+                                   const std::string& suffix) {
+  // Every uniform and the pixel function take the stage's suffix, so two stages never clash;
+  // the stage's keywords hold for its text alone.
+  static const std::regex uniformName(R"(\buniform\s+[^;]*?(\w+)\s*;)");
+  std::set<std::string> names{"effectPixel"};
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), uniformName); it != std::sregex_iterator(); ++it)
+    names.insert((*it)[1].str());
+  std::string out;
+  for (const std::string& k : keywords)
+    if (isShaderIdentifier(k)) out += "#define " + k + " 1\n";
+  for (const std::string& n : names) out += "#define " + n + " " + n + suffix + "\n";
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    // The fused program declares its input and output once.
+    if (line == "in vec2 v_uv;" || line == "out vec4 fragColor;") line.clear();
+    out += line + "\n";
+  }
+  for (const std::string& n : names) out += "#undef " + n + "\n";
+  for (const std::string& k : keywords)
+    if (isShaderIdentifier(k)) out += "#undef " + k + "\n";
+  return out;
+}
+
+std::unique_ptr<GlProgram> GlEffects::buildStages(const std::vector<const Material*>& stages, const std::string& label) {
+  std::string source = "in vec2 v_uv;\nout vec4 fragColor;\n#define ZB_PIXEL_STAGE 1\n", text, error, call = "c";
+  for (size_t i = 0; i < stages.size(); ++i) {
+    if (!readSource(stages[i]->shader(), &text, &error)) return nullptr;
+    const std::string suffix = "_s" + std::to_string(i);
+    source += stageSource(text, stages[i]->keywords, suffix);
+    call = "effectPixel" + suffix + "(" + call + ")";
+  }
+  source += "void main() {\n"
+            "  vec4 c = texelFetch(_MainTex_s0, ivec2(v_uv * vec2(textureSize(_MainTex_s0, 0))), 0);\n"
+            "  fragColor = " + call + ";\n}\n";
+  // A variant without a pixel function does not compile here: it is simply drawn on its own.
+  return GlProgram::build(vertexSource_, source, gles_, {}, label, &error);
+}
+
+bool GlEffects::pixelStage(const std::string& shader, const std::set<std::string>& keywords) {
+  key_.clear();
+  makeKey(shader, keywords);
+  if (auto it = stages_.find(key_); it != stages_.end()) return it->second;
+  const std::string key = key_;
+  Material probe(shader);
+  probe.keywords = keywords;
+  return stages_[key] = buildStages({&probe}, key) != nullptr;
+}
+
+const GlProgram* GlEffects::fused(const Material& first, const Material& second) {
+  key_.assign("fused: ");
+  makeKey(first.shader(), first.keywords);
+  key_ += " | ";
+  makeKey(second.shader(), second.keywords);
+  if (auto it = variants_.find(key_); it != variants_.end()) return it->second.get();
+  const std::string key = key_;
+  return (variants_[key] = buildStages({&first, &second}, key)).get();
+}
+
+void GlEffects::apply(const GlProgram& program, const Material& material, const Inputs& inputs) {
   program.use();
-  auto setVector = [&](const std::string& name, Vec4 v) {
-    const GlUniform* u = program.find(name);
+  int unit = 0;
+  applyStage(program, material, inputs, "", &unit);
+}
+
+void GlEffects::applyFused(const GlProgram& program, const Material& first, const Inputs& firstInputs,
+                           const Material& second) {
+  program.use();
+  int unit = 0;
+  applyStage(program, first, firstInputs, "_s0", &unit);
+  applyStage(program, second, {}, "_s1", &unit);
+}
+
+void GlEffects::applyStage(const GlProgram& program, const Material& material, const Inputs& inputs,
+                           const char* suffix, int* nextUnit) {
+  auto named = [&](const std::string& name, const char* more = "") -> const GlUniform* {
+    name_.assign(name);
+    name_ += more;
+    name_ += suffix;
+    return program.find(name_);
+  };
+  auto setVector = [&](const std::string& name, Vec4 v, const char* more = "") {
+    const GlUniform* u = named(name, more);
     if (!u) return;
     switch (u->type) {
       case GL_FLOAT_VEC4: gl::Uniform4f(u->location, v.x, v.y, v.z, v.w); break;
@@ -94,28 +179,30 @@ void GlEffects::apply(const GlProgram& program, const Material& material, const 
   for (const auto& [name, v] : globals_) setVector(name, v);
   for (const auto& [name, v] : material.vectors) setVector(name, v);
   for (const auto& [name, f] : material.floats) {
-    const GlUniform* u = program.find(name);
+    const GlUniform* u = named(name);
     if (!u) continue;
     if (u->type == GL_FLOAT) gl::Uniform1f(u->location, f);
     else if (u->type == GL_INT || u->type == GL_BOOL) gl::Uniform1i(u->location, static_cast<int>(f));
   }
   // Samplers the effect declares but nobody fills read from an empty unit: black.
   constexpr int kEmptyUnit = 15;
-  gl::ActiveTexture(GL_TEXTURE0 + kEmptyUnit);
-  gl::BindTexture(GL_TEXTURE_2D, 0);
-  for (const auto& [name, u] : program.uniforms())
-    if (u.type == GL_SAMPLER_2D) gl::Uniform1i(u.location, kEmptyUnit);
-  int unit = 0;
+  int& unit = *nextUnit;
+  if (unit == 0) {
+    gl::ActiveTexture(GL_TEXTURE0 + kEmptyUnit);
+    gl::BindTexture(GL_TEXTURE_2D, 0);
+    for (const auto& [name, u] : program.uniforms())
+      if (u.type == GL_SAMPLER_2D) gl::Uniform1i(u.location, kEmptyUnit);
+  }
   for (const auto& [name, in] : inputs) {
-    const GlUniform* u = program.find(name);
+    const GlUniform* u = named(name);
     if (!u || u->type != GL_SAMPLER_2D || !in.texture || unit >= kEmptyUnit) continue;
     gl::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     gl::BindTexture(GL_TEXTURE_2D, in.texture);
     gl::Uniform1i(u->location, unit);
-    texelName_.assign(name);
-    texelName_ += "_TexelSize";
-    setVector(texelName_, {1.f / static_cast<float>(in.width), 1.f / static_cast<float>(in.height),
-                                    static_cast<float>(in.width), static_cast<float>(in.height)});
+    setVector(name,
+              {1.f / static_cast<float>(in.width), 1.f / static_cast<float>(in.height), static_cast<float>(in.width),
+               static_cast<float>(in.height)},
+              "_TexelSize");
     ++unit;
   }
   gl::ActiveTexture(GL_TEXTURE0);

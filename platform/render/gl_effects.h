@@ -38,10 +38,29 @@ class GlEffects {
   using Inputs = std::vector<std::pair<std::string, Input>>;  // by uniform name, sorted by it
   // Uses `program` and sets, in order, the global vectors, the material's floats and vectors, and
   // the textures in `inputs` (units given in their order) with their "<name>_TexelSize".
-  void apply(const GlProgram& program, const Material& material, const Inputs& inputs) const;
+  void apply(const GlProgram& program, const Material& material, const Inputs& inputs);
+
+  // Two passes in one: where the second pass's shader only turns each colour of its picture into
+  // another (its variant defines "vec4 effectPixel(vec4)" under ZB_PIXEL_STAGE, see copy.frag),
+  // and so does the first's, one full-screen pass draws the second's result from the first's
+  // inputs. Null, quietly and once per pair, where either variant is not such a shader.
+  const GlProgram* fused(const Material& first, const Material& second);
+  // Whether a shader variant is such a pixel stage (found out once per variant, quietly).
+  bool pixelStage(const std::string& shader, const std::set<std::string>& keywords);
+  // Sets a fused program's uniforms: the first pass's material and inputs, then the second's.
+  void applyFused(const GlProgram& program, const Material& first, const Inputs& firstInputs, const Material& second);
 
  private:
   bool readSource(const std::string& shader, std::string* text, std::string* error);
+  // Puts the key of a shader and its keywords into key_.
+  void makeKey(const std::string& shader, const std::set<std::string>& keywords);
+  // Sets a material's values and inputs on `program`, each name followed by `suffix` (a fused
+  // stage's), textures from unit *unit on.
+  void applyStage(const GlProgram& program, const Material& material, const Inputs& inputs, const char* suffix,
+                  int* unit);
+  std::string stageSource(const std::string& text, const std::set<std::string>& keywords, const std::string& suffix);
+  // A program of pixel stages, drawn from the first stage's "_MainTex"; null if any is none.
+  std::unique_ptr<GlProgram> buildStages(const std::vector<const Material*>& stages, const std::string& label);
   std::string shaderDir_;
   const AssetReader& assets_;
   bool gles_;
@@ -49,9 +68,10 @@ class GlEffects {
   std::string vertexSource_;
   bool vertexRead_ = false;
   std::map<std::string, std::unique_ptr<GlProgram>, std::less<>> variants_;  // null: failed, already logged
-  std::string key_;  // reused: looking a variant up allocates nothing
-  mutable std::string texelName_;  // reused: naming a texture's texel size allocates nothing
+  std::string key_;   // reused: looking a variant up allocates nothing
+  std::string name_;  // reused: a uniform's name with its stage's suffix
   std::map<std::string, Vec4> globals_;
+  std::map<std::string, bool, std::less<>> stages_;  // pixelStage's answers by variant
 };
 
 // Shader names are plain file names under the shader folder.

@@ -145,6 +145,7 @@ class GlGraphics : public Graphics {
 
   void beginFrame(int width, int height) override {
     if (lost_) return;
+    drawWaitingPass();
     width = std::max(width, 1);
     height = std::max(height, 1);
     if (!frame_ || frame_->width() != width || frame_->height() != height) {
@@ -166,6 +167,7 @@ class GlGraphics : public Graphics {
 
   void renderScene(const RenderScene& scene, RenderImage* target) override {
     if (lost_) return;
+    drawWaitingPass();
     GlRenderImage* t = target ? dynamic_cast<GlRenderImage*>(target) : frame_.get();
     if (!t) return;
     if (t == frame_.get()) frameNeedsClear_ = false;  // the 3D pass clears the whole frame
@@ -187,6 +189,7 @@ class GlGraphics : public Graphics {
 
   std::unique_ptr<RenderImage> createRenderImage(int width, int height, bool depth) override {
     if (lost_) return nullptr;
+    drawWaitingPass();
     auto img = GlRenderImage::create(std::clamp(width, 1, 8192), std::clamp(height, 1, 8192), depth, images_);
     if (!img) log_.line("render: cannot make a render image of " + std::to_string(width) + " x " + std::to_string(height));
     return img;
@@ -204,9 +207,12 @@ class GlGraphics : public Graphics {
     if (lost_) return;
     GlRenderImage* src = srcImage ? dynamic_cast<GlRenderImage*>(srcImage) : nullptr;
     GlRenderImage* dst = dstImage ? dynamic_cast<GlRenderImage*>(dstImage) : frame_.get();
+    const GlProgram* program = material ? effects_.variant(material->shader(), material->keywords) : nullptr;
+    // The pass waiting to be drawn and this one may go as one.
+    if (dst && program && drawJoined(src, dst, *material)) return;
+    drawWaitingPass();
     if (!dst) return;
     if (dst == frame_.get()) clearFrameIfNeeded();
-    const GlProgram* program = material ? effects_.variant(material->shader(), material->keywords) : nullptr;
     if (!program) {
       if (!src || src == dst) return;
       // Nothing outside draws into dst before it is written again: the copy waits (see deferCopy).
@@ -251,31 +257,48 @@ class GlGraphics : public Graphics {
     auto& inputs = inputs_;
     inputs.clear();
     for (const auto& [name, img] : bound) inputs.emplace_back(name, GlEffects::Input{img->texture(), img->width(), img->height()});
-
-    gl::BindFramebuffer(GL_FRAMEBUFFER, out->framebuffer());
-    gl::Viewport(0, 0, out->width(), out->height());
-    gl::Disable(GL_BLEND);
-    gl::Disable(GL_DEPTH_TEST);
-    gl::Disable(GL_CULL_FACE);
-    gl::DepthMask(GL_FALSE);
-    effects_.apply(*program, *material, inputs);
-    gl::BindVertexArray(emptyVao_);
-    gl::DrawArrays(GL_TRIANGLES, 0, 3);
-    gl::BindVertexArray(0);
-    gl::DepthMask(GL_TRUE);
-    for (int unit = 0; unit < 16; ++unit) {
-      gl::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-      gl::BindTexture(GL_TEXTURE_2D, 0);
-    }
-    gl::ActiveTexture(GL_TEXTURE0);
-    if (out != dst) dst->swapContents(*out);
     dropCopyInto(dst);  // it holds its own picture now
+    if (out == dst && dst != frame_.get() && effects_.pixelStage(material->shader(), material->keywords)) {
+      // A recolouring pass into an image waits: when the next one only recolours that image
+      // into the screen, both are drawn as one full-screen pass (see drawJoined).
+      // Its values as they are now; assignment keeps the maps' storage: no allocation a frame.
+      if (!waiting_.material || waiting_.material->shader() != material->shader())
+        waiting_.material = std::make_unique<Material>(material->shader());
+      waiting_.material->floats = material->floats;
+      waiting_.material->vectors = material->vectors;
+      waiting_.material->keywords = material->keywords;
+      waiting_.program = program;
+      waiting_.target = dst;
+      waiting_.inputs = inputs;
+      waiting_.active = true;
+      waiting_.joined = false;
+      return;
+    }
+    beginPass(out);
+    effects_.apply(*program, *material, inputs);
+    endPass();
+    if (out != dst) dst->swapContents(*out);
   }
 
-  void setGlobalVector(const std::string& name, Vec4 value) override { effects_.setGlobal(name, value); }
+  void discard(RenderImage* image) override {
+    auto* img = image ? dynamic_cast<GlRenderImage*>(image) : nullptr;
+    if (!img || lost_) return;
+    // Its picture is drawn over before it is read again: nothing owed to it is drawn.
+    if (waiting_.active && waiting_.target == img) waiting_.active = false;
+    materializeCopiesOf(img);
+    dropCopyInto(img);
+  }
+
+  void setGlobalVector(const std::string& name, Vec4 value) override {
+    drawWaitingPass();  // it reads the globals as they were
+    effects_.setGlobal(name, value);
+  }
+
+  RenderImage* screenImage() override { return lost_ ? nullptr : frame_.get(); }
 
   void drawOverlay(const std::vector<OverlayDraw>& draws) override {
     if (!frame_ || draws.empty()) return;
+    drawWaitingPass();
     clearFrameIfNeeded();
     gl::BindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer());
     canvas_->begin(frame_->width(), frame_->height());
@@ -303,6 +326,7 @@ class GlGraphics : public Graphics {
 
   void drawGui(const std::vector<GuiDraw>& draws) override {
     if (!frame_ || draws.empty()) return;
+    drawWaitingPass();
     clearFrameIfNeeded();
     gl::BindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer());
     canvas_->begin(frame_->width(), frame_->height());
@@ -315,6 +339,7 @@ class GlGraphics : public Graphics {
   }
 
   void endFrame() override {
+    if (!lost_) drawWaitingPass();
     text_.releaseEvicted();
     // No copy waits past its frame: images keep their own pictures between frames.
     while (!copies_.empty()) materialize(copies_.size() - 1);
@@ -334,6 +359,7 @@ class GlGraphics : public Graphics {
 
   bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override {
     if (!frame_) return false;
+    drawWaitingPass();
     clearFrameIfNeeded();
     width = frame_->width();
     height = frame_->height();
@@ -360,6 +386,7 @@ class GlGraphics : public Graphics {
   // their sizes and get new objects in restoreGpuObjects().
   void releaseObjects(bool contextAlive) {
     gl::forgetDeletes(!contextAlive);
+    waiting_.active = false;
     copies_.clear();  // the pictures go with the context
     scratch_.reset();
     frame_.reset();
@@ -461,8 +488,58 @@ class GlGraphics : public Graphics {
   // An image that goes takes its place in pending copies with it.
   void imageGoing(GlRenderImage* img) {
     if (lost_) return;
+    drawWaitingPass();
     materializeCopiesOf(img);
     dropCopyInto(img);
+  }
+
+  // One full-screen triangle into `out`, effect state set between the two.
+  void beginPass(GlRenderImage* out) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, out->framebuffer());
+    gl::Viewport(0, 0, out->width(), out->height());
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::DepthMask(GL_FALSE);
+  }
+
+  void endPass() {
+    gl::BindVertexArray(emptyVao_);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    gl::BindVertexArray(0);
+    gl::DepthMask(GL_TRUE);
+    for (int unit = 0; unit < 16; ++unit) {
+      gl::ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+      gl::BindTexture(GL_TEXTURE_2D, 0);
+    }
+    gl::ActiveTexture(GL_TEXTURE0);
+  }
+
+  // The waiting pass goes into its image now (also when a joined draw has shown it already and
+  // the image is read after all). Everything that draws, reads or frees calls this first.
+  void drawWaitingPass() {
+    if (!waiting_.active) return;
+    waiting_.active = false;
+    beginPass(waiting_.target);
+    effects_.apply(*waiting_.program, *waiting_.material, waiting_.inputs);
+    endPass();
+  }
+
+  // The camera's last effects: a pass that only recolours the waiting pass's image (its material
+  // reads no other picture) into the screen is drawn together with it, from the waiting pass's
+  // inputs; the image itself then owes its picture until it is read or discarded.
+  bool drawJoined(GlRenderImage* src, GlRenderImage* dst, const Material& m) {
+    if (!waiting_.active || waiting_.joined || dst != frame_.get() || !src || src != waiting_.target) return false;
+    for (const auto& [name, img] : m.textures)
+      if (img && img != src) return false;
+    const GlProgram* program = effects_.fused(*waiting_.material, m);
+    if (!program) return false;
+    clearFrameIfNeeded();
+    beginPass(dst);
+    effects_.applyFused(*program, *waiting_.material, waiting_.inputs, m);
+    endPass();
+    waiting_.joined = true;
+    return true;
   }
 
   // A frame nothing has drawn into yet shows black.
@@ -600,6 +677,15 @@ class GlGraphics : public Graphics {
   std::unique_ptr<GlRenderImage> frame_, scratch_;
   std::vector<std::pair<std::string, GlRenderImage*>> bound_;  // a pass's inputs, reused
   std::vector<PendingCopy> copies_;
+  // An effect pass into an image, not drawn yet.
+  struct WaitingPass {
+    bool active = false;
+    bool joined = false;  // drawn into the screen with the pass after it; the image still owes it
+    std::unique_ptr<Material> material;  // a copy of the pass's values
+    const GlProgram* program = nullptr;
+    GlRenderImage* target = nullptr;
+    GlEffects::Inputs inputs;
+  } waiting_;
   GlEffects::Inputs inputs_;
   GLuint panelTex_ = 0, emptyVao_ = 0;
   int framesSincePrune_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/render/gl_math.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace zb {
 
@@ -76,5 +77,25 @@ Mat4 orthoForward(float l, float r, float b, float t, float n, float f) {
 }
 
 Vec3 columnAxis(const Mat4& m, int col) { return {m.at(0, col), m.at(1, col), m.at(2, col)}; }
+
+Frustum::Frustum(const Mat4& m) {
+  // A point is inside when -w <= x, y, z <= w in clip space: each side is row 3 plus or minus
+  // row 0, 1 or 2 of the matrix.
+  int k = 0;
+  for (int row = 0; row < 3; ++row)
+    for (float sign : {1.f, -1.f}) {
+      Vec4 p{m.at(3, 0) + sign * m.at(row, 0), m.at(3, 1) + sign * m.at(row, 1), m.at(3, 2) + sign * m.at(row, 2),
+             m.at(3, 3) + sign * m.at(row, 3)};
+      float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+      if (len > 0) p = {p.x / len, p.y / len, p.z / len, p.w / len};
+      planes_[k++] = p;
+    }
+}
+
+bool Frustum::sees(Vec3 c, float radius) const {
+  for (const Vec4& p : planes_)
+    if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -radius) return false;
+  return true;
+}
 
 }  // namespace zb

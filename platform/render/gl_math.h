@@ -20,4 +20,16 @@ Mat4 perspective(float fovDeg, float aspect, float nearPlane, float farPlane);
 Mat4 orthoForward(float left, float right, float bottom, float top, float zNear, float zFar);
 Vec3 columnAxis(const Mat4& m, int col);  // the matrix's x/y/z axis or translation (col 3)
 
+// The six planes of a view, taken from its clip matrix, so that what lies wholly outside is
+// left undrawn.
+class Frustum {
+ public:
+  explicit Frustum(const Mat4& viewProj);
+  // False only when the sphere lies entirely outside one of the planes.
+  bool sees(Vec3 center, float radius) const;
+
+ private:
+  Vec4 planes_[6];  // inward normals (unit length) and offsets
+};
+
 }  // namespace zb

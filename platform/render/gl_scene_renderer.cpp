@@ -51,7 +51,7 @@ void GlSceneRenderer::ensureShadowMap() {
   gl::ReadBuffer(GL_NONE);
 }
 
-bool GlSceneRenderer::fitShadow(const RenderScene& scene, float aspect, const std::vector<Draw>& draws,
+bool GlSceneRenderer::fitShadow(const RenderScene& scene, float aspect, std::vector<Draw>& draws,
                                 Mat4* lightViewProj, float* texelWorld) {
   const CameraDesc& cam = scene.camera;
   Vec3 L = normalize(scene.light.direction);
@@ -84,11 +84,11 @@ bool GlSceneRenderer::fitShadow(const RenderScene& scene, float aspect, const st
   float cx = std::floor(dot(c, r) / texel) * texel, cy = std::floor(dot(c, u) / texel) * texel, cz = dot(c, L);
   float zNear = cz - R, zFar = cz + R;
   // Casters between the sun and the view still throw their shadows into it.
-  for (const Draw& d : draws) {
+  for (Draw& d : draws) {
     if (!d.castShadows) continue;
     float dx = std::fabs(dot(d.center, r) - cx), dy = std::fabs(dot(d.center, u) - cy);
-    if (dx > R + d.radius || dy > R + d.radius) continue;
-    zNear = std::min(zNear, dot(d.center, L) - d.radius);
+    d.inShadowMap = dx <= R + d.radius && dy <= R + d.radius && dot(d.center, L) - d.radius <= cz + R;
+    if (d.inShadowMap) zNear = std::min(zNear, dot(d.center, L) - d.radius);
   }
   zNear = std::max(zNear, cz - R - 1000.f);
 
@@ -121,7 +121,7 @@ void GlSceneRenderer::drawShadowMap(const Mat4& lightViewProj, const std::vector
   shadow_->use();
   shadow_->setMat4("u_lightViewProj", lightViewProj);
   for (const Draw& d : draws) {
-    if (!d.castShadows) continue;
+    if (!d.castShadows || !d.inShadowMap) continue;
     gl::FrontFace(det3(d.model) < 0 ? GL_CCW : GL_CW);
     shadow_->setMat4("u_model", d.model);
     gl::BindVertexArray(d.mesh->vao);
@@ -153,6 +153,7 @@ void GlSceneRenderer::drawItem(const GlProgram& p, const Draw& d) {
 void GlSceneRenderer::drawItems(const std::vector<Draw>& draws, const GlProgram* litProgram) {
   const GlProgram* current = nullptr;
   for (const Draw& d : draws) {
+    if (!d.inView) continue;
     const GlProgram* p = d.unlit ? lit_.unlit : litProgram;
     if (p != current) {
       p->use();
@@ -183,6 +184,7 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
   const Mat4 viewProj = perspective(std::clamp(cam.fovDeg, 1.f, 179.f), aspect, nearP, farP) * viewFromCameraWorld(cam.world);
   const Vec3 camPos = columnAxis(cam.world, 3);
   const Vec3 camFwd = normalize(columnAxis(cam.world, 2));
+  const Frustum frustum(viewProj);
 
   opaque_.clear();
   transparent_.clear();
@@ -218,7 +220,11 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
     d.center = d.model.transformPoint(d.mesh->center());
     d.radius = d.mesh->radius() * maxScale(d.model);
     d.sortDepth = dot(d.center - camPos, camFwd);
+    d.inView = frustum.sees(d.center, d.radius);
+    d.order = static_cast<unsigned>(opaque_.size() + transparent_.size());
     bool transparent = !item.text.empty() || item.material.transparent;
+    // Opaque items out of view stay for the shadows they may throw into it.
+    if (!d.inView && (transparent || !d.castShadows)) continue;
     (transparent ? transparent_ : opaque_).push_back(d);
   }
 
@@ -252,7 +258,6 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
     p->setVec3("u_ambient", {light.ambient.r, light.ambient.g, light.ambient.b});
     p->setVec3("u_groundAmbient", {light.groundAmbient.r, light.groundAmbient.g, light.groundAmbient.b});
     p->setVec3("u_cameraPos", camPos);
-    p->setFloat("u_shadowTexel", 1.f / static_cast<float>(std::max(settings_.shadowMapSize, 1)));
     p->setFloat("u_normalOffset", shadowsOn ? texelWorld * 1.5f : 0.f);
     p->setInt("u_tex", 0);
     p->setInt("u_shadowMap", 1);
@@ -261,24 +266,20 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
   gl::ActiveTexture(GL_TEXTURE1);
   gl::BindTexture(GL_TEXTURE_2D, shadowsOn ? shadowTex_ : 0);
 
-  // Opaque lit items first, then unlit ones: fewer program switches, same picture.
-  // Both keep their order within each kind, without the buffer a stable partition or sort would
-  // allocate every frame: the unlit few go through a kept list, the transparent few are sorted by
-  // insertion (back to front, equal depths in scene order).
-  static thread_local std::vector<Draw> unlit;
-  unlit.clear();
-  for (const Draw& d : opaque_)
-    if (d.unlit) unlit.push_back(d);
-  if (!unlit.empty()) {
-    opaque_.erase(std::remove_if(opaque_.begin(), opaque_.end(), [](const Draw& d) { return d.unlit; }), opaque_.end());
-    opaque_.insert(opaque_.end(), unlit.begin(), unlit.end());
-  }
+  // Opaque lit items first, then unlit ones (fewer program switches), each front to back by their
+  // far side: the ground, which reaches furthest, comes last and is not shaded where the truck
+  // and the props already hide it.
+  std::sort(opaque_.begin(), opaque_.end(), [](const Draw& a, const Draw& b) {
+    if (a.unlit != b.unlit) return !a.unlit;
+    float fa = a.sortDepth + a.radius, fb = b.sortDepth + b.radius;
+    return fa != fb ? fa < fb : a.order < b.order;
+  });
   drawItems(opaque_, litProgram);
 
   if (!transparent_.empty()) {
-    for (size_t i = 1; i < transparent_.size(); ++i)
-      for (size_t j = i; j > 0 && transparent_[j - 1].sortDepth < transparent_[j].sortDepth; --j)
-        std::swap(transparent_[j - 1], transparent_[j]);
+    std::sort(transparent_.begin(), transparent_.end(), [](const Draw& a, const Draw& b) {
+      return a.sortDepth != b.sortDepth ? a.sortDepth > b.sortDepth : a.order < b.order;
+    });
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);

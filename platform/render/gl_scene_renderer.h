@@ -1,5 +1,6 @@
-// The 3D pass: the sun's shadow map fitted around the camera's view, opaque meshes, then
-// transparent meshes and 3D texts back to front without depth writes.
+// The 3D pass: the sun's shadow map fitted around the camera's view, opaque meshes front to back
+// (what is hidden is not shaded), then transparent meshes and 3D texts back to front without depth
+// writes. Whatever lies wholly outside the view, or outside the shadow map, is not drawn there.
 #pragma once
 
 #include <memory>
@@ -52,8 +53,11 @@ class GlSceneRenderer {
     Vec3 center;
     float radius = 0;
     bool castShadows = false;
+    bool inView = true;         // some of it may be on screen
+    bool inShadowMap = true;    // some of it may throw a shadow into the fitted map
+    unsigned order = 0;         // place in the scene: ties keep it, so frames are repeatable
   };
-  bool fitShadow(const RenderScene& scene, float aspect, const std::vector<Draw>& draws, Mat4* lightViewProj,
+  bool fitShadow(const RenderScene& scene, float aspect, std::vector<Draw>& draws, Mat4* lightViewProj,
                  float* texelWorld);
   void drawShadowMap(const Mat4& lightViewProj, const std::vector<Draw>& draws);
   void drawItems(const std::vector<Draw>& draws, const GlProgram* litProgram);

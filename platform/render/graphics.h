@@ -196,6 +196,12 @@ class Graphics {
   virtual bool supportsImageEffects() const = 0;
   // Copies `src` into `dst` (null = screen), through `material` when given.
   virtual void blit(RenderImage* src, RenderImage* dst, Material* material) = 0;
+  // The frame being drawn, as an image the last camera effect can write straight into, saving a
+  // full-screen copy; it is never an effect's input. Null where frames have no such image.
+  virtual RenderImage* screenImage() { return nullptr; }
+  // What `image` shows is not needed any more (it is drawn over before it is read again), so work
+  // still owed to it may be left undone: the camera's effect images once the frame has its picture.
+  virtual void discard(RenderImage* image) { (void)image; }
   virtual void setGlobalVector(const std::string& name, Vec4 value) = 0;
   virtual void drawOverlay(const std::vector<OverlayDraw>& draws) = 0;
   virtual void drawGui(const std::vector<GuiDraw>& draws) = 0;

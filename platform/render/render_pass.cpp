@@ -122,17 +122,27 @@ class RenderPass : public FramePass {
     }
   }
 
-  // Runs the camera's effects over the effect images; blits the result to the screen when asked.
+  // Runs the camera's effects over the effect images; the result reaches the screen when asked.
   void runEffects(const std::vector<Component*>& effects, Graphics& g, bool toScreen) {
-    // The camera's picture is in the first image; each effect reads one and writes the other.
+    // The camera's picture is in the first image; each effect reads one and writes the other,
+    // and the last one writes the screen itself where the renderer allows: no closing copy.
     ensureEffectImages(g);
     RenderImage* src = effectA_.get();
     RenderImage* dst = effectB_.get();
-    for (Component* e : effects) {
-      rt_.guarded(e, "afterRender", [&] { e->afterRender(*src, *dst); });
-      std::swap(src, dst);
+    RenderImage* screen = toScreen ? g.screenImage() : nullptr;
+    for (size_t i = 0; i < effects.size(); ++i) {
+      Component* e = effects[i];
+      RenderImage* out = screen && i + 1 == effects.size() ? screen : dst;
+      rt_.guarded(e, "afterRender", [&] { e->afterRender(*src, *out); });
+      src = out;
+      dst = out == effectA_.get() ? effectB_.get() : effectA_.get();
     }
-    if (toScreen) g.blit(src, nullptr, nullptr);
+    if (toScreen && src != screen) g.blit(src, nullptr, nullptr);
+    if (toScreen) {
+      // The frame has its picture; the next frame draws both images over before reading them.
+      g.discard(effectA_.get());
+      g.discard(effectB_.get());
+    }
   }
 
   Runtime& rt_;

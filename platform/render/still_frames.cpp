@@ -101,6 +101,17 @@ void StillFrames::blit(RenderImage* src, RenderImage* dst, Material* material) {
   held_->renderer->blit(src, dst, material);
 }
 
+RenderImage* StillFrames::screenImage() {
+  // An effect is about to draw into the screen: the frame goes through, its own size.
+  if (held_->holding) {
+    held_->moving = true;
+    held_->release();
+  }
+  return held_->renderer->screenImage();
+}
+
+void StillFrames::discard(RenderImage* image) { held_->renderer->discard(image); }
+
 void StillFrames::setGlobalVector(const std::string& name, Vec4 value) {
   held_->renderer->setGlobalVector(name, value);
 }

@@ -29,6 +29,8 @@ class StillFrames : public Graphics {
   std::unique_ptr<Material> createMaterial(const std::string& shader) override;
   bool supportsImageEffects() const override;
   void blit(RenderImage* src, RenderImage* dst, Material* material) override;
+  RenderImage* screenImage() override;
+  void discard(RenderImage* image) override;
   void setGlobalVector(const std::string& name, Vec4 value) override;
   void drawOverlay(const std::vector<OverlayDraw>& draws) override;
   void drawGui(const std::vector<GuiDraw>& draws) override;

@@ -86,7 +86,8 @@ TEST_F(CameraEffectsGl, EveryShaderVariantCompiles) {
     const char* keyword;
   } variants[] = {{"motion_blur_edge", nullptr}, {"motion_blur_edge", "MOTIONBLUREDGE_NORMAL"},
                   {"motion_blur_edge", "MOTIONBLUREDGE_DEBUG"}, {"glow", nullptr}, {"glow", "GLOW_BRIGHT"},
-                  {"glow", "GLOW_BLUR"}, {"color_correction", nullptr}};
+                  {"glow", "GLOW_BLUR"}, {"color_correction", nullptr},
+                  {"color_correction", "COLORCORRECTION_GAMMA"}};
   for (const Variant& v : variants) {
     auto m = gr.createMaterial(v.shader);
     ASSERT_TRUE(m) << v.shader;
@@ -153,6 +154,31 @@ TEST_F(CameraEffectsGl, MotionBlurKeepsTheOldFrameAtTheEdgesAtSpeed) {
       EXPECT_GT(corner.r, middle.r + 60) << "the ramp shows in red, strongest at the edge";
       EXPECT_GT(corner.g, middle.g + 60) << "and the blur weight in green";
     }
+  }
+  EXPECT_TRUE(noShaderFailed());
+}
+
+TEST_F(CameraEffectsGl, AfterARestTheBlurStartsFromTheLastFrame) {
+  // At rest the history is a copy of the frame, made as late as the chain allows; with effects
+  // after the blur the copy waits until the next effect draws over the frame it copies.
+  const std::string plainGrade = "[[object.component]]\ntype = \"ColorCorrectionEffect\"\nshader = \"color_correction\"\n";
+  for (int after = 0; after <= 2; ++after) {
+    SCOPED_TRACE(std::to_string(after) + " effects after the blur");
+    std::string effects = "[[object.component]]\ntype = \"MotionBlurEdge\"\nshader = \"motion_blur_edge\"\n";
+    for (int i = 0; i < after; ++i) effects += plainGrade;
+    load(effects, {0.1f, 0.1f, 0.1f, 1}, false);
+    // The sky brightens frame by frame: a history left a frame behind would show.
+    for (float grey : {0.2f, 0.3f, 0.4f}) {
+      cam->get<Camera>()->clearColor = {grey, grey, grey, 1};
+      frame();
+    }
+    ASSERT_EQ(cam->get<MotionBlurEdge>()->speedFactor, 0.f);
+    cam->get<Camera>()->clearColor = {1, 1, 1, 1};
+    cam->setLocalPosition({0, 0, 100.f / 60});  // 100 u/s along the view in one frame
+    frame();
+    ASSERT_GT(cam->get<MotionBlurEdge>()->speedFactor, 0.99f);
+    EXPECT_NEAR(at(80, 60).r, 255, 3) << "the middle shows the new frame";
+    EXPECT_NEAR(at(1, 1).r, 0.2 * 255 + 0.8 * 102, 6) << "the corner keeps 80 % of the last frame at rest";
   }
   EXPECT_TRUE(noShaderFailed());
 }

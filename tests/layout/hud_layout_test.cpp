@@ -43,7 +43,8 @@ TEST(HudLayout, NoTwoControlsOverlapAndAllStayOnScreen) {
     HudLayout l = hudLayout(W, H);
     const std::pair<const char*, Rect> parts[] = {{"gas", l.gas},       {"brake", l.brake},   {"gear", l.gear},
                                                   {"pause", l.pause},   {"camera", l.camera}, {"handbrake", l.handbrake},
-                                                  {"wheel", l.wheel},   {"lamp", l.lamp}};
+                                                  {"wheel", l.wheel},   {"lamp", l.lamp},
+                                                  {"obstacle warning", l.proximity}};
     for (size_t i = 0; i < std::size(parts); ++i) {
       EXPECT_TRUE(onScreen(parts[i].second, W, H)) << parts[i].first;
       for (size_t j = i + 1; j < std::size(parts); ++j)

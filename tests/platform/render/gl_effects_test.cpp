@@ -27,6 +27,11 @@ class GlEffects : public GlFixture {
                  "void main() {\n"
                  "#ifdef SHOW_GREEN\n  fragColor = vec4(0.0, _Amount, 0.0, 1.0);\n"
                  "#else\n  fragColor = vec4(_Amount, 0.0, 0.0, 1.0);\n#endif\n}\n");
+    // A recolouring pass that may be drawn together with the one before it.
+    assets.write("shaders/recolour.frag",
+                 "in vec2 v_uv;\nuniform sampler2D _MainTex;\nuniform vec4 _Color;\nout vec4 fragColor;\n"
+                 "vec4 effectPixel(vec4 c) { return c * _Color; }\n"
+                 "#ifndef ZB_PIXEL_STAGE\nvoid main() { fragColor = effectPixel(texture(_MainTex, v_uv)); }\n#endif\n");
     assets.write("shaders/broken.frag", "in vec2 v_uv;\nout vec4 fragColor;\nvoid main() {\n  fragColor = nope;\n}\n");
     open(assets.path());
   }
@@ -111,6 +116,36 @@ TEST_F(GlEffects, GlobalVectorReachesEveryEffectThatHasItUnlessTheMaterialSetsIt
   g->blit(b.get(), nullptr, nullptr);
   finish();
   EXPECT_TRUE(near(at(5, 5), 0, 0, 255, 1));
+}
+
+TEST_F(GlEffects, TwoRecolouringPassesDrawnAsOneGiveBothAndTheImageBetweenStillArrivesWhenRead) {
+  auto src = filled({1, 1, 1, 1});
+  auto between = g->createRenderImage(kW, kH, false);
+  auto first = g->createMaterial("recolour"), second = g->createMaterial("recolour");
+  ASSERT_TRUE(first && second);
+  first->setVector("_Color", {0.5f, 1, 0.5f, 1});
+  second->setVector("_Color", {1, 0.5f, 0.5f, 1});
+  g->blit(src.get(), between.get(), first.get());
+  g->blit(between.get(), nullptr, second.get());
+  first->setVector("_Color", {0, 0, 0, 1});  // too late to matter: the pass was asked for already
+  finish();
+  EXPECT_TRUE(near(at(kW / 2, kH / 2), 128, 128, 64, 2)) << "both passes, each with its own colour";
+  g->beginFrame(kW, kH);
+  g->blit(between.get(), nullptr, nullptr);
+  finish();
+  EXPECT_TRUE(near(at(kW / 2, kH / 2), 128, 255, 128, 2)) << "the first pass's own picture, read later";
+  // A pass that reads another picture besides its source is drawn on its own, correctly.
+  auto red = filled({1, 0, 0, 1});
+  g->beginFrame(kW, kH);
+  first->setVector("_Color", {0.5f, 1, 0.5f, 1});
+  g->blit(src.get(), between.get(), first.get());
+  auto tint = g->createMaterial("tint");
+  ASSERT_TRUE(tint);
+  tint->setTexture("_MainTex", red.get());
+  tint->setVector("_Color", {1, 1, 1, 1});
+  g->blit(between.get(), nullptr, tint.get());
+  finish();
+  EXPECT_TRUE(near(at(kW / 2, kH / 2), 255, 0, 0, 2));
 }
 
 TEST_F(GlEffects, SceneRendersIntoARenderImageOfItsOwnSize) {

@@ -1,6 +1,7 @@
 // The GL renderer through the headless front end: what reaches the finished frame.
 #include <gtest/gtest.h>
 
+#include "platform/render/gl_math.h"
 #include "platform/render/gl_texture_cache.h"
 #include "tests/platform/render/gl_fixture.h"
 
@@ -135,6 +136,48 @@ TEST_F(GlRender, BoxCastsAShadowOnTheGroundOnlyWithShadowsOn) {
   }
   EXPECT_LT(shaded[0].brightness() * 2, lit[0].brightness()) << shaded[0].brightness() << " vs " << lit[0].brightness();
   EXPECT_NEAR(shaded[1].brightness(), lit[1].brightness(), 12) << "without shadows the ground is evenly lit";
+}
+
+TEST_F(GlRender, ABoxOutOfViewStillThrowsItsShadowIntoIt) {
+  RenderScene s = sceneWithCamera();
+  // Looking straight down at the ground; the sun is low from the left, so a tower far off the
+  // left edge of the view, and left out of the view's drawing, throws its shadow across the middle.
+  s.camera.world = Mat4::trs({0, 10, 0}, Quat::fromEulerDeg({90, 0, 0}), {1, 1, 1});
+  RenderItem ground;
+  ground.mesh = "plane";
+  ground.world = Mat4::trs({0, 0, 0}, {}, {80, 1, 80});
+  ground.material.color = {0.6f, 0.6f, 0.6f, 1};
+  s.items.push_back(ground);
+  s.items.push_back(box({-30, 10, 0}, {1, 1, 1, 1}, false, {}, {1, 20, 6}));
+  s.hasLight = true;
+  s.light.direction = normalize(Vec3{1, -0.6f, 0});
+  s.light.ambient = {0.1f, 0.1f, 0.1f, 1};
+  g->beginFrame(kW, kH);
+  g->renderScene(s, nullptr);
+  finish();
+  EXPECT_LT(at(kW / 2, kH / 2).brightness() * 2, at(kW / 2, 5).brightness()) << "the shadow crosses the middle";
+}
+
+TEST(Frustum, SeesWhatReachesIntoTheViewOnly) {
+  // A camera at the origin looking down +z, 90 degrees wide and high, from 1 to 100.
+  const Mat4 viewProj = perspective(90, 1, 1, 100) * viewFromCameraWorld(Mat4{});
+  const Frustum f(viewProj);
+  struct Case {
+    Vec3 center;
+    float radius;
+    bool seen;
+  } cases[] = {
+      {{0, 0, 10}, 0.5f, true},     // ahead
+      {{0, 0, -5}, 1, false},       // behind
+      {{0, 0, -5}, 6, true},        // behind, but reaching past the near plane
+      {{20, 0, 10}, 1, false},      // right of the view
+      {{12, 0, 10}, 2.5f, true},    // straddling its right side
+      {{0, -30, 10}, 5, false},     // below
+      {{0, 0, 150}, 10, false},     // past the far plane
+      {{0, 0, 105}, 10, true},      // reaching back inside it
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(f.sees(c.center, c.radius), c.seen) << c.center.x << " " << c.center.y << " " << c.center.z;
 }
 
 TEST_F(GlRender, TransparentItemBlendsOverWhatIsBehind) {
@@ -459,8 +502,10 @@ namespace {
 TEST_F(GlRender, ACopyKeepsWhatItsSourceShowedWhenMade) {
   struct Case {
     const char* what;
-    int after;  // 0: source drawn over, 1: source gone, 2: copy drawn on through an effect, 3: a frame ends
-  } cases[] = {{"source drawn over", 0}, {"source gone", 1}, {"copy read by an effect", 2}, {"frame ended", 3}};
+    int after;  // 0: source drawn over, 1: source gone, 2: copy drawn on through an effect, 3: a frame ends,
+                // 4: source drawn over by an effect, 5: the copy copied on before the source is drawn over
+  } cases[] = {{"source drawn over", 0},          {"source gone", 1}, {"copy read by an effect", 2}, {"frame ended", 3},
+               {"source drawn over by an effect", 4}, {"copy of a copy", 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     g->beginFrame(kW, kH);
@@ -490,6 +535,28 @@ TEST_F(GlRender, ACopyKeepsWhatItsSourceShowedWhenMade) {
       g->endFrame();
       g->beginFrame(kW, kH);
       g->renderScene(sceneWithCamera({1, 1, 1, 1}), a.get());
+    }
+    if (c.after == 4) {
+      auto red = g->createRenderImage(kW, kH, false);
+      g->renderScene(sceneWithCamera({1, 0, 0, 1}), red.get());
+      auto tint = g->createMaterial("tint");
+      ASSERT_TRUE(tint);
+      tint->setVector("_Color", {1, 1, 1, 1});
+      g->blit(red.get(), a.get(), tint.get());
+      g->blit(a.get(), nullptr, nullptr);
+      finish();
+      ASSERT_TRUE(near(at(kW / 2, kH / 2), 255, 0, 0, 2)) << "the effect drew the source over";
+      g->beginFrame(kW, kH);
+    }
+    std::unique_ptr<RenderImage> chained;
+    if (c.after == 5) {
+      chained = g->createRenderImage(kW, kH, false);
+      g->blit(b.get(), chained.get(), nullptr);
+      g->renderScene(sceneWithCamera({1, 0, 0, 1}), a.get());
+      g->blit(chained.get(), nullptr, nullptr);
+      finish();
+      EXPECT_TRUE(near(at(kW / 2, kH / 2), 0, 255, 0, 2)) << "the copy of the copy";
+      g->beginFrame(kW, kH);
     }
     g->blit(b.get(), nullptr, nullptr);
     finish();

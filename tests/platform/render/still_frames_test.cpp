@@ -25,6 +25,8 @@ class CountingGraphics : public Graphics {
   float textWidth(const std::string&, int) override { return 0; }
   void endFrame() override { ++ends; }
   bool readPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
+  RenderImage* screenImage() override { return screen; }
+  RenderImage* screen = nullptr;
 };
 
 struct Image : RenderImage {
@@ -84,6 +86,18 @@ TEST(StillFrames, FramesWithEffectsAreDrawnEveryTime) {
   s.effects = false;
   EXPECT_TRUE(s.frame());
   EXPECT_FALSE(s.frame());
+}
+
+TEST(StillFrames, TheLastEffectDrawsIntoTheRenderersScreenOfThisFrame) {
+  Screen s;
+  Image window;
+  s.gl.screen = &window;
+  s.still.beginFrame(1280, 720);
+  EXPECT_EQ(s.still.screenImage(), &window) << "the renderer's own, not a copy's target";
+  EXPECT_EQ(s.gl.begins, 1) << "the frame has begun on the renderer before anything draws into its screen";
+  s.still.blit(&s.effectImage, &window, nullptr);
+  s.still.endFrame();
+  EXPECT_TRUE(s.still.frameDrawn());
 }
 
 TEST(StillFrames, AWindowIsRedrawnEveryKeepAliveFrames) {

@@ -16,8 +16,17 @@ void FrameStats::addFrame(double workMs, bool drawn) {
   ++drawn_;
   if (!(workMs >= 0)) workMs = 0;
   longestMs_ = std::max(longestMs_, workMs);
-  double bucket = std::floor(workMs / kBucketMs);
-  ++counts_[static_cast<size_t>(std::min(bucket, static_cast<double>(kBuckets - 1)))];
+  ++counts_[static_cast<size_t>(bucketOf(workMs))];
+}
+
+int FrameStats::bucketOf(double ms) {
+  const double b = ms < kFineUpToMs ? std::floor(ms / kBucketMs)
+                                    : kFineBuckets + std::floor((ms - kFineUpToMs) / kCoarseBucketMs);
+  return static_cast<int>(std::min(b, static_cast<double>(kBuckets - 1)));
+}
+
+double FrameStats::upperEdgeMs(int bucket) {
+  return bucket < kFineBuckets ? (bucket + 1) * kBucketMs : kFineUpToMs + (bucket - kFineBuckets + 1) * kCoarseBucketMs;
 }
 
 double FrameStats::percentileMs(double fraction) const {
@@ -29,7 +38,7 @@ double FrameStats::percentileMs(double fraction) const {
   for (int i = 0; i < kBuckets; ++i) {
     seen += counts_[static_cast<size_t>(i)];
     // The last bucket holds everything longer; the longest frame is its only exact figure.
-    if (seen >= rank) return i == kBuckets - 1 ? longestMs_ : std::min((i + 1) * kBucketMs, longestMs_);
+    if (seen >= rank) return i == kBuckets - 1 ? longestMs_ : std::min(upperEdgeMs(i), longestMs_);
   }
   return longestMs_;
 }

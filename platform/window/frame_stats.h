@@ -12,10 +12,14 @@ namespace zb {
 
 class FrameStats {
  public:
-  // Work times are kept in 10 us buckets up to 2 s (longer ones land in the last bucket, the
-  // longest is kept exactly): percentiles without a growing list, so recording never allocates.
+  // Work times are kept in 10 us buckets up to 100 ms and in 1 ms buckets from there to 2 s
+  // (longer ones land in the last bucket, the longest is kept exactly): percentiles without a
+  // growing list, so recording never allocates, in a table of under 50 KiB.
   static constexpr double kBucketMs = 0.01;
-  static constexpr int kBuckets = 200000;
+  static constexpr double kFineUpToMs = 100;
+  static constexpr double kCoarseBucketMs = 1;
+  static constexpr int kFineBuckets = 10000;
+  static constexpr int kBuckets = kFineBuckets + 1900;
 
   void setStartupMs(double ms) { startupMs_ = ms; }
   // One frame's work in milliseconds; `drawn` is false for a frame the loop ran without drawing.
@@ -36,6 +40,8 @@ class FrameStats {
   double startupMs_ = -1;
   uint64_t drawn_ = 0, skipped_ = 0;
   double longestMs_ = 0;
+  static int bucketOf(double ms);
+  static double upperEdgeMs(int bucket);
   std::vector<uint32_t> counts_ = std::vector<uint32_t>(kBuckets);  // allocated once, here
 };
 

@@ -22,6 +22,16 @@ TEST(FrameStats, MedianPercentileAndLongestOfTheDrawnFrames) {
   EXPECT_DOUBLE_EQ(s.longestMs(), 40.0);
 }
 
+// Past 100 ms the buckets are a millisecond wide: a stalled frame still shows its length.
+TEST(FrameStats, LongFramesArePlacedToTheMillisecond) {
+  FrameStats s;
+  for (int i = 0; i < 10; ++i) s.addFrame(150.4, true);
+  s.addFrame(1800.0, true);
+  EXPECT_NEAR(s.percentileMs(0.5), 150.4, FrameStats::kCoarseBucketMs);
+  EXPECT_GE(s.percentileMs(0.5), 150.4);
+  EXPECT_DOUBLE_EQ(s.percentileMs(1.0), 1800.0);
+}
+
 TEST(FrameStats, FramesLongerThanTheBucketsKeepTheirLengthAsLongest) {
   FrameStats s;
   s.addFrame(24000.0, true);  // a frame loop frozen for 24 s must show as such

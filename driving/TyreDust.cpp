@@ -68,7 +68,7 @@ void TyreDust::hit(Vec3 point, Vec3 normal, float impulse, const SceneObject* ot
   if (pool_.empty() || !(impulse >= sparkMinImpulse)) return;
   if (other && std::find(groundNames.begin(), groundNames.end(), other->name()) != groundNames.end()) return;
   float hard = slipStrength(impulse, sparkMinImpulse, std::max(sparkMinImpulse, sparkFullImpulse));
-  int n = static_cast<int>(std::round(static_cast<float>(sparksPerHit) * (0.4f + 0.6f * hard)));
+  int n = static_cast<int>(std::round(static_cast<float>(std::clamp(sparksPerHit, 0, capacity())) * (0.4f + 0.6f * hard)));
   Vec3 away = normal.length() > 0.1f ? normal * (1.0f / normal.length()) : Vec3{0, 1, 0};
   for (int i = 0; i < n; ++i) {
     Particle* p = freeSlot();
@@ -91,7 +91,8 @@ void TyreDust::frame() {
         owed_[index] = 0;
         return;
       }
-      owed_[index] += strength * puffRate * dt;
+      // At most a poolful a frame, whatever the scene asks: the pool holds no more anyway.
+      owed_[index] = std::min(owed_[index] + strength * std::max(puffRate, 0.0f) * dt, static_cast<float>(pool_.size()));
       while (owed_[index] >= 1) {
         owed_[index] -= 1;
         Particle* p = freeSlot();

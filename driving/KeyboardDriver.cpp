@@ -1,10 +1,12 @@
 #include "driving/KeyboardDriver.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "driving/MobileCarController.h"
 #include "driving/SteerButtons.h"
 #include "driving/kontrolmobile.h"
+#include "driving/steering.h"
 #include "platform/overlay/overlay.h"
 #include "platform/runtime/runtime.h"
 
@@ -80,10 +82,10 @@ void KeyboardDriver::hold(int finger, bool want, const OverlayImage* target, con
   }
 }
 
-void KeyboardDriver::steer(int direction, const InputState& previous, std::vector<InputEvent>& events) {
+void KeyboardDriver::steer(int direction, float stick, const InputState& previous, std::vector<InputEvent>& events) {
   const Touch* live = liveTouch(previous, kWheelFinger);
   bool wheelThere = wheel && wheel->active() && wheel->started();
-  if (direction == 0 || !wheelThere || (live && !steering_)) {
+  if ((direction == 0 && stick == 0) || !wheelThere || (live && !steering_)) {
     // Let go, and the wheel springs back by itself.
     if (live) events.push_back(fingerEvent(InputEvent::FingerUp, kWheelFinger, live->position));
     steering_ = false;
@@ -99,7 +101,16 @@ void KeyboardDriver::steer(int direction, const InputState& previous, std::vecto
   }
   double dt = rt().unscaledDeltaTime();
   if (dt <= 0) dt = 1.0 / 60.0;
-  fingerAngle_ += static_cast<float>(direction * steerSpeed * dt);
+  const float most = static_cast<float>(steerSpeed * dt);
+  float turn = static_cast<float>(direction) * most;
+  if (direction == 0) {
+    // The wheel turns by the finger's turn times the sensitivity's rate: circle just far enough
+    // to reach the stick's angle (right leans turn the wheel clockwise), at most the keys' speed.
+    const float target = -stick * wheel->maximumAngle;
+    const float rate = steeringRate(steeringChoice(program()).sensitivity);
+    turn = std::clamp((target - wheel->angle) / rate, -most, most);
+  }
+  fingerAngle_ += turn;
   fingerAngle_ = std::remainder(fingerAngle_, 360.0f);
   float a = fingerAngle_ * kDegToRad;
   events.push_back(fingerEvent(InputEvent::FingerMove, kWheelFinger,
@@ -112,8 +123,11 @@ void KeyboardDriver::feedInput(const InputState& previous, std::vector<InputEven
   std::set<std::string>& pressed = pressed_;
   held = previous.keysHeld;  // reuses the set's nodes
   pressed.clear();
+  float stick = previous.stick;
   for (const InputEvent& e : events) {
-    if (e.type == InputEvent::KeyDown) {
+    if (e.type == InputEvent::Stick) {
+      stick = std::clamp(e.amount, -1.0f, 1.0f);
+    } else if (e.type == InputEvent::KeyDown) {
       if (!held.count(e.key)) pressed.insert(e.key);
       held.insert(e.key);
     } else if (e.type == InputEvent::KeyUp) {
@@ -123,6 +137,7 @@ void KeyboardDriver::feedInput(const InputState& previous, std::vector<InputEven
   if (rt().keyboardWanted()) {  // typing into a text field drives nothing
     held.clear();
     pressed.clear();
+    stick = 0;
   }
   auto any = [](const std::set<std::string>& s, const char* a, const char* b) { return s.count(a) || s.count(b); };
 
@@ -150,9 +165,14 @@ void KeyboardDriver::feedInput(const InputState& previous, std::vector<InputEven
   bool buttons = steerButtons && steerButtons->active();
   const OverlayImage* leftButton = buttons ? steerButtons->left : nullptr;
   const OverlayImage* rightButton = buttons ? steerButtons->right : nullptr;
-  hold(kSteerLeftFinger, buttons && left, leftButton, previous, events);
-  hold(kSteerRightFinger, buttons && right, rightButton, previous, events);
-  steer(buttons ? 0 : (left ? 1 : 0) - (right ? 1 : 0), previous, events);
+  // The stick holds a button past half its lean, and keeps it until back inside kStickRelease.
+  auto leans = [&](int finger, float lean) {
+    return lean > (liveTouch(previous, finger) ? kStickRelease : kStickPress);
+  };
+  hold(kSteerLeftFinger, buttons && (left || leans(kSteerLeftFinger, -stick)), leftButton, previous, events);
+  hold(kSteerRightFinger, buttons && (right || leans(kSteerRightFinger, stick)), rightButton, previous, events);
+  const int direction = (left ? 1 : 0) - (right ? 1 : 0);
+  steer(buttons ? 0 : direction, buttons || direction != 0 ? 0 : stick, previous, events);
 }
 
 }  // namespace zb

@@ -20,7 +20,9 @@ class kontrolmobile;
 
 // Up/W hold the throttle, Down/S the brake, Space the handbrake; E/PageUp and Q/PageDown tap a
 // gear up and down; Left/A and Right/D grab the wheel and circle it, letting go on release, or
-// hold the steering buttons when those stand in the wheel's place.
+// hold the steering buttons when those stand in the wheel's place. A game controller's stick
+// turns the wheel toward its own lean (full lean, full lock) as fast as the keys would, or past
+// half its lean holds a steering button; with the keys steering too, the keys win.
 class KeyboardDriver : public Component, public InputFeeder {
   ZB_COMPONENT(KeyboardDriver)
  public:
@@ -38,6 +40,8 @@ class KeyboardDriver : public Component, public InputFeeder {
   kontrolmobile* wheel = nullptr;
   SteerButtons* steerButtons = nullptr;
   float steerSpeed = 400;  // degrees per second the wheel finger circles
+  // How far the stick leans to hold a steering button, and how far back it comes to let go.
+  static constexpr float kStickPress = 0.5f, kStickRelease = 0.4f;
 
   void describe(Fields& f) override;
   void feedInput(const InputState& previous, std::vector<InputEvent>& events) override;
@@ -50,7 +54,8 @@ class KeyboardDriver : public Component, public InputFeeder {
  private:
   void hold(int finger, bool want, const OverlayImage* target, const InputState& previous,
             std::vector<InputEvent>& events);
-  void steer(int direction, const InputState& previous, std::vector<InputEvent>& events);
+  // Keys give a direction to circle the finger; else a leaning stick, the wheel angle to reach.
+  void steer(int direction, float stick, const InputState& previous, std::vector<InputEvent>& events);
   bool onOtherControl(Vec2 p, const OverlayImage* target) const;
 
   // This frame's keys down and keys pressed, kept so that a steady frame allocates nothing.

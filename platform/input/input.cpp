@@ -105,6 +105,7 @@ const InputState& InputTracker::advance(const std::vector<InputEvent>& events) {
         s.accel = e.accel;
         s.accelPresent = true;
         break;
+      case InputEvent::Stick: s.stick = std::clamp(e.amount, -1.0f, 1.0f); break;
       case InputEvent::Resize:
       case InputEvent::Quit:
       case InputEvent::AppBackground:
@@ -127,6 +128,7 @@ void InputTracker::cancelAll() {
   // nothing counts it as a click.
   for (bool& held : state_.mouseHeld) held = false;
   state_.keysHeld.clear();
+  state_.stick = 0;
 }
 
 void InputTracker::fingerEvent(int id, Vec2 pos, TouchPhase phase, bool down, bool up) {

@@ -42,13 +42,16 @@ struct InputEvent {
               // cancelled at once, the mouse button and the keys are let go.
               CancelTouches,
               // The accelerometer's reading, `accel` (see InputState::accel).
-              Accel } type = MouseMove;
+              Accel,
+              // A game controller's steering stick moved: `amount` (see InputState::stick).
+              Stick } type = MouseMove;
   int finger = 0;      // Finger*: id; Mouse*: button (0 = left)
   Vec2 position;       // pixels, origin bottom-left
   std::string key;     // Key*: key name as the desktop runner maps it ("Up", "Space", "A", ...)
   std::string text;    // Text: UTF-8 typed text
   int width = 0, height = 0;  // Resize
   Vec3 accel;                 // Accel: m/s^2 in the screen's axes
+  float amount = 0;           // Stick: -1 (full left) .. 1 (full right)
 };
 
 struct InputState {
@@ -64,6 +67,10 @@ struct InputState {
   // (0, 9.81, 0), lying face up (0, 0, 9.81). It keeps its value between readings.
   bool accelPresent = false;  // a reading has come: the device has an accelerometer
   Vec3 accel;
+  // A game controller's steering stick: -1 full left .. 1 full right, 0 while it rests in its
+  // dead zone. It keeps its value until the stick moves again; the system taking the input
+  // centres it, as it lets go of the keys.
+  float stick = 0;
 
   bool keyHeld(const std::string& k) const { return keysHeld.count(k) != 0; }
   bool keyDown(const std::string& k) const { return keysWentDown.count(k) != 0; }

@@ -1,6 +1,7 @@
 #include "platform/window/sdl_input_mapper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace zb {
@@ -43,21 +44,51 @@ void SdlInputMapper::closePads() {
 SdlInputMapper::Pad& SdlInputMapper::pad(SDL_JoystickID id) {
   for (Pad& p : pads_)
     if (p.id == id) return p;
-  pads_.push_back({id, nullptr, {}});
+  pads_.push_back({id, nullptr, {}, 0});
   return pads_.back();
 }
 
-void SdlInputMapper::padKey(Pad& p, const std::string& key, bool down, std::vector<InputEvent>& out) {
-  auto at = std::find(p.held.begin(), p.held.end(), key);
-  if (down == (at != p.held.end())) return;  // no change: a stick's small moves send nothing
+bool SdlInputMapper::heldByAny(const std::string& key) const {
+  auto in = [&](const std::vector<std::string>& held) { return std::find(held.begin(), held.end(), key) != held.end(); };
+  return in(keyboardHeld_) || std::any_of(pads_.begin(), pads_.end(), [&](const Pad& p) { return in(p.held); });
+}
+
+void SdlInputMapper::holdKey(std::vector<std::string>& held, const std::string& key, bool down,
+                             std::vector<InputEvent>& out) {
+  auto at = std::find(held.begin(), held.end(), key);
+  if (down == (at != held.end())) return;  // no change: a trigger's small moves send nothing
+  // Another device holding the key keeps it down: the game sees one key, held by either.
+  const bool before = heldByAny(key);
   if (down) {
-    p.held.push_back(key);
+    held.push_back(key);
   } else {
-    p.held.erase(at);
+    held.erase(at);
   }
+  if (heldByAny(key) == before) return;
   InputEvent ev;
   ev.type = down ? InputEvent::KeyDown : InputEvent::KeyUp;
   ev.key = key;
+  out.push_back(ev);
+}
+
+float stickDeflection(Sint16 raw) {
+  const float zone = static_cast<float>(SdlInputMapper::kStickDeadZone);
+  const float v = static_cast<float>(raw);
+  if (std::fabs(v) <= zone) return 0;
+  const float amount = (std::fabs(v) - zone) / (32767.0f - zone);
+  return std::copysign(std::min(amount, 1.0f), v);
+}
+
+void SdlInputMapper::sendStick(std::vector<InputEvent>& out) {
+  // Two controllers: the one leaning further steers.
+  float lean = 0;
+  for (const Pad& p : pads_)
+    if (std::fabs(p.stick) > std::fabs(lean)) lean = p.stick;
+  if (lean == stickSent_) return;
+  stickSent_ = lean;
+  InputEvent ev;
+  ev.type = InputEvent::Stick;
+  ev.amount = lean;
   out.push_back(ev);
 }
 
@@ -65,11 +96,11 @@ void SdlInputMapper::padAxis(Pad& p, Uint8 axis, Sint16 value, std::vector<Input
   const float v = static_cast<float>(value) / 32767.0f;
   auto held = [&](const std::string& key) { return std::find(p.held.begin(), p.held.end(), key) != p.held.end(); };
   // Pressed beyond kPress, held until back inside kRelease.
-  auto along = [&](const std::string& key, float amount) { padKey(p, key, amount > (held(key) ? kRelease : kPress), out); };
+  auto along = [&](const std::string& key, float amount) { holdKey(p.held, key, amount > (held(key) ? kRelease : kPress), out); };
   switch (axis) {
     case SDL_CONTROLLER_AXIS_LEFTX:
-      along("Left", -v);
-      along("Right", v);
+      p.stick = stickDeflection(value);
+      sendStick(out);
       break;
     case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: along("Up", v); break;
     case SDL_CONTROLLER_AXIS_TRIGGERLEFT: along("Down", v); break;
@@ -81,9 +112,10 @@ void SdlInputMapper::padGone(SDL_JoystickID id, std::vector<InputEvent>& out) {
   auto it = std::find_if(pads_.begin(), pads_.end(), [&](const Pad& p) { return p.id == id; });
   if (it == pads_.end()) return;
   // Unplugged with the gas held: everything it held is let go, so the truck does not drive on.
-  while (!it->held.empty()) padKey(*it, it->held.back(), false, out);
+  while (!it->held.empty()) holdKey(it->held, it->held.back(), false, out);
   if (it->opened) SDL_GameControllerClose(it->opened);
   pads_.erase(it);
+  sendStick(out);
 }
 
 std::string padButtonKey(Uint8 button) {
@@ -123,7 +155,7 @@ bool SdlInputMapper::map(const SDL_Event& e, std::vector<InputEvent>& out) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       const std::string key = padButtonKey(e.cbutton.button);
-      if (!key.empty()) padKey(pad(e.cbutton.which), key, e.type == SDL_CONTROLLERBUTTONDOWN, out);
+      if (!key.empty()) holdKey(pad(e.cbutton.which).held, key, e.type == SDL_CONTROLLERBUTTONDOWN, out);
       return true;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -165,10 +197,7 @@ bool SdlInputMapper::map(const SDL_Event& e, std::vector<InputEvent>& out) {
     case SDL_KEYUP: {
       if (e.key.repeat) return true;
       std::string name = keyNameFor(e.key.keysym.sym, e.key.keysym.scancode);
-      if (name.empty()) return true;
-      ev.type = e.type == SDL_KEYDOWN ? InputEvent::KeyDown : InputEvent::KeyUp;
-      ev.key = std::move(name);
-      out.push_back(ev);
+      if (!name.empty()) holdKey(keyboardHeld_, name, e.type == SDL_KEYDOWN, out);
       return true;
     }
     case SDL_TEXTINPUT:

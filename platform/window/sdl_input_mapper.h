@@ -1,8 +1,10 @@
 // Turns SDL's input events into the game's raw events: pixels with the origin at the bottom-left,
 // mouse buttons 0/1/2, real fingers as small stable ids, keys by the game's key names, and game
-// controllers onto the keys of the same controls: the left stick (or the pad's left and right)
-// steers, the right trigger is the gas and the left the brake, A the handbrake, the shoulder
-// buttons a gear up and down, Start the pause and B the back key.
+// controllers onto the same controls: the left stick steers in proportion to how far it leans
+// (the pad's left and right press the arrow keys), the right trigger is the gas and the left the
+// brake, A the handbrake, the shoulder buttons a gear up and down, Start the pause and B the back
+// key. The keyboard and each controller hold their keys apart: a key goes up only once no device
+// holds it any more.
 #pragma once
 
 #include <SDL.h>
@@ -34,9 +36,11 @@ class SdlInputMapper {
   SdlInputMapper(const SdlInputMapper&) = delete;
   SdlInputMapper& operator=(const SdlInputMapper&) = delete;
 
-  // How far a stick or trigger must go (of its full travel) to press its key, and how far back it
-  // must come to let go: the gap keeps a resting thumb from chattering.
+  // How far a trigger must go (of its full travel) to press its pedal, and how far back it must
+  // come to let go: the gap keeps a resting finger from chattering.
   static constexpr float kPress = 0.35f, kRelease = 0.25f;
+  // The stick's raw travel around its centre that steers nothing: worn sticks rest off centre.
+  static constexpr int kStickDeadZone = 8000;
 
  private:
   int fingerId(SDL_TouchID touch, SDL_FingerID finger, bool allocate);
@@ -49,18 +53,30 @@ class SdlInputMapper {
   };
   std::vector<Finger> fingers_;
 
-  // A controller the mapper has seen, by its instance id, and the keys it holds down.
+  // A controller the mapper has seen, by its instance id, the keys it holds down and where its
+  // steering stick leans.
   struct Pad {
     SDL_JoystickID id;
     SDL_GameController* opened;  // null when it was never opened here (a test's events)
     std::vector<std::string> held;
+    float stick = 0;
   };
   Pad& pad(SDL_JoystickID id);
-  void padKey(Pad& p, const std::string& key, bool down, std::vector<InputEvent>& out);
+  // Presses or lets go of `key` for one device's `held` list; the game hears of it only when
+  // the first device presses it or the last lets go.
+  void holdKey(std::vector<std::string>& held, const std::string& key, bool down, std::vector<InputEvent>& out);
+  bool heldByAny(const std::string& key) const;
   void padAxis(Pad& p, Uint8 axis, Sint16 value, std::vector<InputEvent>& out);
   void padGone(SDL_JoystickID id, std::vector<InputEvent>& out);
+  void sendStick(std::vector<InputEvent>& out);
   std::vector<Pad> pads_;
+  std::vector<std::string> keyboardHeld_;
+  float stickSent_ = 0;
 };
+
+// A stick axis' raw value as steering: 0 inside the dead zone, then rising evenly to -1 or 1 at
+// the end of its travel, so the first bit of lean past the dead zone steers only a little.
+float stickDeflection(Sint16 raw);
 
 // The key a controller button stands for, empty for buttons the game does not use.
 std::string padButtonKey(Uint8 button);

@@ -2,6 +2,9 @@
 // and the real controller and wheel turn those touches into the truck's inputs.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 #include "driving/KeyboardDriver.h"
 #include "driving/MobileCarController.h"
 #include "driving/kontrolmobile.h"
@@ -170,4 +173,83 @@ TEST_F(Keys, HiddenControlsTakeNoKeys) {
   g.find("UI/Controls")->setShown(true);
   step();
   EXPECT_EQ(step().throttleInput, 1);
+}
+
+namespace {
+
+InputEvent stick(float lean) {
+  InputEvent e;
+  e.type = InputEvent::Stick;
+  e.amount = lean;
+  return e;
+}
+
+}  // namespace
+
+TEST_F(Keys, TheStickTurnsTheWheelToItsLeanAtTheKeysSpeed) {
+  // Lean -> the wheel's angle once it has caught up (a right lean turns it clockwise).
+  const std::pair<float, float> cases[] = {{1, -500}, {0.5f, -250}, {-0.25f, 125}, {-1, 500}};
+  for (auto [lean, angle] : cases) {
+    SCOPED_TRACE(lean);
+    step({stick(lean)});
+    float before = wheel->angle;
+    step();
+    // 400 degrees a second of finger at the middle sensitivity, one frame of it at most.
+    EXPECT_LE(std::fabs(wheel->angle - before), 400.0f / 60 + 0.5f) << "no jump to the target";
+    for (int i = 0; i < 150; ++i) step();
+    EXPECT_TRUE(wheel->wheelBeingHeld);
+    EXPECT_NEAR(wheel->angle, angle, 1) << "held at the stick's angle, not driven to full lock";
+  }
+  step({stick(0)});
+  step();
+  EXPECT_FALSE(fingerDown(KeyboardDriver::kWheelFinger)) << "back in its dead zone the stick lets go";
+  for (int i = 0; i < 120; ++i) step();
+  EXPECT_EQ(wheel->angle, 0) << "and the wheel springs back";
+}
+
+TEST_F(Keys, AKeyOverridesTheStickAndLettingGoHandsTheWheelBack) {
+  step({stick(0.5f)});
+  for (int i = 0; i < 60; ++i) step();
+  step({keyDown("Left")});
+  for (int i = 0; i < 150; ++i) step();
+  EXPECT_EQ(wheel->angle, 500) << "the key turns the wheel its way, to full lock";
+  step({keyUp("Left")});
+  for (int i = 0; i < 150; ++i) step();
+  EXPECT_NEAR(wheel->angle, -250, 1) << "the stick, still leaning, takes it back to its angle";
+}
+
+TEST_F(Keys, TheStickPastHalfHoldsASteeringButton) {
+  g.memoryPrefs.setString("steering", "buttons");
+  step();
+  // Lean -> which button's finger is down after it (a gap between press and release).
+  struct Case {
+    float lean;
+    bool left, right;
+  };
+  const Case cases[] = {{0.3f, false, false}, {0.6f, false, true}, {0.45f, false, true}, {0.35f, false, false},
+                        {-0.45f, false, false}, {-0.9f, true, false}, {0, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lean);
+    step({stick(c.lean)});
+    step();
+    EXPECT_EQ(fingerDown(KeyboardDriver::kSteerLeftFinger), c.left);
+    EXPECT_EQ(fingerDown(KeyboardDriver::kSteerRightFinger), c.right);
+    EXPECT_FALSE(fingerDown(KeyboardDriver::kWheelFinger));
+  }
+  step({stick(1)});
+  for (int i = 0; i < 30; ++i) step();
+  EXPECT_GT(step().steerInput, 0.2f) << "the held button steers right";
+}
+
+TEST_F(Keys, TiltSteeringIgnoresTheStick) {
+  g.memoryPrefs.setString("steering", "tilt");
+  InputEvent level;
+  level.type = InputEvent::Accel;
+  level.accel = {0, 0, 9.81f};
+  step({level});
+  step({stick(1)});
+  for (int i = 0; i < 30; ++i) step();
+  EXPECT_FALSE(fingerDown(KeyboardDriver::kWheelFinger));
+  EXPECT_FALSE(fingerDown(KeyboardDriver::kSteerLeftFinger));
+  EXPECT_FALSE(fingerDown(KeyboardDriver::kSteerRightFinger));
 }

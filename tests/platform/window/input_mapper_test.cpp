@@ -1,6 +1,8 @@
 // SDL events to the game's raw events: origin, buttons, fingers, keys and text.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/window/sdl_app_events.h"
 #include "platform/window/sdl_input_mapper.h"
 
@@ -226,29 +228,46 @@ SDL_Event padButton(bool down, Uint8 button, SDL_JoystickID pad = 3) {
   return e;
 }
 
-// What a run of controller events becomes, as "+Key" and "-Key".
+// What a run of keyboard and controller events becomes, as "+Key", "-Key" and "stick=0.47".
 std::string keysOf(SdlInputMapper& m, const std::vector<SDL_Event>& events) {
   std::vector<InputEvent> out;
   for (const SDL_Event& e : events) EXPECT_TRUE(m.map(e, out));
   std::string s;
   for (const InputEvent& ev : out) {
-    EXPECT_TRUE(ev.type == InputEvent::KeyDown || ev.type == InputEvent::KeyUp);
-    s += (s.empty() ? "" : " ") + std::string(ev.type == InputEvent::KeyDown ? "+" : "-") + ev.key;
+    std::string one;
+    if (ev.type == InputEvent::Stick) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "stick=%.2f", ev.amount);
+      one = buf;
+    } else {
+      EXPECT_TRUE(ev.type == InputEvent::KeyDown || ev.type == InputEvent::KeyUp);
+      one = std::string(ev.type == InputEvent::KeyDown ? "+" : "-") + ev.key;
+    }
+    s += (s.empty() ? "" : " ") + one;
   }
   return s;
 }
 
-TEST(SdlInputMapper, AControllerWorksTheKeysOfTheSameControls) {
+TEST(SdlInputMapper, TheStickSteersInProportionBeyondItsDeadZone) {
+  const std::pair<int, float> cases[] = {
+      {0, 0}, {8000, 0}, {-8000, 0}, {8001, 0.00004f}, {20384, 0.5f}, {-20384, -0.5f},
+      {26575, 0.75f}, {32767, 1}, {-32768, -1},
+  };
+  for (auto [raw, lean] : cases) EXPECT_NEAR(stickDeflection(static_cast<Sint16>(raw)), lean, 1e-4f) << raw;
+}
+
+TEST(SdlInputMapper, AControllerWorksTheControlsOfTheKeysAndAKeyBothHoldGoesUpWithTheLast) {
   struct Case {
     const char* what;
     std::vector<SDL_Event> events;
     const char* keys;
   };
   const Case cases[] = {
-      {"stick left, a wobble, back", {padAxis(SDL_CONTROLLER_AXIS_LEFTX, -0.6f), padAxis(SDL_CONTROLLER_AXIS_LEFTX, -0.3f),
-                                      padAxis(SDL_CONTROLLER_AXIS_LEFTX, -0.1f)}, "+Left -Left"},
-      {"a resting thumb presses nothing", {padAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.2f), padAxis(SDL_CONTROLLER_AXIS_LEFTX, -0.3f)}, ""},
-      {"stick across from left to right", {padAxis(SDL_CONTROLLER_AXIS_LEFTX, -1), padAxis(SDL_CONTROLLER_AXIS_LEFTX, 1)}, "+Left -Left +Right"},
+      {"stick left, further, back to rest", {padAxis(SDL_CONTROLLER_AXIS_LEFTX, -0.6f), padAxis(SDL_CONTROLLER_AXIS_LEFTX, -1),
+                                             padAxis(SDL_CONTROLLER_AXIS_LEFTX, -0.1f)}, "stick=-0.47 stick=-1.00 stick=0.00"},
+      {"a resting thumb steers nothing", {padAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.2f), padAxis(SDL_CONTROLLER_AXIS_LEFTX, -0.24f)}, ""},
+      {"the pad's left and right are the arrow keys", {padButton(true, SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
+                                                       padButton(false, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)}, "+Right -Right"},
       {"triggers are the pedals", {padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.8f), padAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0.5f),
                                    padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0)}, "+Up +Down -Up"},
       {"the right stick steers nothing", {padAxis(SDL_CONTROLLER_AXIS_RIGHTX, 1), padAxis(SDL_CONTROLLER_AXIS_LEFTY, 1)}, ""},
@@ -256,6 +275,18 @@ TEST(SdlInputMapper, AControllerWorksTheKeysOfTheSameControls) {
                    padButton(true, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER), padButton(true, SDL_CONTROLLER_BUTTON_LEFTSHOULDER),
                    padButton(true, SDL_CONTROLLER_BUTTON_START), padButton(true, SDL_CONTROLLER_BUTTON_B),
                    padButton(true, SDL_CONTROLLER_BUTTON_Y)}, "+Space -Space +E +Q +Pause +Back"},
+      // The keyboard and each controller hold their presses apart.
+      {"keyboard first, pad lets go first", {key(true, SDLK_LEFT), padButton(true, SDL_CONTROLLER_BUTTON_DPAD_LEFT),
+                                              padButton(false, SDL_CONTROLLER_BUTTON_DPAD_LEFT), key(false, SDLK_LEFT)},
+       "+Left -Left"},
+      {"pad first, keyboard lets go first", {padButton(true, SDL_CONTROLLER_BUTTON_A), key(true, SDLK_SPACE),
+                                              key(false, SDLK_SPACE), padButton(false, SDL_CONTROLLER_BUTTON_A)},
+       "+Space -Space"},
+      {"two pads on the gas", {padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1, 3), padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1, 4),
+                               padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0, 3), padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0, 4)},
+       "+Up -Up"},
+      {"a device letting go of a key it never held", {key(true, SDLK_LEFT), padButton(false, SDL_CONTROLLER_BUTTON_DPAD_LEFT)},
+       "+Left"},
   };
   for (const Case& c : cases) {
     SdlInputMapper m;
@@ -266,13 +297,16 @@ TEST(SdlInputMapper, AControllerWorksTheKeysOfTheSameControls) {
 TEST(SdlInputMapper, AnUnpluggedControllerLetsGoOfEverythingItHeld) {
   SdlInputMapper m;
   EXPECT_EQ(keysOf(m, {padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1, 3), padAxis(SDL_CONTROLLER_AXIS_LEFTX, 1, 3),
-                       padAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1, 4)}),
-            "+Up +Right +Down");
+                       padButton(true, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 3), padAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1, 4),
+                       padAxis(SDL_CONTROLLER_AXIS_LEFTX, -0.6f, 4)}),
+            "+Up stick=1.00 +Left +Down");
   SDL_Event gone{};
   gone.type = SDL_CONTROLLERDEVICEREMOVED;
   gone.cdevice.which = 3;
-  EXPECT_EQ(keysOf(m, {gone}), "-Right -Up") << "the other pad's brake stays held";
+  EXPECT_EQ(keysOf(m, {gone}), "-Left -Up stick=-0.47") << "the other pad's brake and stick stay";
   EXPECT_EQ(keysOf(m, {gone}), "") << "gone twice";
+  gone.cdevice.which = 4;
+  EXPECT_EQ(keysOf(m, {gone}), "-Down stick=0.00");
 }
 
 }  // namespace

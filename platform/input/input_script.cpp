@@ -138,6 +138,12 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName, 
           return fail("bad acceleration '" + w[3 + static_cast<size_t>(i)] + "': m/s^2, -1000 to 1000");
       e.type = InputEvent::Accel;
       e.accel = {v[0], v[1], v[2]};
+    } else if (ev == "stick") {
+      float lean = 0;
+      if (w.size() != 3 || !toFloat(w[2], &lean) || std::fabs(lean) > 1)
+        return fail("stick takes a lean from -1 (full left) to 1 (full right)");
+      e.type = InputEvent::Stick;
+      e.amount = lean;
     } else if (ev == "quit") {
       if (w.size() != 2) return fail("quit takes nothing");
       e.type = InputEvent::Quit;

@@ -12,6 +12,7 @@
 //   200      app    background # also `foreground` and `lowmemory`: the phone's lifecycle
 //   210      sensor accel 0 9.81 0  # the accelerometer reads x y z, m/s^2 in the screen's axes
 //                                   # (x right, y up, z toward the player; upright: 0 9.81 0)
+//   220      stick  0.5        # a controller's steering stick leans half right (-1 full left)
 //
 // Frames count from 1 (the first frame the game runs); events of frame 0 come with frame 1. Between
 // `app background` and `app foreground` the frames still count, but none of them runs or draws.

@@ -112,6 +112,7 @@ TEST(InputScript, ParsesEveryEventKindByFrame) {
 201      app    foreground
 202      app    lowmemory
 203      sensor accel -1.5 9.6 0.25
+204      stick  -0.75
 )",
                       "drive.txt", &err))
       << err;
@@ -133,8 +134,10 @@ TEST(InputScript, ParsesEveryEventKindByFrame) {
   EXPECT_FLOAT_EQ(s.eventsFor(203)[0].accel.x, -1.5f);
   EXPECT_FLOAT_EQ(s.eventsFor(203)[0].accel.y, 9.6f);
   EXPECT_FLOAT_EQ(s.eventsFor(203)[0].accel.z, 0.25f);
+  ASSERT_EQ(s.eventsFor(204)[0].type, InputEvent::Stick);
+  EXPECT_FLOAT_EQ(s.eventsFor(204)[0].amount, -0.75f);
   EXPECT_TRUE(s.eventsFor(32).empty());
-  EXPECT_EQ(s.lastFrame(), 203u);
+  EXPECT_EQ(s.lastFrame(), 204u);
 }
 
 TEST(InputScript, MalformedLinesAreRefusedWithTheirLineNumber) {
@@ -168,6 +171,10 @@ TEST(InputScript, MalformedLinesAreRefusedWithTheirLineNumber) {
       {"10 sensor accel 0 up 0", "bad acceleration 'up'"},
       {"10 sensor accel 0 inf 0", "bad acceleration 'inf'"},
       {"10 sensor accel 0 1e9 0", "bad acceleration '1e9'"},
+      {"10 stick", "stick takes a lean"},
+      {"10 stick 1.5", "stick takes a lean"},
+      {"10 stick left", "stick takes a lean"},
+      {"10 stick nan", "stick takes a lean"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -233,7 +233,9 @@ std::string keysOf(SdlInputMapper& m, const std::vector<SDL_Event>& events) {
   std::string s;
   for (const InputEvent& ev : out) {
     EXPECT_TRUE(ev.type == InputEvent::KeyDown || ev.type == InputEvent::KeyUp);
-    s += (s.empty() ? "" : " ") + std::string(ev.type == InputEvent::KeyDown ? "+" : "-") + ev.key;
+    if (!s.empty()) s += ' ';
+    s += ev.type == InputEvent::KeyDown ? '+' : '-';
+    s += ev.key;
   }
   return s;
 }

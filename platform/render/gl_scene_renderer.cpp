@@ -63,20 +63,17 @@ bool GlSceneRenderer::fitShadow(const RenderScene& scene, float aspect, std::vec
   // The part of the view that receives shadows, bounded by a sphere so the map's size does not
   // change as the camera turns (which would make shadow edges crawl).
   Vec3 pos = columnAxis(cam.world, 3);
-  Vec3 right = normalize(columnAxis(cam.world, 0)), camUp = normalize(columnAxis(cam.world, 1)),
-       fwd = normalize(columnAxis(cam.world, 2));
+  Vec3 fwd = normalize(columnAxis(cam.world, 2));
   float n = std::max(cam.nearPlane, 0.01f);
   float f = std::clamp(settings_.shadowDistance, n + 0.1f, std::max(cam.farPlane, n + 0.1f));
   float t = std::tan(std::clamp(cam.fovDeg, 1.f, 179.f) * kDegToRad * 0.5f);
-  Vec3 corners[8];
-  int k = 0;
-  for (float d : {n, f})
-    for (float sx : {-1.f, 1.f})
-      for (float sy : {-1.f, 1.f}) corners[k++] = pos + fwd * d + right * (sx * d * t * aspect) + camUp * (sy * d * t);
-  Vec3 c;
-  for (const Vec3& p : corners) c += p * 0.125f;
-  float R = 0;
-  for (const Vec3& p : corners) R = std::max(R, (p - c).length());
+  // The smallest sphere round that slice of the view: its centre sits on the view's axis where
+  // the near and the far corners are equally far, or at the far end when the far corners alone
+  // decide (a wide view), not at the corners' average, which wastes a tenth of the map's texels.
+  float k = t * t * (aspect * aspect + 1);  // a corner's squared distance off the axis, per depth squared
+  float mid = std::min((f + n) * (1 + k) * 0.5f, f);
+  Vec3 c = pos + fwd * mid;
+  float R = std::sqrt(std::max((f - mid) * (f - mid) + f * f * k, (mid - n) * (mid - n) + n * n * k));
   R = std::ceil(R * 16.f) / 16.f;
   if (!(R > 0)) return false;
 

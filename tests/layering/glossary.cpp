@@ -46,9 +46,18 @@ std::vector<std::string> fieldNames(const std::string& line) {
 }  // namespace
 
 std::string headerFileName(const std::string& componentName) {
-  std::string out = componentName;
-  for (size_t at; (at = out.find("::")) != std::string::npos;) out.replace(at, 2, ".");
-  return out + ".h";
+  // A namespace's "::" is written "." in a file name.
+  std::string out;
+  for (size_t i = 0; i < componentName.size(); ++i) {
+    if (componentName.compare(i, 2, "::") == 0) {
+      out += '.';
+      ++i;
+    } else {
+      out += componentName[i];
+    }
+  }
+  out += ".h";
+  return out;
 }
 
 std::vector<GlossaryEntry> parseGlossary(const std::string& markdown) {

@@ -234,16 +234,17 @@ std::string keysOf(SdlInputMapper& m, const std::vector<SDL_Event>& events) {
   for (const SDL_Event& e : events) EXPECT_TRUE(m.map(e, out));
   std::string s;
   for (const InputEvent& ev : out) {
-    std::string one;
+    // Appended piece by piece: GCC's optimised build warns falsely about joined temporaries.
+    if (!s.empty()) s += ' ';
     if (ev.type == InputEvent::Stick) {
       char buf[32];
       std::snprintf(buf, sizeof buf, "stick=%.2f", ev.amount);
-      one = buf;
+      s += buf;
     } else {
       EXPECT_TRUE(ev.type == InputEvent::KeyDown || ev.type == InputEvent::KeyUp);
-      one = std::string(ev.type == InputEvent::KeyDown ? "+" : "-") + ev.key;
+      s += ev.type == InputEvent::KeyDown ? '+' : '-';
+      s += ev.key;
     }
-    s += (s.empty() ? "" : " ") + one;
   }
   return s;
 }

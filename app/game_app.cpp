@@ -190,6 +190,8 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
     AppLifecycle lifecycle(rt);
     frontend->setUrgentAppEvents([&lifecycle](std::vector<InputEvent>& e) { lifecycle.handle(e); });
     bool shot = false, dumped = false;
+    std::string sceneAtStart;  // for --stats: which scene each frame belongs to
+    sceneAtStart.reserve(64);
     auto msSince = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
     for (uint64_t frame = 1;; ++frame) {
       if (cl.frames >= 0 && static_cast<long long>(frame) > cl.frames) break;
@@ -215,6 +217,7 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
       bool lastFrame = cl.frames >= 0 && static_cast<long long>(frame) == cl.frames;
       const bool shotDue = !cl.screenshotFile.empty() && !shot && (atThisFrame || (cl.atFrame < 0 && lastFrame));
       if (still && shotDue) still->drawNextFrame();  // the screenshot reads this frame
+      sceneAtStart = rt.sceneName();
       rt.runFrame(dt, events);
       telemetry.frame(rt);
       frontend->setTextInput(rt.keyboardWanted());
@@ -236,7 +239,7 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
       const bool drawn = !still || still->frameDrawn();
       if (drawn) frontend->present();
       if (stats.startupMs() < 0) stats.setStartupMs(msSince(started));
-      stats.addFrame(msSince(frameStart) - waitMs, drawn);
+      stats.addFrame(msSince(frameStart) - waitMs, drawn, frame, sceneAtStart, rt.sceneName());
       if (rt.quitRequested() || quitAsked) break;
     }
     frontend->setUrgentAppEvents(nullptr);  // the lifecycle ends with this block
@@ -253,7 +256,10 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
     log.line("zembravo: changes to the preference store could not be saved and are lost");
     if (exitCode == 0) exitCode = 1;
   }
-  if (cl.stats) log.line(stats.line(peakResidentMiB()));
+  if (cl.stats) {
+    log.line(stats.line(peakResidentMiB()));
+    for (const std::string& l : stats.sceneLines()) log.line(l);
+  }
   return exitCode;
 }
 

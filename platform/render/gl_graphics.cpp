@@ -29,6 +29,8 @@ namespace fs = std::filesystem;
 constexpr int kDefaultGuiFontPx = 14;
 constexpr float kPanelCorner = 6;  // pixels on screen and in the panel texture
 constexpr int kPanelTexSize = 16;
+// A scene about to start is rehearsed this wide (its height from the screen's shape).
+constexpr int kRehearsalWidth = 64;
 
 // The look of the GUI kinds before the drawing's background tint.
 constexpr Color kBoxColor{0.08f, 0.08f, 0.09f, 0.72f};
@@ -185,6 +187,21 @@ class GlGraphics : public Graphics {
     }
     t->ensureDepth();
     renderer->render(scene, t->framebuffer(), t->width(), t->height());
+  }
+
+  void rehearse(const RenderScene& scene, int width, int height) override {
+    if (lost_ || !scene.hasCamera || scene.items.empty()) return;
+    GlSceneRenderer* renderer = sceneRenderer();
+    if (!renderer) return;
+    // The screen's shape, small: the shadow map and culling fit the view as the first frame's will.
+    const int w = kRehearsalWidth;
+    const int h = std::clamp(width > 0 ? kRehearsalWidth * height / width : kRehearsalWidth, 1, 4 * kRehearsalWidth);
+    std::unique_ptr<GlRenderImage> img = GlRenderImage::create(w, h, true, images_);
+    if (!img) return;
+    img->ensureDepth();
+    renderer->render(scene, img->framebuffer(), w, h);
+    // The driver draws when it flushes: the work is done now, in this slice, not at the swap.
+    gl::Finish();
   }
 
   std::unique_ptr<RenderImage> createRenderImage(int width, int height, bool depth) override {

@@ -138,6 +138,41 @@ TEST_F(GlRender, BoxCastsAShadowOnTheGroundOnlyWithShadowsOn) {
   EXPECT_NEAR(shaded[1].brightness(), lit[1].brightness(), 12) << "without shadows the ground is evenly lit";
 }
 
+// A scene about to start is drawn once ahead, off screen, between frames: nothing of it reaches
+// the screen, and the frames after it, the rehearsed scene's own included, are the pictures
+// they would have been without it.
+TEST_F(GlRender, ARehearsedSceneLeavesTheScreenAndTheFramesAfterItAsTheyWere) {
+  RenderScene level = sceneWithCamera({0.3f, 0.5f, 0.8f, 1});
+  level.camera.world = Mat4::trs({0, 6, -6}, Quat::fromEulerDeg({45, 0, 0}), {1, 1, 1});
+  RenderItem ground;
+  ground.mesh = "plane";
+  ground.material.color = {0.5f, 0.5f, 0.5f, 1};
+  ground.material.texture = solidPicture(8, 8, 200, 180, 120);
+  level.items.push_back(ground);
+  level.items.push_back(box({0, 1.5f, 0}, {0.9f, 0.2f, 0.2f, 1}, false));
+  level.items.push_back(box({2, 0.5f, 1}, {0.2f, 0.9f, 0.2f, 1}, true));
+  level.hasLight = true;
+  level.light.shadows = true;
+  level.light.direction = normalize(Vec3{0.3f, -1, 0.2f});
+  RenderScene menu = sceneWithCamera({0.9f, 0.1f, 0.1f, 1});
+  menu.items.push_back(box({0, 0, 3}, {0.1f, 0.1f, 0.9f, 1}, true));
+
+  auto draw = [&](const RenderScene& s) {
+    g->beginFrame(kW, kH);
+    g->renderScene(s, nullptr);
+    finish();
+    return pixels;
+  };
+  const std::vector<uint8_t> levelFirst = draw(level);
+  const std::vector<uint8_t> menuPicture = draw(menu);
+  g->rehearse(level, kW, kH);
+  ASSERT_TRUE(g->readPixels(pixels, width, height));
+  EXPECT_EQ(pixels, menuPicture) << "the rehearsal reached the frame on the screen";
+  EXPECT_EQ(draw(menu), menuPicture) << "the rehearsal changed how the next frame draws";
+  g->rehearse(level, kW, kH);
+  EXPECT_EQ(draw(level), levelFirst) << "the rehearsed scene's frame differs from its unrehearsed one";
+}
+
 TEST_F(GlRender, ABoxOutOfViewStillThrowsItsShadowIntoIt) {
   RenderScene s = sceneWithCamera();
   // Looking straight down at the ground; the sun is low from the left, so a tower far off the

@@ -84,10 +84,10 @@ void Runtime::setScene(const std::string& name, const std::function<void(Scene&)
 
 void Runtime::startScene(std::unique_ptr<Scene> next, const std::string& name) {
   makePasses();
-  // Whatever was being prepared is not this scene (or is this one, handed in): it goes now.
+  // A scene prepared and not handed in here is not wanted any more: it goes unstarted.
   preparingName_.clear();
   preparing_ = false;
-  if (prepared_.get() != next.get()) prepared_.reset();
+  prepared_.reset();
   walkedScene_ = nullptr;
   all_.clear();
   feeders_.clear();

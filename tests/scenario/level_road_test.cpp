@@ -147,3 +147,20 @@ TEST(LevelRoad, TheLoadingScreenShowsWhileTheLevelIsMadeAndOpensThatLevel) {
     EXPECT_TRUE(g.warnings().empty()) << g.warnings().front();
   }
 }
+
+// Before the first tick the clock reads the level's own seconds, from the level's first frame.
+TEST(LevelRoad, TheClockShowsTheLevelsSecondsFromItsFirstFrame) {
+  for (int n = 1; n <= 17; ++n) {
+    SCOPED_TRACE(n);
+    ShippedGame g;
+    std::string name = "level_";
+    name += std::to_string(n);
+    ASSERT_TRUE(g.load(name));
+    g.frame();
+    const int seconds = g.runtime->scene()->find("Level")->get<LevelManager>()->time;
+    std::string shown;
+    for (const OverlayDumpLine& l : g.runtime->dumpOverlays())
+      if (l.path == "UI/TimerLabel") shown = l.what;
+    EXPECT_EQ(shown, "\"" + std::to_string(seconds) + "\"");
+  }
+}

@@ -161,6 +161,9 @@ TEST(LevelRoad, TheClockShowsTheLevelsSecondsFromItsFirstFrame) {
     std::string shown;
     for (const OverlayDumpLine& l : g.runtime->dumpOverlays())
       if (l.path == "UI/TimerLabel") shown = l.what;
-    EXPECT_EQ(shown, "\"" + std::to_string(seconds) + "\"");
+    std::string want = "\"";
+    want += std::to_string(seconds);
+    want += '"';
+    EXPECT_EQ(shown, want);
   }
 }

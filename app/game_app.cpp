@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "app/fps_counter.h"
+#include "app/scene_prefetch.h"
 #include "platform/ads/house_ads.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
@@ -109,6 +111,23 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
     return 2;
   }
 
+  std::unique_ptr<ImageDecoder> decoder = makeSdlImageDecoder();
+  PictureStore pictures(decoder.get(), &log);
+  pictures.setAssets(&assetReader);
+  // A headless run without a screenshot draws nothing: its pictures need only their sizes.
+  pictures.setDecodeAhead(!cl.headless || !cl.screenshotFile.empty());
+  pictures.addFolder((std::filesystem::path(assets) / "pictures").string());
+  if (!folders.pictures.empty()) pictures.addFolder(folders.pictures);
+  if (!extras.pictureFolder.empty()) pictures.addFolder(extras.pictureFolder);
+  // The window and its GL context take most of the start-up, waiting on the display and the
+  // driver: meanwhile the first scene's pictures start decoding, so its first frame has them.
+  // Only files are read here; the scene itself loads (and says so) once the window is there.
+  std::jthread prefetch;
+  if (!cl.headless)
+    prefetch = std::jthread([&pictures, read = sceneFolderReader(program), scene] {
+      prefetchScenePictures(read, scene, pictures);
+    });
+
   FrontendOptions fo;
   fo.width = cl.width;
   fo.height = cl.height;
@@ -119,6 +138,7 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   fo.uncapped = cl.uncapped;
   std::unique_ptr<Frontend> frontend =
       cl.headless ? makeHeadlessFrontend(fo, log, &err) : makeWindowFrontend(fo, log, &err);
+  if (prefetch.joinable()) prefetch.join();  // the store is the frame thread's from here on
   if (!frontend) {
     std::fprintf(stderr, "zembravo: %s\n", err.c_str());
     return 1;
@@ -135,14 +155,6 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   std::unique_ptr<Web> web = makeCurlWeb(log);
   bool quitAsked = false;
   std::unique_ptr<Links> links = makeSystemLinks(log, [&quitAsked] { quitAsked = true; });
-  std::unique_ptr<ImageDecoder> decoder = makeSdlImageDecoder();
-  PictureStore pictures(decoder.get(), &log);
-  pictures.setAssets(&assetReader);
-  // A headless run without a screenshot draws nothing: its pictures need only their sizes.
-  pictures.setDecodeAhead(!cl.headless || !cl.screenshotFile.empty());
-  pictures.addFolder((std::filesystem::path(assets) / "pictures").string());
-  if (!folders.pictures.empty()) pictures.addFolder(folders.pictures);
-  if (!extras.pictureFolder.empty()) pictures.addFolder(extras.pictureFolder);
   Registry registry;
   registerAllComponents(registry);
   if (extras.registerComponents) extras.registerComponents(registry);

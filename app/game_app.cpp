@@ -136,6 +136,11 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   fo.graphics = !cl.headless || !cl.screenshotFile.empty();
   fo.focusIsLifecycle = cl.frames < 0;
   fo.uncapped = cl.uncapped;
+  // The player's store opens while the renderer sets up on the checked display.
+  std::string dataDir = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
+  std::unique_ptr<Prefs> prefs;
+  std::jthread opening;
+  fo.displayReady = [&] { opening = std::jthread([&prefs, &dataDir, &log] { prefs = openSqlitePrefs(dataDir, log); }); };
   std::unique_ptr<Frontend> frontend =
       cl.headless ? makeHeadlessFrontend(fo, log, &err) : makeWindowFrontend(fo, log, &err);
   if (prefetch.joinable()) prefetch.join();  // the store is the frame thread's from here on
@@ -150,8 +155,8 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   std::unique_ptr<Vibration> vibration =
       cl.headless ? std::unique_ptr<Vibration>(std::make_unique<NullVibration>()) : openSdlVibration(log);
 
-  std::string dataDir = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
-  std::unique_ptr<Prefs> prefs = openSqlitePrefs(dataDir, log);
+  if (opening.joinable()) opening.join();
+  if (!prefs) prefs = openSqlitePrefs(dataDir, log);  // headless: no display to wait for
   std::unique_ptr<Web> web = makeCurlWeb(log);
   bool quitAsked = false;
   std::unique_ptr<Links> links = makeSystemLinks(log, [&quitAsked] { quitAsked = true; });

@@ -26,16 +26,17 @@ int levelCount(int w, int h) {
 }
 
 // Mipmaps made on the CPU and uploaded level by level: the software GL makes its own by drawing,
-// which first compiles a shader and costs a pass per level.
+// which first compiles a shader and costs a pass per level. The storage of every level is made
+// at once: levels given one by one are first kept apart by the driver and copied together at the
+// first draw, a second copy of the picture for a while and a slower upload.
 void uploadLevels(const uint8_t* rgba, int w, int h, const std::vector<std::vector<uint8_t>>* mips) {
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  if (!mips) return;
-  for (size_t i = 0; i < mips->size(); ++i) {
-    const int level = static_cast<int>(i) + 1;
-    gl::TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, mipSize(w, level), mipSize(h, level), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   (*mips)[i].data());
-  }
+  const int levels = mips ? static_cast<int>(mips->size()) + 1 : 1;
+  gl::TexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, w, h);
+  gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  for (int level = 1; level < levels; ++level)
+    gl::TexSubImage2D(GL_TEXTURE_2D, level, 0, 0, mipSize(w, level), mipSize(h, level), GL_RGBA, GL_UNSIGNED_BYTE,
+                      (*mips)[static_cast<size_t>(level - 1)].data());
 }
 
 }  // namespace
@@ -125,7 +126,9 @@ GLuint GlTextureCache::get(const PictureRef& picture) {
     }
     if (picture->mips.size() + 1 != static_cast<size_t>(levelCount(picture->width, picture->height))) buildMips(*picture);
     Entry& e = entries_[picture.get()];
-    if (!e.texture) gl::GenTextures(1, &e.texture);
+    // A texture's storage is fixed once made: new pixels go into a new one.
+    if (e.texture) gl::DeleteTextures(1, &e.texture);
+    gl::GenTextures(1, &e.texture);
     e.picture = picture;
     e.version = picture->version;
     e.width = picture->width;
@@ -140,9 +143,7 @@ GLuint GlTextureCache::get(const PictureRef& picture) {
       e.complete = true;
     } else {
       // Storage first, pixels in slices from this frame on.
-      for (int level = 0; level < e.levels; ++level)
-        gl::TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, mipSize(e.width, level), mipSize(e.height, level), 0, GL_RGBA,
-                       GL_UNSIGNED_BYTE, nullptr);
+      gl::TexStorage2D(GL_TEXTURE_2D, e.levels, GL_RGBA8, e.width, e.height);
       e.complete = false;
     }
     setSampling(true, true, e.levels);

@@ -1,6 +1,7 @@
 #include "platform/render/gl_texture_cache.h"
 
 #include <algorithm>
+#include <cmath>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -37,6 +38,11 @@ void uploadLevels(const uint8_t* rgba, int w, int h, const std::vector<std::vect
   for (int level = 1; level < levels; ++level)
     gl::TexSubImage2D(GL_TEXTURE_2D, level, 0, 0, mipSize(w, level), mipSize(h, level), GL_RGBA, GL_UNSIGNED_BYTE,
                       (*mips)[static_cast<size_t>(level - 1)].data());
+}
+
+// The pixels of mipmap level `level` of a picture whose levels are all in memory.
+const uint8_t* levelPixels(const Picture& p, int level) {
+  return level == 0 ? p.rgba.data() : p.mips[static_cast<size_t>(level - 1)].data();
 }
 
 }  // namespace
@@ -86,7 +92,7 @@ bool GlTextureCache::continueUpload(Entry& e, Picture& p) {
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   while (e.level < e.levels && budget_ > 0) {
     const int w = mipSize(e.width, e.level), h = mipSize(e.height, e.level);
-    const uint8_t* px = e.level == 0 ? p.rgba.data() : p.mips[static_cast<size_t>(e.level - 1)].data();
+    const uint8_t* px = levelPixels(p, e.base + e.level);
     const size_t rowBytes = static_cast<size_t>(w) * 4;
     const int rows = static_cast<int>(std::clamp<size_t>(budget_ / rowBytes, 1, static_cast<size_t>(h - e.row)));
     gl::TexSubImage2D(GL_TEXTURE_2D, e.level, 0, e.row, w, rows, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -102,7 +108,17 @@ bool GlTextureCache::continueUpload(Entry& e, Picture& p) {
   return e.complete;
 }
 
-GLuint GlTextureCache::get(const PictureRef& picture) {
+int finestLevelDrawn(int width, int height, float drawnWidth, float drawnHeight, bool turned) {
+  if (width <= 0 || height <= 0 || !(drawnWidth > 0) || !(drawnHeight > 0)) return 0;
+  const double ratio = std::max(width / static_cast<double>(drawnWidth), height / static_cast<double>(drawnHeight));
+  // A turned drawing's footprint is judged more loosely by the GPU (by up to half a level); the
+  // finer level it may then blend in is kept. The small slack keeps an exact half at its level.
+  const double level = std::floor(std::log2(ratio) + 1e-6 - (turned ? 0.5 : 0.0));
+  if (!(level > 0)) return 0;
+  return std::min(static_cast<int>(level), levelCount(width, height) - 1);
+}
+
+GLuint GlTextureCache::get(const PictureRef& picture, int finestLevel) {
   if (!picture || picture->width <= 0 || picture->height <= 0) return 0;
   auto it = entries_.find(picture.get());
   // A new picture at the address of a freed one must not reuse the old texture.
@@ -112,11 +128,16 @@ GLuint GlTextureCache::get(const PictureRef& picture) {
     entries_.erase(it);
     it = entries_.end();
   }
+  const int levels = levelCount(picture->width, picture->height);
+  finestLevel = std::clamp(finestLevel, 0, levels - 1);
+  bool finer = false;  // drawn larger than it went up at
   if (it != entries_.end() && it->second.version == picture->version) {
     Entry& e = it->second;
-    if (e.complete) return e.texture;
-    if (!picture->ensurePixels() || !continueUpload(e, *picture)) return 0;
-  } else {
+    finer = finestLevel < e.base;
+    if (!finer && e.complete) return e.texture;
+    if (!finer && (!picture->ensurePixels() || !continueUpload(e, *picture))) return 0;
+  }
+  if (it == entries_.end() || it->second.version != picture->version || finer) {
     // New pixels, or pixels again after a lost context: read back what was freed.
     if (!picture->ensurePixels()) return 0;
     if (!picture->edgesBled) {
@@ -124,27 +145,31 @@ GLuint GlTextureCache::get(const PictureRef& picture) {
       picture->edgesBled = true;
       picture->mips.clear();
     }
-    if (picture->mips.size() + 1 != static_cast<size_t>(levelCount(picture->width, picture->height))) buildMips(*picture);
+    if (picture->mips.size() + 1 != static_cast<size_t>(levels)) buildMips(*picture);
     Entry& e = entries_[picture.get()];
     // A texture's storage is fixed once made: new pixels go into a new one.
-    if (e.texture) gl::DeleteTextures(1, &e.texture);
+    if (e.texture) freed_ += gpuBytes(e.width, e.height), gl::DeleteTextures(1, &e.texture);
     gl::GenTextures(1, &e.texture);
     e.picture = picture;
     e.version = picture->version;
-    e.width = picture->width;
-    e.height = picture->height;
-    e.levels = levelCount(e.width, e.height);
+    // Only the levels the drawing samples go up: a picture drawn at half its size never reads its
+    // own pixels, only the smaller levels. Drawn larger later, it goes up whole, once.
+    e.base = finer ? 0 : finestLevel;
+    e.width = mipSize(picture->width, e.base);
+    e.height = mipSize(picture->height, e.base);
+    e.levels = levels - e.base;
     e.level = e.row = 0;
     gl::BindTexture(GL_TEXTURE_2D, e.texture);
-    const size_t pixels = static_cast<size_t>(e.width) * static_cast<size_t>(e.height);
-    if (pixels <= kSliceAbovePixels) {
-      uploadLevels(picture->rgba.data(), e.width, e.height, &picture->mips);
+    gl::TexStorage2D(GL_TEXTURE_2D, e.levels, GL_RGBA8, e.width, e.height);
+    if (static_cast<size_t>(e.width) * static_cast<size_t>(e.height) <= kSliceAbovePixels) {
+      gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      for (int level = 0; level < e.levels; ++level)
+        gl::TexSubImage2D(GL_TEXTURE_2D, level, 0, 0, mipSize(e.width, level), mipSize(e.height, level), GL_RGBA,
+                          GL_UNSIGNED_BYTE, levelPixels(*picture, e.base + level));
       e.level = e.levels;
       e.complete = true;
     } else {
-      // Storage first, pixels in slices from this frame on.
-      gl::TexStorage2D(GL_TEXTURE_2D, e.levels, GL_RGBA8, e.width, e.height);
-      e.complete = false;
+      e.complete = false;  // in slices from this frame on
     }
     setSampling(true, true, e.levels);
     if (!e.complete && !continueUpload(e, *picture)) return 0;

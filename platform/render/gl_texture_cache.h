@@ -27,8 +27,11 @@ class GlTextureCache {
   GlTextureCache& operator=(const GlTextureCache&) = delete;
 
   // The texture for a picture (repeat wrap, mipmapped); 0 for null or empty pictures, and for a
-  // large picture whose slices are still going up.
-  GLuint get(const PictureRef& picture);
+  // large picture whose slices are still going up. `finestLevel` is the finest mipmap level the
+  // drawing samples (finestLevelDrawn; 0, the picture itself, where that is not known, as in 3D):
+  // finer levels are left out of the texture, which samples the same. A drawing that needs a finer
+  // level than the texture has makes it again, whole.
+  GLuint get(const PictureRef& picture, int finestLevel = 0);
   // A 1 x 1 white texture for plain colours.
   GLuint white();
   // A new frame: a new share of slices may go up. After frames that let go of much (a scene's
@@ -48,7 +51,8 @@ class GlTextureCache {
     std::weak_ptr<Picture> picture;
     GLuint texture = 0;
     uint64_t version = 0;
-    int width = 0, height = 0;
+    int base = 0;             // the picture's mipmap level that is the texture's level 0
+    int width = 0, height = 0;  // of level `base`
     int levels = 0;
     int level = 0, row = 0;  // the next slice to go up
     bool complete = false;
@@ -59,6 +63,10 @@ class GlTextureCache {
   size_t budget_ = kBytesPerFrame;
   size_t freed_ = 0;  // bytes let go since memory last went back
 };
+
+// The finest mipmap level that drawing a width x height picture at drawnWidth x drawnHeight screen
+// pixels samples (`turned`: the drawing is rotated): 0 when it is drawn at its size or larger.
+int finestLevelDrawn(int width, int height, float drawnWidth, float drawnHeight, bool turned = false);
 
 // Hands freed heap memory back to the system (all of the allocator's heaps).
 void returnFreedMemory();

@@ -440,7 +440,7 @@ TEST_F(GlRender, ALargePictureUploadsInSlicesAndDrawsWhenComplete) {
   PictureRef big = solidPicture(1600, 1200, 0, 255, 0);
   ASSERT_GT(static_cast<size_t>(big->width) * static_cast<size_t>(big->height), GlTextureCache::kSliceAbovePixels);
   OverlayDraw d;
-  d.rect = {0, 0, kW, kH};
+  d.rect = {0, kH - 1200.f, 1600, 1200};  // at its own size: all of it goes up
   d.picture = big;
   int frames = 0;
   for (; frames < 20; ++frames) {
@@ -454,6 +454,84 @@ TEST_F(GlRender, ALargePictureUploadsInSlicesAndDrawsWhenComplete) {
   EXPECT_GE(frames, 2);
   EXPECT_LT(frames, 20);
   EXPECT_TRUE(near(at(3, 3), 0, 255, 0, 0));
+}
+
+// A picture drawn smaller than itself goes up without the levels the drawing never samples, and
+// looks the same as with them; drawn larger later it goes up again, whole, once.
+TEST_F(GlRender, APictureDrawnSmallGoesUpWithoutItsFinerLevelsAndLooksTheSame) {
+  auto gradient = [] {
+    auto p = std::make_shared<Picture>();
+    p->name = "gradient";
+    p->width = 64;
+    p->height = 48;
+    p->version = 1;
+    for (int y = 0; y < p->height; ++y)
+      for (int x = 0; x < p->width; ++x)
+        p->rgba.insert(p->rgba.end(), {static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 5),
+                                       static_cast<uint8_t>((x * y) % 256), 255});
+    return p;
+  };
+  PictureRef small = gradient(), whole = gradient();
+  int reloads = 0;
+  small->reload = [&reloads, fresh = gradient()](Picture& p) {
+    p.rgba = fresh->rgba;
+    ++reloads;
+    return true;
+  };
+  OverlayDraw first;
+  first.picture = whole;
+  first.rect = {0, 0, 64, 48};
+  g->drawOverlay({first});  // `whole` goes up with every level
+  finish();
+  g->beginFrame(kW, kH);
+  OverlayDraw a, b;
+  a.picture = small;
+  a.rect = {0, kH - 24.f, 32, 24};
+  b.picture = whole;
+  b.rect = {64, kH - 24.f, 32, 24};
+  g->drawOverlay({a, b});
+  finish();
+  int differing = 0;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 32; ++x)
+      if (!near(at(x, y), at(x + 64, y).r, at(x + 64, y).g, at(x + 64, y).b, 1)) ++differing;
+  EXPECT_EQ(differing, 0) << "the same look at half size";
+  EXPECT_GT(at(28, 4).r, at(4, 4).r + 50) << "the gradient is there, not one colour";
+  EXPECT_EQ(reloads, 0);
+  // Drawn at its size now: read again once and sent up whole; smaller again needs nothing more.
+  for (float size : {1.f, 0.5f, 1.f}) {
+    g->beginFrame(kW, kH);
+    a.rect = {0, kH - 48 * size, 64 * size, 48 * size};
+    g->drawOverlay({a});
+    finish();
+  }
+  EXPECT_EQ(reloads, 1);
+  EXPECT_TRUE(near(at(60, 4), 240, 20, 240, 3)) << "its own pixels at full size";
+}
+
+TEST(TextureDetail, TheFinestLevelADrawingSamples) {
+  struct Case {
+    int w, h;
+    float drawnW, drawnH;
+    bool turned;
+    int level;
+  };
+  const Case cases[] = {
+      {600, 171, 300, 85.51f, false, 1},  // a home button at half size
+      {1120, 720, 1120, 720, false, 0},   // the background, drawn as it is
+      {1120, 720, 2400, 1080, false, 0},  // magnified
+      {1280, 147, 310, 50, false, 2},     // the wider ratio decides
+      {256, 256, 85, 85, false, 1},
+      {256, 256, 128, 128, true, 0},      // a turned drawing keeps the finer level it may blend in
+      {256, 256, 85, 85, true, 1},
+      {64, 64, 0.5f, 0.5f, false, 6},     // never past the last level
+      {64, 64, 0, 10, false, 0},          // no size: the whole picture
+      {64, 64, -5, 10, false, 0},
+      {0, 64, 5, 10, false, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(finestLevelDrawn(c.w, c.h, c.drawnW, c.drawnH, c.turned), c.level)
+        << c.w << "x" << c.h << " drawn " << c.drawnW << "x" << c.drawnH << (c.turned ? " turned" : "");
 }
 
 // Pixels that can be read again leave memory once on the GPU; others stay.

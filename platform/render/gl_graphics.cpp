@@ -596,10 +596,10 @@ class GlGraphics : public Graphics {
 
   static bool isTranslation(const Affine2& t) { return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1; }
 
-  // The finest mipmap level a picture drawn in a w x h rectangle (before `t`) samples.
-  static int drawnLevel(const PictureRef& p, float w, float h, const Affine2& t) {
-    if (!p) return 0;
-    return finestLevelDrawn(p->width, p->height, w * std::hypot(t.a, t.b), h * std::hypot(t.c, t.d), t.b != 0 || t.c != 0);
+  // The mipmap levels a picture drawn in a w x h rectangle (before `t`) samples.
+  static TextureDetail drawnLevel(const PictureRef& p, float w, float h, const Affine2& t) {
+    if (!p) return {};
+    return drawnDetail(p->width, p->height, w * std::hypot(t.a, t.b), h * std::hypot(t.c, t.d), t.b != 0 || t.c != 0);
   }
 
   // A text inside `r`: alignment 0 upper-left, 1 centred, 2 upper-right; `middle` centres it

@@ -108,17 +108,21 @@ bool GlTextureCache::continueUpload(Entry& e, Picture& p) {
   return e.complete;
 }
 
-int finestLevelDrawn(int width, int height, float drawnWidth, float drawnHeight, bool turned) {
-  if (width <= 0 || height <= 0 || !(drawnWidth > 0) || !(drawnHeight > 0)) return 0;
+TextureDetail drawnDetail(int width, int height, float drawnWidth, float drawnHeight, bool turned) {
+  if (width <= 0 || height <= 0 || !(drawnWidth > 0) || !(drawnHeight > 0)) return {};
   const double ratio = std::max(width / static_cast<double>(drawnWidth), height / static_cast<double>(drawnHeight));
-  // A turned drawing's footprint is judged more loosely by the GPU (by up to half a level); the
-  // finer level it may then blend in is kept. The small slack keeps an exact half at its level.
-  const double level = std::floor(std::log2(ratio) + 1e-6 - (turned ? 0.5 : 0.0));
-  if (!(level > 0)) return 0;
-  return std::min(static_cast<int>(level), levelCount(width, height) - 1);
+  // A turned drawing's footprint is judged more loosely by the GPU (by up to half a level): the
+  // finer level it may then blend in is kept, and it counts as made smaller a little sooner.
+  const double slack = turned ? 0.5 : 0.0;
+  TextureDetail d;
+  d.minified = std::log2(ratio) + slack > 1e-6;
+  // The small allowance keeps an exact half at its level.
+  const double level = std::floor(std::log2(ratio) + 1e-6 - slack);
+  d.finest = level > 0 ? std::min(static_cast<int>(level), levelCount(width, height) - 1) : 0;
+  return d;
 }
 
-GLuint GlTextureCache::get(const PictureRef& picture, int finestLevel) {
+GLuint GlTextureCache::get(const PictureRef& picture, TextureDetail detail) {
   if (!picture || picture->width <= 0 || picture->height <= 0) return 0;
   auto it = entries_.find(picture.get());
   // A new picture at the address of a freed one must not reuse the old texture.
@@ -129,15 +133,15 @@ GLuint GlTextureCache::get(const PictureRef& picture, int finestLevel) {
     it = entries_.end();
   }
   const int levels = levelCount(picture->width, picture->height);
-  finestLevel = std::clamp(finestLevel, 0, levels - 1);
-  bool finer = false;  // drawn larger than it went up at
+  const int finest = std::clamp(detail.finest, 0, levels - 1);
+  bool more = false;  // drawn larger, or smaller, than the levels that went up allow
   if (it != entries_.end() && it->second.version == picture->version) {
     Entry& e = it->second;
-    finer = finestLevel < e.base;
-    if (!finer && e.complete) return e.texture;
-    if (!finer && (!picture->ensurePixels() || !continueUpload(e, *picture))) return 0;
+    more = finest < e.base || (detail.minified && !e.mipmapped);
+    if (!more && e.complete) return e.texture;
+    if (!more && (!picture->ensurePixels() || !continueUpload(e, *picture))) return 0;
   }
-  if (it == entries_.end() || it->second.version != picture->version || finer) {
+  if (it == entries_.end() || it->second.version != picture->version || more) {
     // New pixels, or pixels again after a lost context: read back what was freed.
     if (!picture->ensurePixels()) return 0;
     if (!picture->edgesBled) {
@@ -153,11 +157,13 @@ GLuint GlTextureCache::get(const PictureRef& picture, int finestLevel) {
     e.picture = picture;
     e.version = picture->version;
     // Only the levels the drawing samples go up: a picture drawn at half its size never reads its
-    // own pixels, only the smaller levels. Drawn larger later, it goes up whole, once.
-    e.base = finer ? 0 : finestLevel;
+    // own pixels, one drawn at its size or larger none of the smaller ones. Drawn otherwise later,
+    // it goes up whole, once.
+    e.base = more ? 0 : finest;
+    e.mipmapped = more || detail.minified;
     e.width = mipSize(picture->width, e.base);
     e.height = mipSize(picture->height, e.base);
-    e.levels = levels - e.base;
+    e.levels = e.mipmapped ? levels - e.base : 1;
     e.level = e.row = 0;
     gl::BindTexture(GL_TEXTURE_2D, e.texture);
     gl::TexStorage2D(GL_TEXTURE_2D, e.levels, GL_RGBA8, e.width, e.height);
@@ -171,7 +177,7 @@ GLuint GlTextureCache::get(const PictureRef& picture, int finestLevel) {
     } else {
       e.complete = false;  // in slices from this frame on
     }
-    setSampling(true, true, e.levels);
+    setSampling(e.mipmapped, true, e.levels);
     if (!e.complete && !continueUpload(e, *picture)) return 0;
     it = entries_.find(picture.get());
   }

@@ -176,6 +176,7 @@ TEST(HeadlessFrontend, TheRendererReadsItsShadersAndFontsThroughItsReader) {
   EXPECT_TRUE(recording.asked("/shaders/canvas.vert"));
   EXPECT_TRUE(recording.asked("/shaders/glow.frag"));
   EXPECT_TRUE(recording.asked("/DejaVuSans.ttf"));
+  EXPECT_FALSE(recording.asked("/DejaVuSans-Bold.ttf")) << "a face no text asked for stays unread";
 
   MemoryAssetReader empty;
   o.assets = &empty;

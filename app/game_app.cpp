@@ -122,10 +122,13 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   // The window and its GL context take most of the start-up, waiting on the display and the
   // driver: meanwhile the first scene's pictures start decoding, so its first frame has them.
   // Only files are read here; the scene itself loads (and says so) once the window is there.
+  // The download side comes up there too (its library's set-up loads the TLS library's settings).
+  std::unique_ptr<Web> web;
   std::jthread prefetch;
   if (!cl.headless)
-    prefetch = std::jthread([&pictures, read = sceneFolderReader(program), scene] {
+    prefetch = std::jthread([&pictures, &web, &log, read = sceneFolderReader(program), scene] {
       prefetchScenePictures(read, scene, pictures);
+      web = makeCurlWeb(log);
     });
 
   FrontendOptions fo;
@@ -157,7 +160,7 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
 
   if (opening.joinable()) opening.join();
   if (!prefs) prefs = openSqlitePrefs(dataDir, log);  // headless: no display to wait for
-  std::unique_ptr<Web> web = makeCurlWeb(log);
+  if (!web) web = makeCurlWeb(log);
   bool quitAsked = false;
   std::unique_ptr<Links> links = makeSystemLinks(log, [&quitAsked] { quitAsked = true; });
   Registry registry;

@@ -475,7 +475,7 @@ TEST_F(GlRender, ALargePictureUploadsInSlicesAndDrawsWhenComplete) {
   PictureRef big = solidPicture(1600, 1200, 0, 255, 0);
   ASSERT_GT(static_cast<size_t>(big->width) * static_cast<size_t>(big->height), GlTextureCache::kSliceAbovePixels);
   OverlayDraw d;
-  d.rect = {0, 0, kW, kH};
+  d.rect = {0, kH - 1200.f, 1600, 1200};  // at its own size: all of it goes up
   d.picture = big;
   int frames = 0;
   for (; frames < 20; ++frames) {
@@ -485,10 +485,109 @@ TEST_F(GlRender, ALargePictureUploadsInSlicesAndDrawsWhenComplete) {
     if (at(kW / 2, kH / 2).g > 200) break;
     EXPECT_TRUE(near(at(kW / 2, kH / 2), 0, 0, 0, 0)) << "nothing half-uploaded shows, frame " << frames;
   }
-  // 1600 x 1200 with its mipmaps is about 10 MB: three frames of slices.
-  EXPECT_GE(frames, 2);
+  // 1600 x 1200 at its own size is 7.7 MB: two frames of slices.
+  EXPECT_GE(frames, 1);
   EXPECT_LT(frames, 20);
   EXPECT_TRUE(near(at(3, 3), 0, 255, 0, 0));
+}
+
+// A picture drawn smaller than itself goes up without the levels the drawing never samples, one
+// drawn at its size without the smaller levels; each looks the same as with every level, and
+// drawn otherwise later it goes up again, whole, once.
+TEST_F(GlRender, APictureDrawnSmallGoesUpWithoutItsFinerLevelsAndLooksTheSame) {
+  auto gradient = [] {
+    auto p = std::make_shared<Picture>();
+    p->name = "gradient";
+    p->width = 64;
+    p->height = 48;
+    p->version = 1;
+    for (int y = 0; y < p->height; ++y)
+      for (int x = 0; x < p->width; ++x)
+        p->rgba.insert(p->rgba.end(), {static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 5),
+                                       static_cast<uint8_t>((x * y) % 256), 255});
+    return p;
+  };
+  PictureRef small = gradient(), exact = gradient(), whole = gradient();
+  int reloads = 0, exactReloads = 0;
+  auto readAgain = [fresh = gradient()](int* count) {
+    return [fresh, count](Picture& p) {
+      p.rgba = fresh->rgba;
+      ++*count;
+      return true;
+    };
+  };
+  small->reload = readAgain(&reloads);
+  exact->reload = readAgain(&exactReloads);
+  OverlayDraw first, second;
+  first.picture = whole;
+  first.rect = {0, kH - 48.f, 64, 48};
+  second.picture = exact;
+  second.rect = {0, kH - 48.f, 64, 48};
+  // `whole` goes up with every level (drawn larger and smaller), `exact` at its size only.
+  OverlayDraw firstSmaller = first;
+  firstSmaller.rect = {0, 0, 16, 12};
+  g->drawOverlay({first, firstSmaller, second});
+  finish();
+  EXPECT_TRUE(near(at(60, 4), 240, 20, 240, 3)) << "its own pixels at full size";
+  g->beginFrame(kW, kH);
+  OverlayDraw a, b, c;
+  a.picture = small;
+  a.rect = {0, kH - 24.f, 32, 24};
+  b.picture = whole;
+  b.rect = {64, kH - 24.f, 32, 24};
+  c.picture = exact;
+  c.rect = {112, kH - 24.f, 32, 24};
+  g->drawOverlay({a, b, c});
+  finish();
+  int differing = 0;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const Rgba ref = at(x + 64, y);
+      if (!near(at(x, y), ref.r, ref.g, ref.b, 1) || !near(at(x + 112, y), ref.r, ref.g, ref.b, 1)) ++differing;
+    }
+  EXPECT_EQ(differing, 0) << "the same look at half size";
+  EXPECT_GT(at(28, 4).r, at(4, 4).r + 50) << "the gradient is there, not one colour";
+  EXPECT_EQ(reloads, 0);
+  EXPECT_EQ(exactReloads, 1) << "the smaller levels it went up without";
+  // Drawn at its size now: read again once and sent up whole; smaller again needs nothing more.
+  for (float size : {1.f, 0.5f, 1.f}) {
+    g->beginFrame(kW, kH);
+    a.rect = {0, kH - 48 * size, 64 * size, 48 * size};
+    g->drawOverlay({a});
+    finish();
+  }
+  EXPECT_EQ(reloads, 1);
+  EXPECT_TRUE(near(at(60, 4), 240, 20, 240, 3)) << "its own pixels at full size";
+}
+
+TEST(TextureDetail, TheLevelsADrawingSamples) {
+  struct Case {
+    int w, h;
+    float drawnW, drawnH;
+    bool turned;
+    int finest;
+    bool minified;
+  };
+  const Case cases[] = {
+      {600, 171, 300, 85.51f, false, 1, true},  // a home button at half size
+      {1120, 720, 1120, 720, false, 0, false},  // the background, drawn as it is
+      {1120, 720, 2400, 1080, false, 0, false}, // magnified
+      {1120, 720, 1000, 720, false, 0, true},   // a little smaller: the next level blends in
+      {1280, 147, 310, 50, false, 2, true},     // the wider ratio decides
+      {256, 256, 85, 85, false, 1, true},
+      {256, 256, 128, 128, true, 0, true},      // a turned drawing keeps the finer level it may blend in
+      {256, 256, 85, 85, true, 1, true},
+      {256, 256, 256, 256, true, 0, true},
+      {64, 64, 0.5f, 0.5f, false, 6, true},     // never past the last level
+      {64, 64, 0, 10, false, 0, true},          // no size: every level
+      {64, 64, -5, 10, false, 0, true},
+      {0, 64, 5, 10, false, 0, true},
+  };
+  for (const Case& c : cases) {
+    const TextureDetail d = drawnDetail(c.w, c.h, c.drawnW, c.drawnH, c.turned);
+    EXPECT_EQ(d.finest, c.finest) << c.w << "x" << c.h << " drawn " << c.drawnW << "x" << c.drawnH << (c.turned ? " turned" : "");
+    EXPECT_EQ(d.minified, c.minified) << c.w << "x" << c.h << " drawn " << c.drawnW << "x" << c.drawnH;
+  }
 }
 
 // Pixels that can be read again leave memory once on the GPU; others stay.

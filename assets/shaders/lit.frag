@@ -21,13 +21,14 @@ uniform vec3 u_lightColor;  // colour x intensity
 #if defined(ZB_SHADOWS) && !defined(ZB_UNLIT)
 uniform sampler2DShadow u_shadowMap;
 
+// Without branches: software GL runs both ways of a branch under a mask, and pays for the mask.
 float sunVisibility() {
   vec3 p = v_shadowPos;  // already in map coordinates (0..1): the sun's view is parallel
   // Outside the fitted map nothing is known to be in shadow.
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float outside = any(bvec4(p.x <= 0.0, p.x >= 1.0, p.y <= 0.0, p.y >= 1.0)) || p.z >= 1.0 ? 1.0 : 0.0;
   // One filtered tap compares the 2 x 2 texels around the point and blends them: a soft edge
   // a texel wide, for a quarter of the reads of a wider filter.
-  return texture(u_shadowMap, p);
+  return max(texture(u_shadowMap, p), outside);
 }
 #endif
 
@@ -40,7 +41,7 @@ void main() {
 #else
   float ndl = max(v_facing.x, 0.0);
 #ifdef ZB_SHADOWS
-  float sun = ndl > 0.0 ? sunVisibility() : 0.0;
+  float sun = sunVisibility();  // faces turned from the sun get none of it anyway (ndl is 0)
 #else
   float sun = 1.0;
 #endif

@@ -193,6 +193,50 @@ TEST_F(GlRender, ABoxOutOfViewStillThrowsItsShadowIntoIt) {
   EXPECT_LT(at(kW / 2, kH / 2).brightness() * 2, at(kW / 2, 5).brightness()) << "the shadow crosses the middle";
 }
 
+// Seen straight down from high up, as the top-down camera rises to show the goal and the
+// trailer, every part of the view gets its shadows. The casters are a lattice of tiles above the
+// camera, out of its view, so that no caster hides the ground it shades: each corner of the view
+// must show their shadows.
+TEST_F(GlRender, ShadowsReachEveryCornerOfAViewStraightDownFromHighUp) {
+  struct Case {
+    float height;
+    Vec3 sun;
+  };
+  for (const Case& c : {Case{55, {0.45f, -0.75f, 0.5f}}, Case{55, {-0.6f, -0.65f, -0.45f}}, Case{55, {0, -1, 0}},
+                        Case{30, {0.3f, -0.9f, -0.3f}}}) {
+    RenderScene s = sceneWithCamera();
+    s.camera.world = Mat4::trs({0, c.height, 0}, Quat::fromEulerDeg({90, 0, 0}), {1, 1, 1});
+    s.camera.fovDeg = 55;
+    RenderItem ground;
+    ground.mesh = "plane";
+    ground.world = Mat4::trs({0, 0, 0}, {}, {400, 1, 400});
+    ground.material.color = {0.6f, 0.6f, 0.6f, 1};
+    ground.castShadows = false;
+    s.items.push_back(ground);
+    const Vec3 sun = normalize(c.sun);
+    const float above = c.height + 5;
+    // Their shadows land shifted along the sun's way; the lattice reaches past the view by that.
+    const float shiftX = above * sun.x / -sun.y, shiftZ = above * sun.z / -sun.y;
+    for (float x = -90; x <= 90; x += 5)
+      for (float z = -90; z <= 90; z += 5)
+        s.items.push_back(box({x - shiftX, above, z - shiftZ}, {1, 1, 1, 1}, false, {}, {2.5f, 0.2f, 2.5f}));
+    s.hasLight = true;
+    s.light.direction = sun;
+    s.light.ambient = s.light.groundAmbient = {0.1f, 0.1f, 0.1f, 1};
+    g->beginFrame(kW, kH);
+    g->renderScene(s, nullptr);
+    finish();
+    // A quarter of the ground lies in the tiles' shadows, where only the dim ambient shows.
+    const int qx = kW / 5, qy = kH / 5;
+    for (auto [x0, y0] : {std::pair{0, 0}, {kW - qx, 0}, {0, kH - qy}, {kW - qx, kH - qy}, {2 * qx, 2 * qy}}) {
+      const int dark = qx * qy - countBright(120, x0, y0, x0 + qx, y0 + qy);
+      EXPECT_GT(dark, qx * qy / 8) << "at " << x0 << ", " << y0 << " from " << c.height << " m, sun " << c.sun.x << ", "
+                                   << c.sun.y << ", " << c.sun.z;
+      EXPECT_LT(dark, qx * qy / 2) << "at " << x0 << ", " << y0 << ": open ground is lit";
+    }
+  }
+}
+
 TEST(Frustum, SeesWhatReachesIntoTheViewOnly) {
   // A camera at the origin looking down +z, 90 degrees wide and high, from 1 to 100.
   const Mat4 viewProj = perspective(90, 1, 1, 100) * viewFromCameraWorld(Mat4{});

@@ -57,6 +57,15 @@ Footprint colliderFootprint(const ShapeCollider& c) {
   return roundFootprint({mid.x, mid.z}, r, mid.y - half, mid.y + half);
 }
 
+void outlineBounds(const Footprint& f, Vec2* lo, Vec2* hi) {
+  *lo = {INFINITY, INFINITY};
+  *hi = {-INFINITY, -INFINITY};
+  for (size_t i = 0; i < f.count; ++i) {
+    *lo = {std::min(lo->x, f.corners[i].x), std::min(lo->y, f.corners[i].y)};
+    *hi = {std::max(hi->x, f.corners[i].x), std::max(hi->y, f.corners[i].y)};
+  }
+}
+
 bool under(const SceneObject* o, const SceneObject* root) {
   for (; o; o = o->parent())
     if (o == root) return true;
@@ -161,14 +170,31 @@ size_t ParkingAids::rigFootprints(Footprint* out, size_t max) const {
   return n;
 }
 
-float ParkingAids::nearestObstacle(const Footprint* rig, size_t n) const {
+float ParkingAids::nearestObstacle(const Footprint* rig, size_t n) {
   const Trailer* pulled = vehicle_->trailer();
+  Vec2 rigLo[kMaxRigBoxes], rigHi[kMaxRigBoxes];
+  for (size_t i = 0; i < n; ++i) outlineBounds(rig[i], &rigLo[i], &rigHi[i]);
   float best = INFINITY;
-  for (const Obstacle& o : obstacles_) {
+  for (Obstacle& o : obstacles_) {
     if (!o.collider->active() || (o.trailer && o.trailer == pulled)) continue;
-    Footprint f = colliderFootprint(*o.collider);
-    for (size_t i = 0; i < n; ++i)
-      if (heightsMeet(rig[i], f)) best = std::min(best, footprintGap(rig[i], f));
+    const Mat4 at = o.collider->object().worldMatrix();
+    const ColliderShape shape = o.collider->shape();
+    if (!o.known || !std::equal(std::begin(at.m), std::end(at.m), std::begin(o.placedAt.m)) || !(shape == o.shapeAt)) {
+      o.known = true;
+      o.placedAt = at;
+      o.shapeAt = shape;
+      o.outline = colliderFootprint(*o.collider);
+      outlineBounds(o.outline, &o.lo, &o.hi);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      if (!heightsMeet(rig[i], o.outline)) continue;
+      // The outlines lie at least as far apart as their bounds: one plainly further off than the
+      // nearest so far cannot change it (the margin is far above the sums' rounding).
+      float dx = std::max({0.0f, o.lo.x - rigHi[i].x, rigLo[i].x - o.hi.x});
+      float dz = std::max({0.0f, o.lo.y - rigHi[i].y, rigLo[i].y - o.hi.y});
+      if (std::sqrt(dx * dx + dz * dz) > best + 1e-3f + best * 1e-4f) continue;
+      best = std::min(best, footprintGap(rig[i], o.outline));
+    }
   }
   return best;
 }

@@ -11,15 +11,14 @@
 #include <vector>
 
 #include "driving/parking_geometry.h"
+#include "platform/physics/colliders.h"
 #include "platform/render/picture.h"
 #include "platform/runtime/component.h"
 
 namespace zb {
 
-class BoxCollider;
 class DynamicMeshRenderer;
 class MeshRenderer;
-class ShapeCollider;
 class Trailer;
 class VehiclePhysics;
 struct Sound;
@@ -66,13 +65,19 @@ class ParkingAids : public Component {
   struct Obstacle {
     ShapeCollider* collider;
     const Trailer* trailer;  // the trailer this collider belongs to, or null
+    // The yard mostly stands still: its outline is worked out again only once it has moved.
+    bool known = false;
+    Mat4 placedAt;
+    ColliderShape shapeAt;
+    Footprint outline;
+    Vec2 lo, hi;  // the outline's bounds on the ground
   };
   struct Glow {
     MeshRenderer* renderer;
     Color color, emission;
   };
   size_t rigFootprints(Footprint* out, size_t max) const;
-  float nearestObstacle(const Footprint* rig, size_t n) const;
+  float nearestObstacle(const Footprint* rig, size_t n);
   bool truckInGoal() const;
   void layGuides(bool show);
   void setGlow(bool on);

@@ -174,8 +174,11 @@ float ParkingAids::nearestObstacle(const Footprint* rig, size_t n) {
   const Trailer* pulled = vehicle_->trailer();
   Vec2 rigLo[kMaxRigBoxes], rigHi[kMaxRigBoxes];
   for (size_t i = 0; i < n; ++i) outlineBounds(rig[i], &rigLo[i], &rigHi[i]);
-  float best = INFINITY;
+  // First how near each obstacle's bounds come (the outlines lie at least that far apart), so
+  // that only the few that could be nearest are measured exactly.
+  Obstacle* nearest = nullptr;
   for (Obstacle& o : obstacles_) {
+    o.bound = INFINITY;
     if (!o.collider->active() || (o.trailer && o.trailer == pulled)) continue;
     const Mat4 at = o.collider->object().worldMatrix();
     const ColliderShape shape = o.collider->shape();
@@ -188,14 +191,22 @@ float ParkingAids::nearestObstacle(const Footprint* rig, size_t n) {
     }
     for (size_t i = 0; i < n; ++i) {
       if (!heightsMeet(rig[i], o.outline)) continue;
-      // The outlines lie at least as far apart as their bounds: one plainly further off than the
-      // nearest so far cannot change it (the margin is far above the sums' rounding).
       float dx = std::max({0.0f, o.lo.x - rigHi[i].x, rigLo[i].x - o.hi.x});
       float dz = std::max({0.0f, o.lo.y - rigHi[i].y, rigLo[i].y - o.hi.y});
-      if (std::sqrt(dx * dx + dz * dz) > best + 1e-3f + best * 1e-4f) continue;
-      best = std::min(best, footprintGap(rig[i], o.outline));
+      o.bound = std::min(o.bound, std::sqrt(dx * dx + dz * dz));
     }
+    if (o.bound < INFINITY && (!nearest || o.bound < nearest->bound)) nearest = &o;
   }
+  float best = INFINITY;
+  auto measure = [&](const Obstacle& o) {
+    for (size_t i = 0; i < n; ++i)
+      if (heightsMeet(rig[i], o.outline)) best = std::min(best, footprintGap(rig[i], o.outline));
+  };
+  if (nearest) measure(*nearest);
+  // One plainly further off than the nearest so far cannot change it (the margin is far above
+  // the sums' rounding).
+  for (const Obstacle& o : obstacles_)
+    if (&o != nearest && o.bound <= best + 1e-3f + best * 1e-4f) measure(o);
   return best;
 }
 

@@ -71,6 +71,7 @@ class ParkingAids : public Component {
     ColliderShape shapeAt;
     Footprint outline;
     Vec2 lo, hi;  // the outline's bounds on the ground
+    float bound = INFINITY;  // this frame: how near its bounds come to the rig's
   };
   struct Glow {
     MeshRenderer* renderer;

@@ -1,6 +1,7 @@
 #include "platform/runtime/runtime.h"
 
 #include <algorithm>
+#include <bit>
 #include <exception>
 
 #include "platform/core/log.h"
@@ -75,6 +76,7 @@ void Runtime::startScene(std::unique_ptr<Scene> next, const std::string& name) {
   walkedScene_ = nullptr;
   all_.clear();
   feeders_.clear();
+  ++activityEpoch_;
   scene_.reset();
   scene_ = std::move(next);
   // Pictures only the old scene used go with it (their textures follow at the renderer's next
@@ -139,13 +141,37 @@ const std::vector<Component*>& Runtime::components() {
   return all_;
 }
 
+const std::vector<Component*>& Runtime::activeList(unsigned kind) {
+  // Asked several times a frame of scenes whose thousands of components mostly stand as they
+  // are: walked again only after something was added, shown, hidden, switched or the scene went.
+  const std::vector<Component*>& all = components();
+  if (!scene_) return all;  // empty
+  const size_t slot = kind == 0 ? 0 : static_cast<size_t>(std::countr_zero(kind)) + 1;
+  if (activeLists_.size() <= slot) activeLists_.resize(slot + 1);
+  ActiveList& l = activeLists_[slot];
+  const unsigned long shownAt = scene_->shownVersion();
+  if (l.valid && l.epoch == activityEpoch_ && l.structure == walkedVersion_ && l.shown == shownAt) return l.list;
+  l.valid = true;
+  l.epoch = activityEpoch_;
+  l.structure = walkedVersion_;
+  l.shown = shownAt;
+  l.list.clear();
+  for (Component* c : all)
+    if ((kind == 0 || (c->kinds_ & kind)) && c->active()) l.list.push_back(c);
+  return l.list;
+}
+
 void Runtime::activeNow(std::vector<Component*>& out) {
-  out.clear();
-  for (Component* c : components())
-    if (c->active()) out.push_back(c);
+  const std::vector<Component*>& l = activeList(0);
+  out.assign(l.begin(), l.end());
 }
 
 void Runtime::activeOfKind(unsigned kind, std::vector<Component*>& out) {
+  if (std::has_single_bit(kind)) {
+    const std::vector<Component*>& l = activeList(kind);
+    out.assign(l.begin(), l.end());
+    return;
+  }
   out.clear();
   for (Component* c : components())
     if ((c->kinds_ & kind) && c->active()) out.push_back(c);
@@ -177,6 +203,7 @@ void Runtime::noteJoined(SceneObject& o) {
 
 void Runtime::noteSwitched(Component& c) {
   pendingStarts_ = true;
+  ++activityEpoch_;
   if (scene_ && c.object().scene() == scene_.get())
     if (World* w = scene_->physics()) w->switched(c);
 }

@@ -155,18 +155,31 @@ void ParkingAids::start() {
   if (program().audio) beep_ = makeBeep(program().audio->sampleRate());
 }
 
-size_t ParkingAids::rigFootprints(Footprint* out, size_t max) const {
-  size_t n = 0;
-  auto addBoxes = [&](SceneObject& body) {
+const std::vector<BoxCollider*>& ParkingAids::boxesOf(BoxList& list, SceneObject& body) {
+  // The boxes a body carries change only when the scene gains components.
+  const unsigned long version = body.scene() ? body.scene()->structureVersion() : 0;
+  if (list.body != &body || list.version != version) {
+    list.body = &body;
+    list.version = version;
+    list.boxes.clear();
     for (auto& c : body.components())
-      if (auto* b = dynamic_cast<BoxCollider*>(c.get()); b && !b->isTrigger && b->active() && n < max) {
+      if (auto* b = dynamic_cast<BoxCollider*>(c.get())) list.boxes.push_back(b);
+  }
+  return list.boxes;
+}
+
+size_t ParkingAids::rigFootprints(Footprint* out, size_t max) {
+  size_t n = 0;
+  auto addBoxes = [&](const std::vector<BoxCollider*>& boxes) {
+    for (BoxCollider* b : boxes)
+      if (!b->isTrigger && b->active() && n < max) {
         out[n] = colliderFootprint(*b);
         out[n].bottom -= 1.5f;  // down to the ground: the wheels are part of the rig
         ++n;
       }
   };
-  addBoxes(vehicle_->object());
-  if (Trailer* t = vehicle_->trailer()) addBoxes(t->object());
+  addBoxes(boxesOf(truckBoxes_, vehicle_->object()));
+  if (Trailer* t = vehicle_->trailer()) addBoxes(boxesOf(trailerBoxes_, t->object()));
   return n;
 }
 
@@ -197,25 +210,30 @@ float ParkingAids::nearestObstacle(const Footprint* rig, size_t n) {
     }
     if (o.bound < INFINITY && (!nearest || o.bound < nearest->bound)) nearest = &o;
   }
+  // One plainly further off than the nearest so far cannot change it (the margin is far above
+  // the sums' rounding); the same holds for each of the rig's boxes.
   float best = INFINITY;
+  auto near = [&best](float bound) { return bound <= best + 1e-3f + best * 1e-4f; };
   auto measure = [&](const Obstacle& o) {
-    for (size_t i = 0; i < n; ++i)
-      if (heightsMeet(rig[i], o.outline)) best = std::min(best, footprintGap(rig[i], o.outline));
+    for (size_t i = 0; i < n; ++i) {
+      if (!heightsMeet(rig[i], o.outline)) continue;
+      float dx = std::max({0.0f, o.lo.x - rigHi[i].x, rigLo[i].x - o.hi.x});
+      float dz = std::max({0.0f, o.lo.y - rigHi[i].y, rigLo[i].y - o.hi.y});
+      if (near(std::sqrt(dx * dx + dz * dz))) best = std::min(best, footprintGap(rig[i], o.outline));
+    }
   };
   if (nearest) measure(*nearest);
-  // One plainly further off than the nearest so far cannot change it (the margin is far above
-  // the sums' rounding).
   for (const Obstacle& o : obstacles_)
-    if (&o != nearest && o.bound <= best + 1e-3f + best * 1e-4f) measure(o);
+    if (&o != nearest && near(o.bound)) measure(o);
   return best;
 }
 
-bool ParkingAids::truckInGoal() const {
+bool ParkingAids::truckInGoal() {
   if (!goalBox_ || !goalBox_->object().shown()) return false;
   Footprint area = colliderFootprint(*goalBox_);
   bool any = false;
-  for (auto& c : vehicle_->object().components())
-    if (auto* b = dynamic_cast<BoxCollider*>(c.get()); b && !b->isTrigger) {
+  for (BoxCollider* b : boxesOf(truckBoxes_, vehicle_->object()))
+    if (!b->isTrigger) {
       if (!footprintInside(colliderFootprint(*b), area)) return false;
       any = true;
     }

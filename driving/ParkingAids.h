@@ -77,9 +77,15 @@ class ParkingAids : public Component {
     MeshRenderer* renderer;
     Color color, emission;
   };
-  size_t rigFootprints(Footprint* out, size_t max) const;
+  struct BoxList {
+    const SceneObject* body = nullptr;
+    unsigned long version = 0;
+    std::vector<BoxCollider*> boxes;
+  };
+  static const std::vector<BoxCollider*>& boxesOf(BoxList& list, SceneObject& body);
+  size_t rigFootprints(Footprint* out, size_t max);
   float nearestObstacle(const Footprint* rig, size_t n);
-  bool truckInGoal() const;
+  bool truckInGoal();
   void layGuides(bool show);
   void setGlow(bool on);
 
@@ -87,6 +93,7 @@ class ParkingAids : public Component {
   SceneObject* goal_ = nullptr;
   BoxCollider* goalBox_ = nullptr;
   std::vector<Obstacle> obstacles_;
+  BoxList truckBoxes_, trailerBoxes_;
   std::vector<Glow> glows_;
   DynamicMeshRenderer* guides_ = nullptr;
   std::shared_ptr<const Sound> beep_;

@@ -110,6 +110,9 @@ void Runtime::makePasses() {
       if (auto pass = make(*this)) passes_.push_back(std::move(pass));
   // Kinds are bits: one per pass, then the loop's own.
   feederKind_ = 1u << passes_.size();
+  frameKind_ = feederKind_ << 1;
+  lateKind_ = feederKind_ << 2;
+  physicsKind_ = feederKind_ << 3;
 }
 
 unsigned Runtime::kindsOf(Component& c) {
@@ -122,6 +125,10 @@ unsigned Runtime::kindsOf(Component& c) {
       c.kinds_ |= feederKind_;
       feeders_[&c] = f;
     }
+    const unsigned entries = c.entries();
+    if (entries & Component::kFrameEntry) c.kinds_ |= frameKind_;
+    if (entries & Component::kLateEntry) c.kinds_ |= lateKind_;
+    if (entries & Component::kPhysicsEntry) c.kinds_ |= physicsKind_;
   }
   return c.kinds_;
 }
@@ -159,11 +166,6 @@ const std::vector<Component*>& Runtime::activeList(unsigned kind) {
   for (Component* c : all)
     if ((kind == 0 || (c->kinds_ & kind)) && c->active()) l.list.push_back(c);
   return l.list;
-}
-
-void Runtime::activeNow(std::vector<Component*>& out) {
-  const std::vector<Component*>& l = activeList(0);
-  out.assign(l.begin(), l.end());
 }
 
 void Runtime::activeOfKind(unsigned kind, std::vector<Component*>& out) {
@@ -283,7 +285,7 @@ void Runtime::physicsSteps() {
   while (physicsAccumulator_ + 1e-9 >= kFixedStep && steps < kMaxPhysicsStepsPerFrame) {
     physicsAccumulator_ -= kFixedStep;
     ++steps;
-    activeNow(comps);
+    activeOfKind(physicsKind_, comps);
     for (Component* c : comps)
       if (c->started_) guarded(c, "physicsStep", [&] { c->physicsStep(); });
     reports_.clear();
@@ -365,8 +367,9 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
 
   // 5. Frame steps, in scene order, of the components active as the step begins: one shown during
   // it starts at once and takes its first step next frame.
+  // Those that leave the step empty are not in the list: calling them would change nothing.
   std::vector<Component*>& comps = frameComps_;
-  activeNow(comps);
+  activeOfKind(frameKind_, comps);
   for (Component* c : comps) {
     if (!c->active()) continue;  // switched off by an earlier step this frame
     if (!c->started_) continue;  // shown this frame after its turn: starts below, steps next frame
@@ -380,7 +383,7 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
   });
 
   // 7. Late steps, then the frame passes: 3D, effects, overlay, GUI pass, screen layers.
-  activeNow(comps);
+  activeOfKind(lateKind_, comps);
   for (Component* c : comps)
     if (c->started_) guarded(c, "lateFrame", [&] { c->lateFrame(); });
   runStarts();

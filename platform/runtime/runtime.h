@@ -127,11 +127,9 @@ class Runtime {
   // Every component of the scene in scene order, walked again only after the scene has grown.
   const std::vector<Component*>& components();
   unsigned kindsOf(Component& c);
-  // The components active now, in scene order.
-  void activeNow(std::vector<Component*>& out);
   // The active components of one kind, in scene order.
   void activeOfKind(unsigned kind, std::vector<Component*>& out);
-  // The kept list behind both: all active components (kind 0) or those of one kind bit.
+  // The kept list behind it: all active components (kind 0) or those of one kind bit.
   const std::vector<Component*>& activeList(unsigned kind);
 
   Program& program_;
@@ -143,7 +141,8 @@ class Runtime {
   InputState input_;
   std::vector<std::unique_ptr<FramePass>> passes_;
   bool passesMade_ = false;
-  unsigned feederKind_ = 0;  // the loop's own list: components that feed input
+  unsigned feederKind_ = 0;  // the loop's own lists: components that feed input,
+  unsigned frameKind_ = 0, lateKind_ = 0, physicsKind_ = 0;  // and those with each step
   std::vector<Component*> all_;
   std::unordered_map<const Component*, InputFeeder*> feeders_;
   unsigned long walkedVersion_ = 0;

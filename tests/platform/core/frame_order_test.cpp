@@ -401,6 +401,47 @@ TEST_F(FrameOrder, SwitchingOffAnObjectOrComponentTellsItWithinTheFrame) {
   EXPECT_EQ(freer->disabledCalls, 2);
 }
 
+namespace {
+class DrawsOnly : public Component {
+  ZB_COMPONENT(DrawsOnly)
+ public:
+  void gui(Gui&) override {}
+};
+// Steps without a macro of its own, on a class that does not: the loop must still call it.
+class SteppedLater : public Freer {
+ public:
+  int frames = 0;
+  void frame() override { ++frames; }
+};
+}  // namespace
+
+// The loop calls only the entry points a component's class writes; one it cannot tell about
+// (a class without its own macro) is called at every one.
+TEST_F(FrameOrder, OnlyTheEntryPointsAClassWritesAreSkippedNeverOneItWrites) {
+  Probe probe;
+  Freer freer;
+  DrawsOnly draws;
+  SteppedLater later;
+  struct Case {
+    const char* what;
+    const Component& c;
+    unsigned entries;
+  };
+  const Case cases[] = {
+      {"steps, late steps and physics", probe, Component::kFrameEntry | Component::kLateEntry | Component::kPhysicsEntry},
+      {"none", freer, 0},
+      {"the GUI pass only", draws, Component::kGuiEntry},
+      {"a class without its own macro", later, Component::kAllEntries},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.c.entries(), c.entries) << c.what;
+
+  g.writeScene("a", "[[object]]\nname = \"A\"\n");
+  ASSERT_TRUE(g.load("a"));
+  auto* added = g.runtime->scene()->find("A")->add<SteppedLater>();
+  g.frames(3);
+  EXPECT_EQ(added->frames, 3) << "stepped every frame, the first right after its start";
+}
+
 // Objects keep whether they are shown between shows and hides; every change above them, and a
 // child added under a hidden parent, still tells.
 TEST_F(FrameOrder, ShownFollowsEveryShowAndHideAbove) {

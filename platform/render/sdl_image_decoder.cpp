@@ -202,27 +202,41 @@ class SdlImageDecoder : public ImageDecoder {
       return fail(error, why);
     }
     // ABGR8888 is R, G, B, A in memory on little-endian machines; RGBA32 names that on any machine.
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    if (!c) return fail(error, std::string("cannot convert the picture: ") + SDL_GetError());
     std::shared_ptr<Picture> p;
-    const size_t row = static_cast<size_t>(c->w) * 4;
+    const size_t row = static_cast<size_t>(s->w) * 4;
     try {
       p = std::make_shared<Picture>();
-      p->rgba.resize(row * static_cast<size_t>(c->h));
+      p->rgba.resize(row * static_cast<size_t>(s->h));
     } catch (const std::bad_alloc&) {
-      SDL_FreeSurface(c);
+      SDL_FreeSurface(s);
       return fail(error, "not enough memory for the picture");
     }
     p->name = name;
-    p->width = c->w;
-    p->height = c->h;
-    SDL_LockSurface(c);
-    for (int y = 0; y < c->h; ++y)
-      std::copy_n(static_cast<const uint8_t*>(c->pixels) + static_cast<size_t>(y) * static_cast<size_t>(c->pitch), row,
-                  p->rgba.data() + static_cast<size_t>(y) * row);
-    SDL_UnlockSurface(c);
-    SDL_FreeSurface(c);
+    p->width = s->w;
+    p->height = s->h;
+    // Straight into the picture's pixels, without a converted copy of the whole picture between:
+    // formats with a palette or a colour key (a see-through colour) go through SDL's own
+    // conversion, which knows what they mean.
+    bool converted = false;
+    if (!SDL_ISPIXELFORMAT_INDEXED(s->format->format) && !SDL_HasColorKey(s) && SDL_LockSurface(s) == 0) {
+      converted = SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGBA32,
+                                    p->rgba.data(), static_cast<int>(row)) == 0;
+      SDL_UnlockSurface(s);
+    }
+    if (!converted) {
+      SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+      if (!c) {
+        SDL_FreeSurface(s);
+        return fail(error, std::string("cannot convert the picture: ") + SDL_GetError());
+      }
+      SDL_LockSurface(c);
+      for (int y = 0; y < c->h; ++y)
+        std::copy_n(static_cast<const uint8_t*>(c->pixels) + static_cast<size_t>(y) * static_cast<size_t>(c->pitch), row,
+                    p->rgba.data() + static_cast<size_t>(y) * row);
+      SDL_UnlockSurface(c);
+      SDL_FreeSurface(c);
+    }
+    SDL_FreeSurface(s);
     p->version = 1;
     // Ready to draw as it comes: done here, on the decoding thread, rather than on the frame
     // thread at upload.

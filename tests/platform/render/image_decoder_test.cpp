@@ -44,6 +44,129 @@ TEST(ImageDecoder, PngWrittenByWritePngDecodesToTheSamePixelsTopRowFirst) {
   EXPECT_EQ(fromBytes->rgba, px);
 }
 
+// A PNG of 8-bit RGB rows (no filter), its pixel data in stored deflate blocks; `key` adds a tRNS
+// chunk that makes that one colour see-through, as image editors write it.
+std::vector<uint8_t> rgbPng(int w, int h, const std::vector<uint8_t>& rgb, const uint8_t* key) {
+  auto be32 = [](std::vector<uint8_t>& v, uint32_t n) {
+    for (int shift : {24, 16, 8, 0}) v.push_back(static_cast<uint8_t>(n >> shift));
+  };
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
+    be32(png, static_cast<uint32_t>(data.size()));
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    uint32_t crc = 0xffffffffu;
+    for (uint8_t b : body) {
+      crc ^= b;
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    png.insert(png.end(), body.begin(), body.end());
+    be32(png, crc ^ 0xffffffffu);
+  };
+  std::vector<uint8_t> header;
+  be32(header, static_cast<uint32_t>(w));
+  be32(header, static_cast<uint32_t>(h));
+  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB
+  chunk("IHDR", header);
+  if (key) chunk("tRNS", {0, key[0], 0, key[1], 0, key[2]});
+  std::vector<uint8_t> raw;
+  for (int y = 0; y < h; ++y) {
+    raw.push_back(0);
+    raw.insert(raw.end(), rgb.begin() + y * w * 3, rgb.begin() + (y + 1) * w * 3);
+  }
+  std::vector<uint8_t> z = {0x78, 0x01, 1, static_cast<uint8_t>(raw.size()), static_cast<uint8_t>(raw.size() >> 8),
+                            static_cast<uint8_t>(~raw.size()), static_cast<uint8_t>(~raw.size() >> 8)};
+  z.insert(z.end(), raw.begin(), raw.end());
+  uint32_t a = 1, b = 0;
+  for (uint8_t c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
+  be32(z, (b << 16) | a);
+  chunk("IDAT", z);
+  chunk("IEND", {});
+  return png;
+}
+
+// Every kind of file the game may meet gives the pixels SDL's own conversion makes of it: straight
+// colour with and without alpha (PNG and JPEG), a palette, and a see-through colour key.
+TEST(ImageDecoder, EveryKindOfPictureDecodesAsSdlConvertsIt) {
+  test::TempDir dir;
+  auto surface = [](Uint32 format) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 7, 5, SDL_BITSPERPIXEL(format), format);
+    if (s && SDL_ISPIXELFORMAT_INDEXED(format)) {
+      SDL_Color colours[4] = {{250, 10, 10, 255}, {10, 250, 10, 255}, {10, 10, 250, 128}, {0, 0, 0, 0}};
+      SDL_SetPaletteColors(s->format->palette, colours, 0, 4);
+    }
+    return s;
+  };
+  auto paint = [](SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x) {
+        SDL_Rect r{x, y, 1, 1};
+        Uint32 v = SDL_ISPIXELFORMAT_INDEXED(s->format->format)
+                       ? static_cast<Uint32>((x + y) % 4)
+                       : SDL_MapRGBA(s->format, static_cast<Uint8>(x * 35), static_cast<Uint8>(y * 60),
+                                     static_cast<Uint8>(200 - x * 20), static_cast<Uint8>(255 - x * y * 8));
+        SDL_FillRect(s, &r, v);
+      }
+  };
+  struct Case {
+    const char* what;
+    Uint32 format;
+    bool colourKey, jpeg;
+  };
+  const Case cases[] = {
+      {"rgb", SDL_PIXELFORMAT_RGB24, false, false},
+      {"rgba", SDL_PIXELFORMAT_RGBA32, false, false},
+      {"bgra", SDL_PIXELFORMAT_ARGB8888, false, false},
+      {"palette", SDL_PIXELFORMAT_INDEX8, false, false},
+      {"palette_key", SDL_PIXELFORMAT_INDEX8, true, false},
+      {"jpeg", SDL_PIXELFORMAT_RGB24, false, true},
+  };
+  auto decoder = makeSdlImageDecoder();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SDL_Surface* s = surface(c.format);
+    ASSERT_TRUE(s) << SDL_GetError();
+    paint(s);
+    if (c.colourKey) SDL_SetColorKey(s, SDL_TRUE, 1);
+    const std::string path = dir.path() + "/" + c.what + (c.jpeg ? ".jpg" : ".png");
+    ASSERT_EQ(c.jpeg ? IMG_SaveJPG(s, path.c_str(), 95) : IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+    // What SDL itself makes of the file, row by row into RGBA.
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_TRUE(loaded) << IMG_GetError();
+    SDL_Surface* want = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_TRUE(want);
+    std::vector<uint8_t> expected;
+    for (int y = 0; y < want->h; ++y) {
+      const uint8_t* rowStart = static_cast<const uint8_t*>(want->pixels) + static_cast<size_t>(y) * static_cast<size_t>(want->pitch);
+      expected.insert(expected.end(), rowStart, rowStart + static_cast<size_t>(want->w) * 4);
+    }
+    SDL_FreeSurface(want);
+    std::string err;
+    PictureRef got = decoder->load(path, c.what, &err);
+    ASSERT_TRUE(got) << err;
+    // See-through pixels take their neighbours' colour in the decoder; their alpha stays 0.
+    for (size_t i = 0; i < expected.size(); i += 4)
+      if (expected[i + 3] == 0) std::copy_n(got->rgba.begin() + static_cast<std::ptrdiff_t>(i), 3, expected.begin() + static_cast<std::ptrdiff_t>(i));
+    EXPECT_EQ(got->rgba, expected);
+  }
+  // Straight colour with a see-through one: that colour's pixels come out clear, the rest opaque.
+  const uint8_t key[3] = {10, 200, 30};
+  std::vector<uint8_t> rgb;
+  for (int i = 0; i < 6; ++i) rgb.insert(rgb.end(), {static_cast<uint8_t>(i % 2 ? 10 : 90), 200, 30});
+  std::string err;
+  PictureRef keyed = decoder->decode(rgbPng(3, 2, rgb, key), "keyed", &err);
+  ASSERT_TRUE(keyed) << err;
+  std::vector<int> alpha;
+  for (size_t i = 3; i < keyed->rgba.size(); i += 4) alpha.push_back(keyed->rgba[i]);
+  EXPECT_EQ(alpha, (std::vector<int>{255, 0, 255, 0, 255, 0}));
+  PictureRef plain = decoder->decode(rgbPng(3, 2, rgb, nullptr), "plain", &err);
+  ASSERT_TRUE(plain) << err;
+  EXPECT_EQ(plain->rgba[4], 10) << "without the key the same colour stays";
+  EXPECT_EQ(plain->rgba[7], 255);
+}
+
 // A run that draws nothing decodes nothing ahead: its pictures have their sizes from the header at
 // once, and their pixels only when asked for; a damaged file then gives none, without a crash.
 TEST(ImageDecoder, AStoreThatDecodesNothingAheadGivesSizesAtOnceAndPixelsWhenAsked) {

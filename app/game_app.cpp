@@ -146,7 +146,7 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   fo.displayReady = [&] { opening = std::jthread([&prefs, &dataDir, &log] { prefs = openSqlitePrefs(dataDir, log); }); };
   std::unique_ptr<Frontend> frontend =
       cl.headless ? makeHeadlessFrontend(fo, log, &err) : makeWindowFrontend(fo, log, &err);
-  if (prefetch.joinable()) prefetch.join();  // the store is the frame thread's from here on
+  if (prefetch.joinable()) prefetch.join();  // the picture store is the frame thread's from here on
   if (!frontend) {
     std::fprintf(stderr, "zembravo: %s\n", err.c_str());
     return 1;

@@ -140,8 +140,10 @@ const GlMesh* GlMeshCache::upload(const std::string& name, const MeshData& data)
 const GlMesh* GlMeshCache::get(const std::string& name) {
   if (auto it = meshes_.find(name); it != meshes_.end()) return it->second.get();
   if (auto it = kept_.find(name); it != kept_.end()) return upload(name, it->second);
+  // Built-in shapes and model files are made or read again after a lost context: no CPU copy of
+  // theirs is kept once they are on the GPU, only of meshes handed in (add).
   MeshData data;
-  if (makeBuiltinMesh(name, &data)) return add(name, data);
+  if (makeBuiltinMesh(name, &data)) return upload(name, data);
 
   // Model names stay inside the models folder.
   bool safe = !name.empty() && name.find("..") == std::string::npos && name[0] != '/' && name.find('\\') == std::string::npos;
@@ -162,7 +164,7 @@ const GlMesh* GlMeshCache::get(const std::string& name) {
     meshes_[name] = nullptr;
     return nullptr;
   }
-  return add(name, r.mesh);
+  return upload(name, r.mesh);
 }
 
 }  // namespace zb

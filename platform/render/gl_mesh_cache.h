@@ -39,7 +39,8 @@ class GlMeshCache {
   const GlMesh* dynamic(const DynamicMesh& mesh);
   // Once per drawn scene: ages the dynamic copies and frees those no longer drawn.
   void sweepDynamic();
-  // Gives up every GL object; the vertex data stays, so the next get() uploads it again.
+  // Gives up every GL object; the next get() uploads the mesh again (from the vertices handed to
+  // add, or made or read again).
   void releaseAll();
 
  private:
@@ -57,7 +58,7 @@ class GlMeshCache {
   std::map<uint64_t, DynamicCopy> dynamic_;
   const GlMesh* upload(const std::string& name, const MeshData& data);
   std::map<std::string, std::unique_ptr<GlMesh>, std::less<>> meshes_;  // null: failed before
-  std::map<std::string, MeshData, std::less<>> kept_;  // what was uploaded, for a new context
+  std::map<std::string, MeshData, std::less<>> kept_;  // meshes handed in, for a new context
 };
 
 }  // namespace zb

@@ -243,7 +243,7 @@ def stats_of(lines):
     for line in lines:
         m = SCENE_LINE.match(line)
         if m:
-            scenes.append((m.group(1), float(m.group(3))))
+            scenes.append((m.group(1), float(m.group(3)), int(m.group(4))))
         m = LONG_LINE.match(line)
         if m:
             longs.append((int(m.group(1)), float(m.group(2)), m.group(3)))
@@ -304,8 +304,14 @@ def main():
                         if a.verbose:
                             for line in game.lines:
                                 print("   | " + line)
-                        for name, ms in scenes:
-                            print("   longest %8.1f ms  %s" % (ms, name))
+                        # A scene's frames count from the one after the frame that switched to it.
+                        began = {}
+                        for name, ms, frame in scenes:
+                            if " > " in name:
+                                began.setdefault(name.split(" > ")[1], frame)
+                        for name, ms, frame in scenes:
+                            nth = " (its frame %d)" % (frame - began[name]) if name in began else ""
+                            print("   longest %8.1f ms  %s  frame %d%s" % (ms, name, frame, nth))
                         for frame, ms, name in longs:
                             print("   OVER 50 %8.1f ms  frame %d  %s" % (ms, frame, name))
                         print("   frames over 50 ms: %d; longest %s ms" %

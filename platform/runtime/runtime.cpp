@@ -1,6 +1,7 @@
 #include "platform/runtime/runtime.h"
 
 #include <algorithm>
+#include <bit>
 #include <exception>
 
 #include "platform/core/log.h"
@@ -91,6 +92,7 @@ void Runtime::startScene(std::unique_ptr<Scene> next, const std::string& name) {
   walkedScene_ = nullptr;
   all_.clear();
   feeders_.clear();
+  ++activityEpoch_;
   scene_.reset();
   scene_ = std::move(next);
   // Pictures only the old scene used go with it (their textures follow at the renderer's next
@@ -124,6 +126,9 @@ void Runtime::makePasses() {
       if (auto pass = make(*this)) passes_.push_back(std::move(pass));
   // Kinds are bits: one per pass, then the loop's own.
   feederKind_ = 1u << passes_.size();
+  frameKind_ = feederKind_ << 1;
+  lateKind_ = feederKind_ << 2;
+  physicsKind_ = feederKind_ << 3;
 }
 
 unsigned Runtime::kindsOf(Component& c) {
@@ -136,6 +141,10 @@ unsigned Runtime::kindsOf(Component& c) {
       c.kinds_ |= feederKind_;
       feeders_[&c] = f;
     }
+    const unsigned entries = c.entries();
+    if (entries & Component::kFrameEntry) c.kinds_ |= frameKind_;
+    if (entries & Component::kLateEntry) c.kinds_ |= lateKind_;
+    if (entries & Component::kPhysicsEntry) c.kinds_ |= physicsKind_;
   }
   return c.kinds_;
 }
@@ -155,13 +164,32 @@ const std::vector<Component*>& Runtime::components() {
   return all_;
 }
 
-void Runtime::activeNow(std::vector<Component*>& out) {
-  out.clear();
-  for (Component* c : components())
-    if (c->active()) out.push_back(c);
+const std::vector<Component*>& Runtime::activeList(unsigned kind) {
+  // Asked several times a frame of scenes whose thousands of components mostly stand as they
+  // are: walked again only after something was added, shown, hidden, switched or the scene went.
+  const std::vector<Component*>& all = components();
+  if (!scene_) return all;  // empty
+  const size_t slot = kind == 0 ? 0 : static_cast<size_t>(std::countr_zero(kind)) + 1;
+  if (activeLists_.size() <= slot) activeLists_.resize(slot + 1);
+  ActiveList& l = activeLists_[slot];
+  const unsigned long shownAt = scene_->shownVersion();
+  if (l.valid && l.epoch == activityEpoch_ && l.structure == walkedVersion_ && l.shown == shownAt) return l.list;
+  l.valid = true;
+  l.epoch = activityEpoch_;
+  l.structure = walkedVersion_;
+  l.shown = shownAt;
+  l.list.clear();
+  for (Component* c : all)
+    if ((kind == 0 || (c->kinds_ & kind)) && c->active()) l.list.push_back(c);
+  return l.list;
 }
 
 void Runtime::activeOfKind(unsigned kind, std::vector<Component*>& out) {
+  if (std::has_single_bit(kind)) {
+    const std::vector<Component*>& l = activeList(kind);
+    out.assign(l.begin(), l.end());
+    return;
+  }
   out.clear();
   for (Component* c : components())
     if ((c->kinds_ & kind) && c->active()) out.push_back(c);
@@ -193,6 +221,7 @@ void Runtime::noteJoined(SceneObject& o) {
 
 void Runtime::noteSwitched(Component& c) {
   pendingStarts_ = true;
+  ++activityEpoch_;
   if (scene_ && c.object().scene() == scene_.get())
     if (World* w = scene_->physics()) w->switched(c);
 }
@@ -308,7 +337,7 @@ void Runtime::physicsSteps() {
   while (physicsAccumulator_ + 1e-9 >= kFixedStep && steps < kMaxPhysicsStepsPerFrame) {
     physicsAccumulator_ -= kFixedStep;
     ++steps;
-    activeNow(comps);
+    activeOfKind(physicsKind_, comps);
     for (Component* c : comps)
       if (c->started_) guarded(c, "physicsStep", [&] { c->physicsStep(); });
     reports_.clear();
@@ -392,8 +421,9 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
 
   // 5. Frame steps, in scene order, of the components active as the step begins: one shown during
   // it starts at once and takes its first step next frame.
+  // Those that leave the step empty are not in the list: calling them would change nothing.
   std::vector<Component*>& comps = frameComps_;
-  activeNow(comps);
+  activeOfKind(frameKind_, comps);
   for (Component* c : comps) {
     if (!c->active()) continue;  // switched off by an earlier step this frame
     if (!c->started_) continue;  // shown this frame after its turn: starts below, steps next frame
@@ -407,7 +437,7 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
   });
 
   // 7. Late steps, then the frame passes: 3D, effects, overlay, GUI pass, screen layers.
-  activeNow(comps);
+  activeOfKind(lateKind_, comps);
   for (Component* c : comps)
     if (c->started_) guarded(c, "lateFrame", [&] { c->lateFrame(); });
   runStarts();

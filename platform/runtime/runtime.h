@@ -142,10 +142,10 @@ class Runtime {
   // Every component of the scene in scene order, walked again only after the scene has grown.
   const std::vector<Component*>& components();
   unsigned kindsOf(Component& c);
-  // The components active now, in scene order.
-  void activeNow(std::vector<Component*>& out);
   // The active components of one kind, in scene order.
   void activeOfKind(unsigned kind, std::vector<Component*>& out);
+  // The kept list behind it: all active components (kind 0) or those of one kind bit.
+  const std::vector<Component*>& activeList(unsigned kind);
 
   Program& program_;
   std::unique_ptr<Scene> scene_;
@@ -163,11 +163,20 @@ class Runtime {
   InputState input_;
   std::vector<std::unique_ptr<FramePass>> passes_;
   bool passesMade_ = false;
-  unsigned feederKind_ = 0;  // the loop's own list: components that feed input
+  unsigned feederKind_ = 0;  // the loop's own lists: components that feed input,
+  unsigned frameKind_ = 0, lateKind_ = 0, physicsKind_ = 0;  // and those with each step
   std::vector<Component*> all_;
   std::unordered_map<const Component*, InputFeeder*> feeders_;
   unsigned long walkedVersion_ = 0;
   const Scene* walkedScene_ = nullptr;
+  // Active lists as of the scene's structure and shown versions and the switches made so far.
+  struct ActiveList {
+    bool valid = false;
+    unsigned long epoch = 0, structure = 0, shown = 0;
+    std::vector<Component*> list;
+  };
+  std::vector<ActiveList> activeLists_;
+  unsigned long activityEpoch_ = 0;  // moves on with every switch and every scene start
   double dt_ = 0, realDt_ = 0, time_ = 0, physicsAccumulator_ = 0;
   float timeScale_ = 1;
   uint64_t frame_ = 0;

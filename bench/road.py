@@ -4,7 +4,8 @@ level 1, driven to its win -> result -> next -> the advert -> loading -> level 2
 buttons (xdotool clicks and keys on the window, the mouse being finger 0), with the connectivity
 page, the promotion feed and its picture served by a local server that is fast, slow or hostile.
 The game runs with --stats --uncapped; its per-scene lines give the longest frame of every scene
-and every frame over 50 ms, which this prints per run.
+and every frame over 50 ms, which this prints per run, then a table of each scene's longest
+frame side by side.
 
   bench/road.py [--build DIR] [--baseline DIR] [--threads 2,all] [--server fast,slow,hostile]
                 [--runs N] [--size WxH]
@@ -243,7 +244,7 @@ def stats_of(lines):
     for line in lines:
         m = SCENE_LINE.match(line)
         if m:
-            scenes.append((m.group(1), float(m.group(3))))
+            scenes.append((m.group(1), float(m.group(3)), int(m.group(4))))
         m = LONG_LINE.match(line)
         if m:
             longs.append((int(m.group(1)), float(m.group(2)), m.group(3)))
@@ -279,6 +280,7 @@ def main():
         f.write("#!/bin/sh\nexit 0\n")
     os.chmod(os.path.join(bindir, "xdg-open"), 0o755)
     log = print
+    table = []  # (run, {scene: longest ms}, frames over 50 ms)
     with Display() as display:
         for mode in a.server.split(","):
             server = Server(mode)
@@ -304,14 +306,38 @@ def main():
                         if a.verbose:
                             for line in game.lines:
                                 print("   | " + line)
-                        for name, ms in scenes:
-                            print("   longest %8.1f ms  %s" % (ms, name))
+                        # A scene's frames count from the one after the frame that switched to it.
+                        began = {}
+                        for name, ms, frame in scenes:
+                            if " > " in name:
+                                began.setdefault(name.split(" > ")[1], frame)
+                        for name, ms, frame in scenes:
+                            nth = " (its frame %d)" % (frame - began[name]) if name in began else ""
+                            print("   longest %8.1f ms  %s  frame %d%s" % (ms, name, frame, nth))
                         for frame, ms, name in longs:
                             print("   OVER 50 %8.1f ms  frame %d  %s" % (ms, frame, name))
                         print("   frames over 50 ms: %d; longest %s ms" %
                               (len(longs), "%.1f" % longest if longest is not None else "-"))
+                        table.append(("%s/%s/%s" % (label, mode, threads), {n: ms for n, ms, _ in scenes}, len(longs)))
             server.close()
     shutil.rmtree(work, ignore_errors=True)
+    print_table(table)
+
+
+def print_table(table):
+    """Each scene's longest frame (ms) per run, side by side, and each run's count over 50 ms."""
+    if not table:
+        return
+    scenes = []
+    for _, longest, _ in table:
+        scenes += [n for n in longest if n not in scenes]
+    width = max(len(run) for run, _, _ in table) + 2
+    print("\nlongest frame per scene (ms)")
+    print("%-22s" % "scene" + "".join(run.rjust(width) for run, _, _ in table))
+    for name in scenes:
+        cells = ("%.1f" % longest[name] if name in longest else "-" for _, longest, _ in table)
+        print("%-22s" % name + "".join(c.rjust(width) for c in cells))
+    print("%-22s" % "frames over 50 ms" + "".join(str(n).rjust(width) for _, _, n in table))
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-// The loading scene: resets the interstitial counter and opens the chosen level.
+// The loading scene: resets the interstitial counter and opens the chosen level once it is ready to draw.
 #pragma once
 
 #include <string>

@@ -57,7 +57,8 @@ class GlSceneRenderer {
     bool inShadowMap = true;    // some of it may throw a shadow into the fitted map
     unsigned order = 0;         // place in the scene: ties keep it, so frames are repeatable
   };
-  bool fitShadow(const RenderScene& scene, float aspect, std::vector<Draw>& draws, Mat4* lightViewProj,
+  // `receivers` is the span of depths along the view where lit surfaces in view lie.
+  bool fitShadow(const RenderScene& scene, float aspect, Vec2 receivers, std::vector<Draw>& draws, Mat4* lightViewProj,
                  float* texelWorld);
   void drawShadowMap(const Mat4& lightViewProj, const std::vector<Draw>& draws);
   void drawItems(const std::vector<Draw>& draws, const GlProgram* litProgram);

@@ -26,7 +26,9 @@ struct GlLitPrograms {
 
 struct GlSceneSettings {
   int shadowMapSize = 2048;
-  float shadowDistance = 60;  // world units from the camera that receive shadows
+  // World units of the view that receive shadows: from the camera, or in a view from high above,
+  // from the nearest lit surface in it.
+  float shadowDistance = 60;
 };
 
 class GlSceneRenderer {

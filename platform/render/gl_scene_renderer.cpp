@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/render/gl_math.h"
 #include "platform/render/gl_mesh_cache.h"
@@ -17,6 +18,15 @@ constexpr int kTextRasterPx = 48;
 
 float maxScale(const Mat4& m) {
   return std::max({columnAxis(m, 0).length(), columnAxis(m, 1).length(), columnAxis(m, 2).length()});
+}
+
+// The nearest and furthest depths along `fwd` (from `eye`) of a mesh's box placed by `model`.
+Vec2 depthSpan(const GlMesh& mesh, const Mat4& model, Vec3 eye, Vec3 fwd) {
+  const Vec3 half = (mesh.boundsMax - mesh.boundsMin) * 0.5f;
+  float reach = 0;
+  for (int i = 0; i < 3; ++i) reach += std::fabs(dot(columnAxis(model, i), fwd)) * (i == 0 ? half.x : i == 1 ? half.y : half.z);
+  const float mid = dot(model.transformPoint(mesh.center()) - eye, fwd);
+  return {mid - reach, mid + reach};
 }
 
 }  // namespace
@@ -51,7 +61,7 @@ void GlSceneRenderer::ensureShadowMap() {
   gl::ReadBuffer(GL_NONE);
 }
 
-bool GlSceneRenderer::fitShadow(const RenderScene& scene, float aspect, std::vector<Draw>& draws,
+bool GlSceneRenderer::fitShadow(const RenderScene& scene, float aspect, Vec2 receivers, std::vector<Draw>& draws,
                                 Mat4* lightViewProj, float* texelWorld) {
   const CameraDesc& cam = scene.camera;
   Vec3 L = normalize(scene.light.direction);
@@ -66,6 +76,13 @@ bool GlSceneRenderer::fitShadow(const RenderScene& scene, float aspect, std::vec
   Vec3 fwd = normalize(columnAxis(cam.world, 2));
   float n = std::max(cam.nearPlane, 0.01f);
   float f = std::clamp(settings_.shadowDistance, n + 0.1f, std::max(cam.farPlane, n + 0.1f));
+  // A view from high above (the top-down camera rises to 160 m to show the goal and the trailer)
+  // meets its lit surfaces only far off: the slice starts where they start and ends where they
+  // end, or the ground past the shadow distance, most of that view, would get no shadows.
+  if (receivers.x > n) {
+    n = receivers.x;
+    f = std::clamp(receivers.y, n + 0.1f, std::max(n + settings_.shadowDistance, n + 0.1f));
+  }
   float t = std::tan(std::clamp(cam.fovDeg, 1.f, 179.f) * kDegToRad * 0.5f);
   // The smallest sphere round that slice of the view: its centre sits on the view's axis where
   // the near and the far corners are equally far, or at the far end when the far corners alone
@@ -185,6 +202,7 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
 
   opaque_.clear();
   transparent_.clear();
+  Vec2 receivers{std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
   meshes_.sweepDynamic();
   const GlMesh* quad = meshes_.get("quad");
   for (const RenderItem& item : scene.items) {
@@ -218,6 +236,10 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
     d.radius = d.mesh->radius() * maxScale(d.model);
     d.sortDepth = dot(d.center - camPos, camFwd);
     d.inView = frustum.sees(d.center, d.radius);
+    if (d.inView && !d.unlit) {
+      const Vec2 span = depthSpan(*d.mesh, d.model, camPos, camFwd);
+      receivers = {std::min(receivers.x, span.x), std::max(receivers.y, span.y)};
+    }
     d.order = static_cast<unsigned>(opaque_.size() + transparent_.size());
     bool transparent = !item.text.empty() || item.material.transparent;
     // Opaque items out of view stay for the shadows they may throw into it.
@@ -233,7 +255,9 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
   gl::DepthFunc(GL_LESS);
   gl::Enable(GL_CULL_FACE);
   gl::CullFace(GL_BACK);
-  if (shadowsOn) shadowsOn = fitShadow(scene, aspect, opaque_, &lightViewProj, &texelWorld);
+  // Nothing lit in view: nothing to receive a shadow.
+  if (receivers.x > receivers.y) shadowsOn = false;
+  if (shadowsOn) shadowsOn = fitShadow(scene, aspect, receivers, opaque_, &lightViewProj, &texelWorld);
   if (shadowsOn) drawShadowMap(lightViewProj, opaque_);
 
   gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);

@@ -26,7 +26,9 @@ struct GlLitPrograms {
 
 struct GlSceneSettings {
   int shadowMapSize = 2048;
-  float shadowDistance = 60;  // world units from the camera that receive shadows
+  // World units of the view that receive shadows: from the camera, or in a view from high above,
+  // from the nearest lit surface in it.
+  float shadowDistance = 60;
 };
 
 class GlSceneRenderer {
@@ -57,7 +59,8 @@ class GlSceneRenderer {
     bool inShadowMap = true;    // some of it may throw a shadow into the fitted map
     unsigned order = 0;         // place in the scene: ties keep it, so frames are repeatable
   };
-  bool fitShadow(const RenderScene& scene, float aspect, std::vector<Draw>& draws, Mat4* lightViewProj,
+  // `receivers` is the span of depths along the view where lit surfaces in view lie.
+  bool fitShadow(const RenderScene& scene, float aspect, Vec2 receivers, std::vector<Draw>& draws, Mat4* lightViewProj,
                  float* texelWorld);
   void drawShadowMap(const Mat4& lightViewProj, const std::vector<Draw>& draws);
   void drawItems(const std::vector<Draw>& draws, const GlProgram* litProgram);

@@ -202,14 +202,15 @@ TEST_F(GlRender, ShadowsReachEveryCornerOfAViewStraightDownFromHighUp) {
     float height;
     Vec3 sun;
   };
+  // From 30 m to the rig's highest, 160 m: past the shadow distance the ground is all the view.
   for (const Case& c : {Case{55, {0.45f, -0.75f, 0.5f}}, Case{55, {-0.6f, -0.65f, -0.45f}}, Case{55, {0, -1, 0}},
-                        Case{30, {0.3f, -0.9f, -0.3f}}}) {
+                        Case{30, {0.3f, -0.9f, -0.3f}}, Case{95, {0.45f, -0.75f, 0.5f}}, Case{160, {-0.3f, -0.9f, 0.3f}}}) {
     RenderScene s = sceneWithCamera();
     s.camera.world = Mat4::trs({0, c.height, 0}, Quat::fromEulerDeg({90, 0, 0}), {1, 1, 1});
     s.camera.fovDeg = 55;
     RenderItem ground;
     ground.mesh = "plane";
-    ground.world = Mat4::trs({0, 0, 0}, {}, {400, 1, 400});
+    ground.world = Mat4::trs({0, 0, 0}, {}, {1000, 1, 1000});
     ground.material.color = {0.6f, 0.6f, 0.6f, 1};
     ground.castShadows = false;
     s.items.push_back(ground);
@@ -217,8 +218,9 @@ TEST_F(GlRender, ShadowsReachEveryCornerOfAViewStraightDownFromHighUp) {
     const float above = c.height + 5;
     // Their shadows land shifted along the sun's way; the lattice reaches past the view by that.
     const float shiftX = above * sun.x / -sun.y, shiftZ = above * sun.z / -sun.y;
-    for (float x = -90; x <= 90; x += 5)
-      for (float z = -90; z <= 90; z += 5)
+    const float across = c.height * 1.2f;  // past the view's ground on every side
+    for (float x = -across; x <= across; x += 5)
+      for (float z = -across; z <= across; z += 5)
         s.items.push_back(box({x - shiftX, above, z - shiftZ}, {1, 1, 1, 1}, false, {}, {2.5f, 0.2f, 2.5f}));
     s.hasLight = true;
     s.light.direction = sun;

@@ -148,6 +148,35 @@ TEST_F(GlEffects, TwoRecolouringPassesDrawnAsOneGiveBothAndTheImageBetweenStillA
   EXPECT_TRUE(near(at(kW / 2, kH / 2), 255, 0, 0, 2));
 }
 
+TEST_F(GlEffects, AKeptCopyOfADiscardedImageKeepsItsPictureWhicheverGoesFirst) {
+  // The camera's chain at rest: the frame is kept as a history, handed on, recoloured onto the
+  // screen, and both working images are given up; the next frame draws over the first.
+  auto recolour = g->createMaterial("recolour");
+  ASSERT_TRUE(recolour);
+  recolour->setVector("_Color", {1, 1, 1, 1});
+  for (bool historyImageFirst : {false, true}) {
+    SCOPED_TRACE(historyImageFirst ? "handed-on image discarded first" : "frame image discarded first");
+    g->beginFrame(kW, kH);
+    auto frameImage = filled({1, 0, 0, 1});
+    auto handedOn = g->createRenderImage(kW, kH, false), history = g->createRenderImage(kW, kH, false);
+    g->blit(frameImage.get(), history.get(), nullptr);
+    g->blit(history.get(), handedOn.get(), nullptr);
+    g->blit(handedOn.get(), frameImage.get(), recolour.get());
+    g->blit(frameImage.get(), nullptr, recolour.get());
+    if (historyImageFirst) g->discard(handedOn.get());
+    g->discard(frameImage.get());
+    if (!historyImageFirst) g->discard(handedOn.get());
+    finish();
+    EXPECT_TRUE(near(at(kW / 2, kH / 2), 255, 0, 0, 2)) << "the frame reached the screen";
+    g->beginFrame(kW, kH);
+    g->renderScene(sceneWithCamera({0, 1, 0, 1}), frameImage.get());
+    g->renderScene(sceneWithCamera({0, 0, 1, 1}), handedOn.get());
+    g->blit(history.get(), nullptr, nullptr);
+    finish();
+    EXPECT_TRUE(near(at(kW / 2, kH / 2), 255, 0, 0, 2)) << "the history keeps the last frame";
+  }
+}
+
 TEST_F(GlEffects, SceneRendersIntoARenderImageOfItsOwnSize) {
   auto img = g->createRenderImage(40, 30, true);
   RenderScene s = sceneWithCamera({0, 0, 1, 1});

@@ -207,7 +207,8 @@ class GlGraphics : public Graphics {
     if (lost_) return;
     GlRenderImage* src = srcImage ? dynamic_cast<GlRenderImage*>(srcImage) : nullptr;
     GlRenderImage* dst = dstImage ? dynamic_cast<GlRenderImage*>(dstImage) : frame_.get();
-    const GlProgram* program = material ? effects_.variant(material->shader(), material->keywords) : nullptr;
+    const GlProgram* program =
+        material ? effects_.variant(material->shader(), material->keywords, scalesUp(src, dst)) : nullptr;
     // The pass waiting to be drawn and this one may go as one.
     if (dst && program && drawJoined(src, dst, *material)) return;
     drawWaitingPass();
@@ -561,7 +562,7 @@ class GlGraphics : public Graphics {
     if (!waiting_.active || waiting_.joined || dst != frame_.get() || !src || src != waiting_.target) return false;
     for (const auto& [name, img] : m.textures)
       if (img && img != src) return false;
-    const GlProgram* program = effects_.fused(*waiting_.material, m);
+    const GlProgram* program = effects_.fused(*waiting_.material, m, scalesUp(src, dst));
     if (!program) return false;
     clearFrameIfNeeded();
     beginPass(dst);
@@ -569,6 +570,12 @@ class GlGraphics : public Graphics {
     endPass();
     waiting_.joined = true;
     return true;
+  }
+
+  // Whether a pass from `src` onto `dst` (null: the screen) draws a smaller picture larger.
+  bool scalesUp(const GlRenderImage* src, const GlRenderImage* dst) const {
+    if (!dst) dst = frame_.get();
+    return src && dst && (dst->width() > src->width() || dst->height() > src->height());
   }
 
   // A frame nothing has drawn into yet shows black.

@@ -210,10 +210,11 @@ class GlGraphics : public Graphics {
     if (lost_) return;
     GlRenderImage* src = srcImage ? dynamic_cast<GlRenderImage*>(srcImage) : nullptr;
     GlRenderImage* dst = dstImage ? dynamic_cast<GlRenderImage*>(dstImage) : frame_.get();
+    // The pass waiting to be drawn and this one may go as one; the pass's own program is then
+    // never compiled (a level's first frame compiles only what it draws).
+    if (dst && material && drawJoined(src, dst, *material)) return;
     const GlProgram* program =
         material ? effects_.variant(material->shader(), material->keywords, scalesUp(src, dst)) : nullptr;
-    // The pass waiting to be drawn and this one may go as one.
-    if (dst && program && drawJoined(src, dst, *material)) return;
     drawWaitingPass();
     if (!dst) return;
     if (dst == frame_.get()) clearFrameIfNeeded();

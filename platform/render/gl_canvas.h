@@ -8,7 +8,6 @@
 #include "platform/core/math.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/gl_program.h"
-#include "platform/render/picture_coverage.h"
 
 namespace zb {
 
@@ -23,12 +22,7 @@ class GlCanvas {
   void begin(int width, int height);
   // A quad with corners top-left, top-right, bottom-right, bottom-left of the picture, which get
   // texture coordinates (u0, v0), (u1, v0), (u1, v1), (u0, v1); v = 0 is the picture's top row.
-  void quad(const Vec2 corners[4], Vec2 uv0, Vec2 uv1, Color color, GLuint texture, bool blend = true);
-  // A whole picture's quad, cut by its coverage: clear cells are left out, opaque ones drawn
-  // without blending when the colour is opaque too (the same pixels, without reading the
-  // screen). A turned quad, and a picture drawn at under a quarter of its size (its small
-  // mipmap levels read further than a cell's margin), are drawn whole.
-  void pictureQuad(const Vec2 corners[4], const PictureCoverage& coverage, Color color, GLuint texture);
+  void quad(const Vec2 corners[4], Vec2 uv0, Vec2 uv1, Color color, GLuint texture);
   // Draws what is queued and gives texture unit 0 back its textures' own sampling.
   void end();
 
@@ -41,7 +35,6 @@ class GlCanvas {
   struct Run {
     GLuint texture;
     GLsizei first, count;
-    bool blend;
   };
   std::vector<Vertex> vertices_;
   std::vector<Run> runs_;

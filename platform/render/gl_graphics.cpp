@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
-#include <unordered_map>
 
 #include "platform/core/asset_reader.h"
 #include "platform/core/log.h"
@@ -20,7 +19,6 @@
 #include "platform/render/gl_scene_renderer.h"
 #include "platform/render/gl_text.h"
 #include "platform/render/gl_texture_cache.h"
-#include "platform/render/picture_coverage.h"
 
 namespace zb {
 
@@ -162,7 +160,6 @@ class GlGraphics : public Graphics {
     if (++framesSincePrune_ >= 60) {
       framesSincePrune_ = 0;
       textures_.prune();
-      std::erase_if(coverage_, [](const auto& e) { return e.second.picture.expired(); });
     }
     // Cleared on first use: a frame whose 3D view covers the screen is not cleared twice.
     frameNeedsClear_ = true;
@@ -315,12 +312,11 @@ class GlGraphics : public Graphics {
     canvas_->begin(frame_->width(), frame_->height());
     for (const OverlayDraw& d : draws) {
       if (d.kind == OverlayDraw::Image) {
-        const PictureCoverage* cover = coverage(d.picture);
         GLuint tex = textures_.get(d.picture);
         if (!tex) continue;
         const Rect& r = d.rect;
         Vec2 c[4] = {{r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}, {r.x, r.y}};
-        drawPicture(c, cover, d.color, tex);
+        canvas_->quad(c, {0, 0}, {1, 1}, d.color, tex);
       } else {
         int align = std::clamp(d.alignment, 0, 2);
         const GlTextImage* img = text_.get(d.text, d.fontSize > 0 ? d.fontSize : 16, false, 0, align);
@@ -366,7 +362,6 @@ class GlGraphics : public Graphics {
   size_t releaseUnused() override {
     size_t before = textures_.size();
     textures_.prune();
-    std::erase_if(coverage_, [](const auto& e) { return e.second.picture.expired(); });
     return before - textures_.size();
   }
 
@@ -609,38 +604,8 @@ class GlGraphics : public Graphics {
     return scratch_.get();
   }
 
-  // Where a picture the 2D draws shows, worked out once from its pixels while they are in
-  // memory (before its first upload frees them); null where that was not possible.
-  const PictureCoverage* coverage(const PictureRef& picture) {
-    if (!picture) return nullptr;
-    auto it = coverage_.find(picture.get());
-    // The same picture (not a new one at a freed one's address) at the same pixels.
-    if (it != coverage_.end() && !it->second.picture.owner_before(picture) && !picture.owner_before(it->second.picture) &&
-        it->second.version == picture->version)
-      return &it->second.cells;
-    // A picture still decoding is waited for here as its upload would wait for it; one whose
-    // pixels were freed after an earlier upload is not read again for this: it is drawn whole.
-    if (picture->decoding.valid()) picture->ensurePixels();
-    CoverageEntry& e = coverage_[picture.get()];
-    e.picture = picture;
-    e.version = picture->version;
-    // Large pictures (backgrounds) are drawn whole too: working them out would stall the frame.
-    const bool small = static_cast<long>(picture->width) * picture->height <= kCoverageMaxPixels;
-    e.cells = small && picture->hasPixels() ? coverageOf(picture->rgba.data(), picture->width, picture->height)
-                                             : PictureCoverage{};
-    return &e.cells;
-  }
-  static constexpr long kCoverageMaxPixels = 1024L * 1024L;
-
-  void drawPicture(const Vec2 corners[4], const PictureCoverage* cover, Color color, GLuint tex) {
-    if (cover) canvas_->pictureQuad(corners, *cover, color, tex);
-    else canvas_->quad(corners, {0, 0}, {1, 1}, color, tex);
-  }
-
-  // GUI space: pixels, origin top-left, through the drawing's transform. `cover`: the whole
-  // picture is drawn (uv 0..1), cut by its coverage.
-  void guiQuad(const Affine2& t, Rect r, Vec2 uv0, Vec2 uv1, Color color, GLuint tex,
-               const PictureCoverage* cover = nullptr) {
+  // GUI space: pixels, origin top-left, through the drawing's transform.
+  void guiQuad(const Affine2& t, Rect r, Vec2 uv0, Vec2 uv1, Color color, GLuint tex) {
     const float H = static_cast<float>(frame_->height());
     Vec2 g[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
     Vec2 c[4];
@@ -648,8 +613,7 @@ class GlGraphics : public Graphics {
       Vec2 p = t.apply(g[i]);
       c[i] = {p.x, H - p.y};
     }
-    if (cover) drawPicture(c, cover, color, tex);
-    else canvas_->quad(c, uv0, uv1, color, tex);
+    canvas_->quad(c, uv0, uv1, color, tex);
   }
 
   void panel(const Affine2& t, Rect r, Color color) {
@@ -690,14 +654,12 @@ class GlGraphics : public Graphics {
 
   // A picture scaled to fit inside `r`, keeping its shape, centred.
   void guiPictureFit(const GuiDraw& d, Rect r) {
-    const PictureCoverage* cover = coverage(d.picture);
     GLuint tex = textures_.get(d.picture);
     if (!tex || r.width <= 0 || r.height <= 0) return;
     float pw = static_cast<float>(d.picture->width), ph = static_cast<float>(d.picture->height);
     float s = std::min(r.width / pw, r.height / ph);
     float w = pw * s, h = ph * s;
-    guiQuad(d.transform, {r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h}, {0, 0}, {1, 1}, d.contentColor, tex,
-            cover);
+    guiQuad(d.transform, {r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h}, {0, 0}, {1, 1}, d.contentColor, tex);
   }
 
   void drawGuiItem(const GuiDraw& d) {
@@ -719,11 +681,9 @@ class GlGraphics : public Graphics {
         if (d.picture) guiPictureFit(d, r);
         else guiText(d, r, std::clamp(d.alignment, 0, 2), false, 2.f);
         break;
-      case GuiDraw::Texture: {
-        const PictureCoverage* cover = coverage(d.picture);
-        if (GLuint tex = textures_.get(d.picture)) guiQuad(d.transform, r, {0, 0}, {1, 1}, d.contentColor, tex, cover);
+      case GuiDraw::Texture:
+        if (GLuint tex = textures_.get(d.picture)) guiQuad(d.transform, r, {0, 0}, {1, 1}, d.contentColor, tex);
         break;
-      }
       case GuiDraw::TextField: {
         if (d.drawBackground) panel(d.transform, r, mul(d.focused ? kFieldFocusedColor : kFieldColor, d.backgroundColor));
         const float pad = 4;
@@ -754,12 +714,6 @@ class GlGraphics : public Graphics {
   std::unique_ptr<GlRenderImage> frame_, scratch_;
   std::vector<std::pair<std::string, GlRenderImage*>> bound_;  // a pass's inputs, reused
   std::vector<PendingCopy> copies_;
-  struct CoverageEntry {
-    std::weak_ptr<Picture> picture;
-    uint64_t version = 0;
-    PictureCoverage cells;
-  };
-  std::unordered_map<const Picture*, CoverageEntry> coverage_;
   // An effect pass into an image, not drawn yet.
   struct WaitingPass {
     bool active = false;

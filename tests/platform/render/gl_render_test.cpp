@@ -250,7 +250,7 @@ TEST_F(GlRender, StretchedOverlayPictureDoesNotWrapItsEdgesAround) {
   EXPECT_TRUE(near(at(60, kH - 21), 0, 255, 0, 0)) << "the rect's bottom row";
 }
 
-TEST_F(GlRender, APictureWithClearAndOpaquePartsLooksTheSameCutAsWhole) {
+TEST_F(GlRender, APictureWithClearAndOpaquePartsShowsEachAsItIsAtFullAndHalfOpacity) {
   // 64 x 64: the left half clear, the right half opaque, red above and blue below; drawn at its
   // own size over green, then over green at half opacity, as the overlay and as the GUI draw it.
   auto pic = solidPicture(64, 64, 255, 0, 0);

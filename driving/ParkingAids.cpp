@@ -57,6 +57,15 @@ Footprint colliderFootprint(const ShapeCollider& c) {
   return roundFootprint({mid.x, mid.z}, r, mid.y - half, mid.y + half);
 }
 
+void outlineBounds(const Footprint& f, Vec2* lo, Vec2* hi) {
+  *lo = {INFINITY, INFINITY};
+  *hi = {-INFINITY, -INFINITY};
+  for (size_t i = 0; i < f.count; ++i) {
+    *lo = {std::min(lo->x, f.corners[i].x), std::min(lo->y, f.corners[i].y)};
+    *hi = {std::max(hi->x, f.corners[i].x), std::max(hi->y, f.corners[i].y)};
+  }
+}
+
 bool under(const SceneObject* o, const SceneObject* root) {
   for (; o; o = o->parent())
     if (o == root) return true;
@@ -146,39 +155,85 @@ void ParkingAids::start() {
   if (program().audio) beep_ = makeBeep(program().audio->sampleRate());
 }
 
-size_t ParkingAids::rigFootprints(Footprint* out, size_t max) const {
-  size_t n = 0;
-  auto addBoxes = [&](SceneObject& body) {
+const std::vector<BoxCollider*>& ParkingAids::boxesOf(BoxList& list, SceneObject& body) {
+  // The boxes a body carries change only when the scene gains components.
+  const unsigned long version = body.scene() ? body.scene()->structureVersion() : 0;
+  if (list.body != &body || list.version != version) {
+    list.body = &body;
+    list.version = version;
+    list.boxes.clear();
     for (auto& c : body.components())
-      if (auto* b = dynamic_cast<BoxCollider*>(c.get()); b && !b->isTrigger && b->active() && n < max) {
+      if (auto* b = dynamic_cast<BoxCollider*>(c.get())) list.boxes.push_back(b);
+  }
+  return list.boxes;
+}
+
+size_t ParkingAids::rigFootprints(Footprint* out, size_t max) {
+  size_t n = 0;
+  auto addBoxes = [&](const std::vector<BoxCollider*>& boxes) {
+    for (BoxCollider* b : boxes)
+      if (!b->isTrigger && b->active() && n < max) {
         out[n] = colliderFootprint(*b);
         out[n].bottom -= 1.5f;  // down to the ground: the wheels are part of the rig
         ++n;
       }
   };
-  addBoxes(vehicle_->object());
-  if (Trailer* t = vehicle_->trailer()) addBoxes(t->object());
+  addBoxes(boxesOf(truckBoxes_, vehicle_->object()));
+  if (Trailer* t = vehicle_->trailer()) addBoxes(boxesOf(trailerBoxes_, t->object()));
   return n;
 }
 
-float ParkingAids::nearestObstacle(const Footprint* rig, size_t n) const {
+float ParkingAids::nearestObstacle(const Footprint* rig, size_t n) {
   const Trailer* pulled = vehicle_->trailer();
-  float best = INFINITY;
-  for (const Obstacle& o : obstacles_) {
+  Vec2 rigLo[kMaxRigBoxes], rigHi[kMaxRigBoxes];
+  for (size_t i = 0; i < n; ++i) outlineBounds(rig[i], &rigLo[i], &rigHi[i]);
+  // First how near each obstacle's bounds come (the outlines lie at least that far apart), so
+  // that only the few that could be nearest are measured exactly.
+  Obstacle* nearest = nullptr;
+  for (Obstacle& o : obstacles_) {
+    o.bound = INFINITY;
     if (!o.collider->active() || (o.trailer && o.trailer == pulled)) continue;
-    Footprint f = colliderFootprint(*o.collider);
-    for (size_t i = 0; i < n; ++i)
-      if (heightsMeet(rig[i], f)) best = std::min(best, footprintGap(rig[i], f));
+    const Mat4 at = o.collider->object().worldMatrix();
+    const ColliderShape shape = o.collider->shape();
+    if (!o.known || !std::equal(std::begin(at.m), std::end(at.m), std::begin(o.placedAt.m)) || !(shape == o.shapeAt)) {
+      o.known = true;
+      o.placedAt = at;
+      o.shapeAt = shape;
+      o.outline = colliderFootprint(*o.collider);
+      outlineBounds(o.outline, &o.lo, &o.hi);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      if (!heightsMeet(rig[i], o.outline)) continue;
+      float dx = std::max({0.0f, o.lo.x - rigHi[i].x, rigLo[i].x - o.hi.x});
+      float dz = std::max({0.0f, o.lo.y - rigHi[i].y, rigLo[i].y - o.hi.y});
+      o.bound = std::min(o.bound, std::sqrt(dx * dx + dz * dz));
+    }
+    if (o.bound < INFINITY && (!nearest || o.bound < nearest->bound)) nearest = &o;
   }
+  // One plainly further off than the nearest so far cannot change it (the margin is far above
+  // the sums' rounding); the same holds for each of the rig's boxes.
+  float best = INFINITY;
+  auto near = [&best](float bound) { return bound <= best + 1e-3f + best * 1e-4f; };
+  auto measure = [&](const Obstacle& o) {
+    for (size_t i = 0; i < n; ++i) {
+      if (!heightsMeet(rig[i], o.outline)) continue;
+      float dx = std::max({0.0f, o.lo.x - rigHi[i].x, rigLo[i].x - o.hi.x});
+      float dz = std::max({0.0f, o.lo.y - rigHi[i].y, rigLo[i].y - o.hi.y});
+      if (near(std::sqrt(dx * dx + dz * dz))) best = std::min(best, footprintGap(rig[i], o.outline));
+    }
+  };
+  if (nearest) measure(*nearest);
+  for (const Obstacle& o : obstacles_)
+    if (&o != nearest && near(o.bound)) measure(o);
   return best;
 }
 
-bool ParkingAids::truckInGoal() const {
+bool ParkingAids::truckInGoal() {
   if (!goalBox_ || !goalBox_->object().shown()) return false;
   Footprint area = colliderFootprint(*goalBox_);
   bool any = false;
-  for (auto& c : vehicle_->object().components())
-    if (auto* b = dynamic_cast<BoxCollider*>(c.get()); b && !b->isTrigger) {
+  for (BoxCollider* b : boxesOf(truckBoxes_, vehicle_->object()))
+    if (!b->isTrigger) {
       if (!footprintInside(colliderFootprint(*b), area)) return false;
       any = true;
     }

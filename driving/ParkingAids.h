@@ -11,15 +11,14 @@
 #include <vector>
 
 #include "driving/parking_geometry.h"
+#include "platform/physics/colliders.h"
 #include "platform/render/picture.h"
 #include "platform/runtime/component.h"
 
 namespace zb {
 
-class BoxCollider;
 class DynamicMeshRenderer;
 class MeshRenderer;
-class ShapeCollider;
 class Trailer;
 class VehiclePhysics;
 struct Sound;
@@ -66,14 +65,27 @@ class ParkingAids : public Component {
   struct Obstacle {
     ShapeCollider* collider;
     const Trailer* trailer;  // the trailer this collider belongs to, or null
+    // The yard mostly stands still: its outline is worked out again only once it has moved.
+    bool known = false;
+    Mat4 placedAt;
+    ColliderShape shapeAt;
+    Footprint outline;
+    Vec2 lo, hi;  // the outline's bounds on the ground
+    float bound = INFINITY;  // this frame: how near its bounds come to the rig's
   };
   struct Glow {
     MeshRenderer* renderer;
     Color color, emission;
   };
-  size_t rigFootprints(Footprint* out, size_t max) const;
-  float nearestObstacle(const Footprint* rig, size_t n) const;
-  bool truckInGoal() const;
+  struct BoxList {
+    const SceneObject* body = nullptr;
+    unsigned long version = 0;
+    std::vector<BoxCollider*> boxes;
+  };
+  static const std::vector<BoxCollider*>& boxesOf(BoxList& list, SceneObject& body);
+  size_t rigFootprints(Footprint* out, size_t max);
+  float nearestObstacle(const Footprint* rig, size_t n);
+  bool truckInGoal();
   void layGuides(bool show);
   void setGlow(bool on);
 
@@ -81,6 +93,7 @@ class ParkingAids : public Component {
   SceneObject* goal_ = nullptr;
   BoxCollider* goalBox_ = nullptr;
   std::vector<Obstacle> obstacles_;
+  BoxList truckBoxes_, trailerBoxes_;
   std::vector<Glow> glows_;
   DynamicMeshRenderer* guides_ = nullptr;
   std::shared_ptr<const Sound> beep_;

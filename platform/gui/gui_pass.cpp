@@ -13,8 +13,8 @@ class GuiPass : public FramePass {
  public:
   explicit GuiPass(Runtime& rt) : rt_(rt) {}
 
-  // Every component has a GUI entry point.
-  bool wants(const Component&) const override { return true; }
+  // Those that draw or take touches in the GUI pass; the rest would only pass through it.
+  bool wants(const Component& c) const override { return (c.entries() & Component::kGuiEntry) != 0; }
 
   void run(const FrameDrawStep& step, const std::vector<Component*>& mine) override {
     // A held scene runs none of its code, so it has no GUI pass either.

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/core/math.h"
 #include "platform/runtime/fields.h"
@@ -29,6 +31,7 @@ struct Contact {
  public:                                                      \
   static constexpr const char* kTypeName = #Class;            \
   const char* typeName() const override { return kTypeName; } \
+  ZB_COMPONENT_ENTRIES(Class)                                 \
                                                               \
  private:
 
@@ -37,8 +40,20 @@ struct Contact {
  public:                                                      \
   static constexpr const char* kTypeName = Name;              \
   const char* typeName() const override { return kTypeName; } \
+  ZB_COMPONENT_ENTRIES(Class)                                 \
                                                               \
  private:
+
+// Which per-frame entry points the class (or a base below Component) writes itself, so that the
+// loop calls only those. A class derived from this one without its own macro gets all of them.
+#define ZB_COMPONENT_ENTRIES(Class)                                                                    \
+  unsigned entries() const override {                                                                \
+    if (typeid(*this) != typeid(Class)) return zb::Component::kAllEntries;                           \
+    return (std::is_same_v<decltype(&Class::frame), void (zb::Component::*)()> ? 0u : kFrameEntry) |     \
+           (std::is_same_v<decltype(&Class::lateFrame), void (zb::Component::*)()> ? 0u : kLateEntry) | \
+           (std::is_same_v<decltype(&Class::physicsStep), void (zb::Component::*)()> ? 0u : kPhysicsEntry) | \
+           (std::is_same_v<decltype(&Class::gui), void (zb::Component::*)(zb::Gui&)> ? 0u : kGuiEntry);  \
+  }
 
 class Component {
  public:
@@ -61,6 +76,12 @@ class Component {
   // Called when the object is switched off or the component disabled, and when it is destroyed
   // while active; effects free their buffers here.
   virtual void disabled() {}
+
+  // The entry points above that the loop calls each frame or step: an empty one inherited from
+  // here is skipped. A component declared with ZB_COMPONENT names its own; any other gets all.
+  static constexpr unsigned kFrameEntry = 1, kLateEntry = 2, kPhysicsEntry = 4, kGuiEntry = 8;
+  static constexpr unsigned kAllEntries = kFrameEntry | kLateEntry | kPhysicsEntry | kGuiEntry;
+  virtual unsigned entries() const { return kAllEntries; }
 
   SceneObject& object() const { return *object_; }
   Runtime& rt() const { return *runtime_; }

@@ -1,6 +1,7 @@
 #include "platform/runtime/runtime.h"
 
 #include <algorithm>
+#include <bit>
 #include <exception>
 
 #include "platform/core/log.h"
@@ -18,6 +19,9 @@ namespace {
 constexpr double kMaxRealStep = 0.1;
 // A frame that falls far behind runs at most this many physics steps, so a stall cannot snowball.
 constexpr int kMaxPhysicsStepsPerFrame = 8;
+// The frames a scene may be prepared over after it is read (a pass that keeps asking for more
+// is cut off here).
+constexpr int kMaxPrepareSteps = 8;
 }  // namespace
 
 Runtime::Runtime(Program& program) : program_(program) {}
@@ -41,25 +45,34 @@ void Runtime::log(const std::string& line) {
   if (program_.log) program_.log->line(line);
 }
 
-bool Runtime::loadSceneNow(const std::string& name, std::string* error) {
-  if (program_.registry && !program_.registry->check(error)) return false;
+std::unique_ptr<Scene> Runtime::readScene(const std::string& name, std::string* error) {
+  if (program_.registry && !program_.registry->check(error)) return nullptr;
   const Registry::SceneReader* read = program_.registry ? &program_.registry->sceneReader() : nullptr;
   if (!read || !*read) {
     if (error) *error = "no scene reader: the program registered none";
-    return false;
+    return nullptr;
   }
   auto next = std::make_unique<Scene>(name, this);
   std::string err;
   if (!(*read)(program_, name, *next, &err)) {
     if (error) *error = err;
-    return false;
+    return nullptr;
   }
-  if (scene_) {
-    std::vector<Component*> all;
-    scene_->collect(all);
-    for (Component* c : all)
-      if (c->wasActive_) guarded(c, "disabled", [&] { c->disabled(); });
-  }
+  return next;
+}
+
+void Runtime::endScene() {
+  if (!scene_) return;
+  std::vector<Component*> all;
+  scene_->collect(all);
+  for (Component* c : all)
+    if (c->wasActive_) guarded(c, "disabled", [&] { c->disabled(); });
+}
+
+bool Runtime::loadSceneNow(const std::string& name, std::string* error) {
+  std::unique_ptr<Scene> next = readScene(name, error);
+  if (!next) return false;
+  endScene();
   startScene(std::move(next), name);
   return true;
 }
@@ -72,9 +85,14 @@ void Runtime::setScene(const std::string& name, const std::function<void(Scene&)
 
 void Runtime::startScene(std::unique_ptr<Scene> next, const std::string& name) {
   makePasses();
+  // A scene prepared and not handed in here is not wanted any more: it goes unstarted.
+  preparingName_.clear();
+  preparing_ = false;
+  prepared_.reset();
   walkedScene_ = nullptr;
   all_.clear();
   feeders_.clear();
+  ++activityEpoch_;
   scene_.reset();
   scene_ = std::move(next);
   // Pictures only the old scene used go with it (their textures follow at the renderer's next
@@ -108,6 +126,9 @@ void Runtime::makePasses() {
       if (auto pass = make(*this)) passes_.push_back(std::move(pass));
   // Kinds are bits: one per pass, then the loop's own.
   feederKind_ = 1u << passes_.size();
+  frameKind_ = feederKind_ << 1;
+  lateKind_ = feederKind_ << 2;
+  physicsKind_ = feederKind_ << 3;
 }
 
 unsigned Runtime::kindsOf(Component& c) {
@@ -120,6 +141,10 @@ unsigned Runtime::kindsOf(Component& c) {
       c.kinds_ |= feederKind_;
       feeders_[&c] = f;
     }
+    const unsigned entries = c.entries();
+    if (entries & Component::kFrameEntry) c.kinds_ |= frameKind_;
+    if (entries & Component::kLateEntry) c.kinds_ |= lateKind_;
+    if (entries & Component::kPhysicsEntry) c.kinds_ |= physicsKind_;
   }
   return c.kinds_;
 }
@@ -139,13 +164,32 @@ const std::vector<Component*>& Runtime::components() {
   return all_;
 }
 
-void Runtime::activeNow(std::vector<Component*>& out) {
-  out.clear();
-  for (Component* c : components())
-    if (c->active()) out.push_back(c);
+const std::vector<Component*>& Runtime::activeList(unsigned kind) {
+  // Asked several times a frame of scenes whose thousands of components mostly stand as they
+  // are: walked again only after something was added, shown, hidden, switched or the scene went.
+  const std::vector<Component*>& all = components();
+  if (!scene_) return all;  // empty
+  const size_t slot = kind == 0 ? 0 : static_cast<size_t>(std::countr_zero(kind)) + 1;
+  if (activeLists_.size() <= slot) activeLists_.resize(slot + 1);
+  ActiveList& l = activeLists_[slot];
+  const unsigned long shownAt = scene_->shownVersion();
+  if (l.valid && l.epoch == activityEpoch_ && l.structure == walkedVersion_ && l.shown == shownAt) return l.list;
+  l.valid = true;
+  l.epoch = activityEpoch_;
+  l.structure = walkedVersion_;
+  l.shown = shownAt;
+  l.list.clear();
+  for (Component* c : all)
+    if ((kind == 0 || (c->kinds_ & kind)) && c->active()) l.list.push_back(c);
+  return l.list;
 }
 
 void Runtime::activeOfKind(unsigned kind, std::vector<Component*>& out) {
+  if (std::has_single_bit(kind)) {
+    const std::vector<Component*>& l = activeList(kind);
+    out.assign(l.begin(), l.end());
+    return;
+  }
   out.clear();
   for (Component* c : components())
     if ((c->kinds_ & kind) && c->active()) out.push_back(c);
@@ -177,6 +221,7 @@ void Runtime::noteJoined(SceneObject& o) {
 
 void Runtime::noteSwitched(Component& c) {
   pendingStarts_ = true;
+  ++activityEpoch_;
   if (scene_ && c.object().scene() == scene_.get())
     if (World* w = scene_->physics()) w->switched(c);
 }
@@ -190,6 +235,42 @@ void Runtime::noteShown(SceneObject& o) {
 void Runtime::loadScene(const std::string& name) {
   pendingScene_ = name;
   hasPendingScene_ = true;
+}
+
+void Runtime::prepareScene(const std::string& name) {
+  if (!rendering_ || !program_.graphics) return;  // nothing to get ready where nothing is drawn
+  prepared_.reset();
+  preparingName_ = name;
+  preparingSince_ = frame_;
+  preparing_ = true;
+  prepareStep_ = 0;
+}
+
+bool Runtime::scenePrepared(const std::string& name) const { return !preparing_ || preparingName_ != name; }
+
+void Runtime::prepareSlice() {
+  // The frame that asked has had its own work; the slices start on the next one.
+  if (!preparing_ || frame_ == preparingSince_) return;
+  if (!prepared_) {
+    // First slice: the scene's objects and components. One that does not load is left to the
+    // scene change, which says why and falls back.
+    prepared_ = readScene(preparingName_, nullptr);
+    if (!prepared_) preparing_ = false;
+    return;
+  }
+  // Each pass gets the components of its kind that will be active when the scene starts.
+  std::vector<Component*> all, mine;
+  prepared_->collect(all);
+  bool more = false;
+  for (size_t i = 0; i < passes_.size(); ++i) {
+    mine.clear();
+    for (Component* c : all)
+      if (c->active() && passes_[i]->wants(*c)) mine.push_back(c);  // sorted for good once it starts
+    more = passes_[i]->prepare(*prepared_, mine, prepareStep_) || more;
+  }
+  ++prepareStep_;
+  // A pass that never says it is done cannot keep the scene waiting.
+  if (!more || prepareStep_ >= kMaxPrepareSteps) preparing_ = false;
 }
 
 void Runtime::setScreenSize(int w, int h) {
@@ -256,7 +337,7 @@ void Runtime::physicsSteps() {
   while (physicsAccumulator_ + 1e-9 >= kFixedStep && steps < kMaxPhysicsStepsPerFrame) {
     physicsAccumulator_ -= kFixedStep;
     ++steps;
-    activeNow(comps);
+    activeOfKind(physicsKind_, comps);
     for (Component* c : comps)
       if (c->started_) guarded(c, "physicsStep", [&] { c->physicsStep(); });
     reports_.clear();
@@ -326,6 +407,8 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
   if (!scene_) return;
   if (held) {
     drawFrame(true);
+    // The time under another screen (an advert over the loading screen) serves to get ready.
+    prepareSlice();
     return;
   }
   scene_->scheduler().beginFrame(dt_);
@@ -338,8 +421,9 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
 
   // 5. Frame steps, in scene order, of the components active as the step begins: one shown during
   // it starts at once and takes its first step next frame.
+  // Those that leave the step empty are not in the list: calling them would change nothing.
   std::vector<Component*>& comps = frameComps_;
-  activeNow(comps);
+  activeOfKind(frameKind_, comps);
   for (Component* c : comps) {
     if (!c->active()) continue;  // switched off by an earlier step this frame
     if (!c->started_) continue;  // shown this frame after its turn: starts below, steps next frame
@@ -353,11 +437,12 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
   });
 
   // 7. Late steps, then the frame passes: 3D, effects, overlay, GUI pass, screen layers.
-  activeNow(comps);
+  activeOfKind(lateKind_, comps);
   for (Component* c : comps)
     if (c->started_) guarded(c, "lateFrame", [&] { c->lateFrame(); });
   runStarts();
   drawFrame(false);
+  prepareSlice();
 
   // 8. Scene change at the end of the frame.
   if (hasPendingScene_) finishSceneChange();
@@ -418,6 +503,12 @@ void Runtime::finishSceneChange() {
   // The old scene's last records (a win, its stars) reach the file before the next scene loads.
   if (program_.prefs) program_.prefs->flush(kPrefsSceneChangeWaitMs);
   std::string name = pendingScene_;
+  if (prepared_ && prepared_->name() == name) {
+    endScene();
+    startScene(std::move(prepared_), name);
+    return;
+  }
+  prepared_.reset();
   std::string err;
   if (loadSceneNow(name, &err)) return;
   lastLoadError_ = err;

@@ -47,6 +47,15 @@ class Runtime {
   void setScene(const std::string& name, const std::function<void(Scene&)>& build);
   // Asks for a scene change at the end of this frame.
   void loadScene(const std::string& name);
+  // Gets a scene ready ahead while the current one plays on (the loading screen), in slices
+  // over the next frames, each small enough for a frame: from the next frame on its objects and
+  // components are made, then the frame passes get it ready to draw (FramePass::prepare). It
+  // starts only once loadScene(name) takes effect at the end of a frame, as any scene does; any
+  // other scene change drops it. Nothing is prepared in a run that draws nothing, and a scene
+  // that does not load is left to the scene change, which reports it and falls back as always.
+  void prepareScene(const std::string& name);
+  // Whether `name` is as ready as it can be made ahead (true when it is not being prepared).
+  bool scenePrepared(const std::string& name) const;
   const std::string& sceneName() const;
   Scene* scene() { return scene_.get(); }
   // The last scene change that failed at the end of a frame ("file:line: message").
@@ -119,6 +128,12 @@ class Runtime {
   void drawFrame(bool held);
   void finishSceneChange();
   void startScene(std::unique_ptr<Scene> next, const std::string& name);
+  // Reads a scene into a new Scene, not started; null with the error when it does not load.
+  std::unique_ptr<Scene> readScene(const std::string& name, std::string* error);
+  // The current scene's components see their scene end.
+  void endScene();
+  // One slice of the scene being prepared, after a frame's drawing.
+  void prepareSlice();
   bool sceneExists(const std::string& name) const;
   // True when a layer holds the scene this frame.
   bool runScreenLayers();
@@ -127,25 +142,41 @@ class Runtime {
   // Every component of the scene in scene order, walked again only after the scene has grown.
   const std::vector<Component*>& components();
   unsigned kindsOf(Component& c);
-  // The components active now, in scene order.
-  void activeNow(std::vector<Component*>& out);
   // The active components of one kind, in scene order.
   void activeOfKind(unsigned kind, std::vector<Component*>& out);
+  // The kept list behind it: all active components (kind 0) or those of one kind bit.
+  const std::vector<Component*>& activeList(unsigned kind);
 
   Program& program_;
   std::unique_ptr<Scene> scene_;
   std::string pendingScene_;
   bool hasPendingScene_ = false;
   std::string lastLoadError_;
+  // The scene being prepared: its name, the frame that asked, the scene once read, and whether
+  // the passes still have work for it.
+  std::string preparingName_;
+  uint64_t preparingSince_ = 0;
+  std::unique_ptr<Scene> prepared_;
+  bool preparing_ = false;
+  int prepareStep_ = 0;
   InputTracker tracker_;
   InputState input_;
   std::vector<std::unique_ptr<FramePass>> passes_;
   bool passesMade_ = false;
-  unsigned feederKind_ = 0;  // the loop's own list: components that feed input
+  unsigned feederKind_ = 0;  // the loop's own lists: components that feed input,
+  unsigned frameKind_ = 0, lateKind_ = 0, physicsKind_ = 0;  // and those with each step
   std::vector<Component*> all_;
   std::unordered_map<const Component*, InputFeeder*> feeders_;
   unsigned long walkedVersion_ = 0;
   const Scene* walkedScene_ = nullptr;
+  // Active lists as of the scene's structure and shown versions and the switches made so far.
+  struct ActiveList {
+    bool valid = false;
+    unsigned long epoch = 0, structure = 0, shown = 0;
+    std::vector<Component*> list;
+  };
+  std::vector<ActiveList> activeLists_;
+  unsigned long activityEpoch_ = 0;  // moves on with every switch and every scene start
   double dt_ = 0, realDt_ = 0, time_ = 0, physicsAccumulator_ = 0;
   float timeScale_ = 1;
   uint64_t frame_ = 0;

@@ -121,11 +121,6 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
   mutable int boxChild = -1;
 };
 
-const GroundSurface* surfaceOf(const btCollisionObject* o, int childIndex) {
-  Collider* c = BulletPhysicsSystem::colliderOfTagged(o, childIndex);
-  return c ? c->object().getInParent<GroundSurface>() : nullptr;
-}
-
 }  // namespace
 
 bool BulletWheelCollision::castRay(Vec3 from, Vec3 to, WheelHit* hit) {
@@ -144,7 +139,8 @@ bool BulletWheelCollision::castRay(Vec3 from, Vec3 to, WheelHit* hit) {
   hit->groundVelocity = {};
   if (const btRigidBody* other = btRigidBody::upcast(object))
     hit->groundVelocity = fromBt(other->getVelocityInLocalPoint(point - other->getCenterOfMassPosition()));
-  const GroundSurface* g = surfaceOf(object, child);
+  const Collider* c = BulletPhysicsSystem::colliderOfTagged(object, child);
+  const GroundSurface* g = surfaces_ ? surfaces_->of(c) : c ? c->object().getInParent<GroundSurface>() : nullptr;
   hit->surface = g ? g->friction() : SurfaceFriction{};
   return true;
 }

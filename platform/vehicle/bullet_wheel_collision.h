@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/vehicle/body_state.h"
+#include "platform/vehicle/surface_lookup.h"
 #include "platform/vehicle/wheel_collision.h"
 
 class btCollisionObject;
@@ -15,12 +16,14 @@ namespace zb {
 
 class BulletWheelCollision : public WheelCollisionTester {
  public:
-  BulletWheelCollision(btCollisionWorld& world, const btCollisionObject* self) : world_(world), self_(self) {}
+  BulletWheelCollision(btCollisionWorld& world, const btCollisionObject* self, SurfaceLookup* surfaces = nullptr)
+      : world_(world), self_(self), surfaces_(surfaces) {}
   bool castRay(Vec3 from, Vec3 to, WheelHit* hit) override;
 
  private:
   btCollisionWorld& world_;
   const btCollisionObject* self_;
+  SurfaceLookup* surfaces_;
 };
 
 // The body's state now; `centreLocal` is the centre of mass in the object's frame.

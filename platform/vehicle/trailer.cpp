@@ -212,7 +212,7 @@ void Trailer::physicsStep() {
   hitchLoadOn(b, &push, &twist);
   if (b->isActive()) {
     BodyState state = bodyStateOf(*b, bulletCenterOfMass(*rb_));
-    BulletWheelCollision ground(*world, b);
+    BulletWheelCollision ground(*world, b, &surfaces_);
     WheelSetOptions options;
     options.airDrag = airDrag;
     wheels_.step(state, ground, axles, cmd, nullptr, dt, {push.x(), push.y(), push.z()}, {twist.x(), twist.y(), twist.z()},

@@ -11,6 +11,7 @@
 #include "platform/core/math.h"
 #include "platform/runtime/component.h"
 #include "platform/vehicle/axle.h"
+#include "platform/vehicle/surface_lookup.h"
 #include "platform/vehicle/wheel_set.h"
 
 class btRigidBody;
@@ -75,6 +76,7 @@ class Trailer : public Component {
   btRigidBody* passing_ = nullptr;  // the truck that passes through, or null
   bool armed_ = true;  // after an uncouple the hitch must move away before coupling again
   WheelSet wheels_;
+  SurfaceLookup surfaces_;  // what the ground the wheels meet is made of
 };
 
 }  // namespace zb

@@ -478,7 +478,7 @@ void VehiclePhysics::physicsStep() {
   if (!b->isActive() && appliedThrottle > kPedal) b->activate(true);
   if (b->isActive()) {
     BodyState state = bodyStateOf(*b, bulletCenterOfMass(*rb_));
-    BulletWheelCollision ground(*world, b);
+    BulletWheelCollision ground(*world, b, &surfaces_);
     WheelSetOptions options;
     options.airDrag = airDrag;
     options.forceHeight = tyreForceHeight;

@@ -12,6 +12,7 @@
 #include "platform/vehicle/axle.h"
 #include "platform/vehicle/gearbox.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/surface_lookup.h"
 #include "platform/vehicle/wheel_set.h"
 
 class btRigidBody;
@@ -104,6 +105,7 @@ class VehiclePhysics : public Component {
   Trailer* trailer_ = nullptr;
   VehicleInputs polled_;
   WheelSet wheels_;
+  SurfaceLookup surfaces_;  // what the ground the wheels meet is made of
   Driveline line_;
   float shiftTimer_ = 0;
   int shiftTarget_ = 0;

@@ -59,13 +59,28 @@ TouchDriver::TouchDriver(Runtime& rt, Course course) : rt_(rt), course_(std::mov
   log_.startFrame = rt.frameCount();
 }
 
+const TouchDriver::Parts& TouchDriver::parts() const {
+  const Scene* s = rt_.scene();
+  const unsigned long structure = s ? s->structureVersion() : 0;
+  if (s == parts_.scene && structure == parts_.structure) return parts_;
+  Parts p;
+  p.scene = s;
+  p.structure = structure;
+  p.body = s ? s->find("Truck/Body") : nullptr;
+  p.truck = p.body ? p.body->get<VehiclePhysics>() : nullptr;
+  p.drive = p.body ? p.body->get<Drivetrain>() : nullptr;
+  SceneObject* w = s ? s->find("UI/Controls/Wheel") : nullptr;
+  p.wheelText = w ? w->get<OverlayText>() : nullptr;
+  p.wheel = w ? w->get<kontrolmobile>() : nullptr;
+  parts_ = p;
+  return parts_;
+}
+
 bool TouchDriver::readPose(Pose* p) const {
-  Scene* s = rt_.scene();
-  SceneObject* body = s ? s->find("Truck/Body") : nullptr;
-  if (!body) return false;
-  auto* truck = body->get<VehiclePhysics>();
-  auto* drive = body->get<Drivetrain>();
-  if (!truck || !drive) return false;
+  SceneObject* body = parts().body;
+  VehiclePhysics* truck = parts().truck;
+  Drivetrain* drive = parts().drive;
+  if (!body || !truck || !drive) return false;
   // The unsteered axle is where the truck turns about; the driver knows where it sits.
   float rear = 0;
   for (const Axle& a : truck->axles)
@@ -229,18 +244,14 @@ void TouchDriver::setPedals(bool gas, bool brake, std::vector<InputEvent>& out) 
 }
 
 float TouchDriver::wheelAngleShown() const {
-  Scene* s = rt_.scene();
-  SceneObject* o = s ? s->find("UI/Controls/Wheel") : nullptr;
-  auto* text = o ? o->get<OverlayText>() : nullptr;
+  OverlayText* text = parts().wheelText;
   float a = 0;
   if (!text || !parseAngleText(text->text, &a)) return wheelPredicted_;
   return a;
 }
 
 void TouchDriver::turnWheelTo(float angle, std::vector<InputEvent>& out) {
-  Scene* s = rt_.scene();
-  SceneObject* o = s ? s->find("UI/Controls/Wheel") : nullptr;
-  auto* wheel = o ? o->get<kontrolmobile>() : nullptr;
+  kontrolmobile* wheel = parts().wheel;
   if (!wheel || !wheel->started()) return;
   Vec2 c = wheel->wheelCenter;
   float r = wheel->wheelPosition.width * kFingerRadius;

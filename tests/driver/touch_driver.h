@@ -11,8 +11,13 @@
 #include "platform/input/input.h"
 
 namespace zb {
+class Drivetrain;
+class OverlayText;
 class Runtime;
+class Scene;
 class SceneObject;
+class VehiclePhysics;
+class kontrolmobile;
 }  // namespace zb
 
 namespace zb::driver {
@@ -78,6 +83,17 @@ class TouchDriver {
     Vec2 ahead;    // unit heading, (x, z)
     float speed;   // m/s along the heading, negative backing
   };
+  // The parts of the scene the driver reads each frame, found again only after the scene changed.
+  struct Parts {
+    const Scene* scene = nullptr;
+    unsigned long structure = 0;
+    SceneObject* body = nullptr;
+    VehiclePhysics* truck = nullptr;
+    Drivetrain* drive = nullptr;
+    OverlayText* wheelText = nullptr;
+    kontrolmobile* wheel = nullptr;
+  };
+  const Parts& parts() const;
   bool readPose(Pose* p) const;
   float pursuitSteer(const Leg& leg, const Pose& p, float* remaining);
   float targetSpeed(const Leg& leg, float remaining, float* holdDistance);
@@ -90,6 +106,7 @@ class TouchDriver {
 
   Runtime& rt_;
   Course course_;
+  mutable Parts parts_;
   size_t leg_ = 0;
   size_t segment_ = 0;  // the path segment the truck was last nearest to
   Phase phase_ = Phase::Settle;

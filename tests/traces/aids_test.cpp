@@ -105,6 +105,24 @@ TEST(ParkingAids, TheWarningComesOnWithinAMetreAndItsBeepQuickens) {
   }
 }
 
+TEST(ParkingAids, AnObstacleThatMovesOrChangesShapeIsMeasuredAsItIsNow) {
+  // The yard's outlines are kept between frames; a kerb moved or widened by the scene must not be
+  // measured where or as it was.
+  Level1 l;
+  l.place(kKerbInnerX + kTruckHalfWidth + 0.5f, 16);
+  ASSERT_NEAR(l.aids->nearestGap(), 0.5f, 0.08f);
+  SceneObject* kerb = l.g.runtime->scene()->find("Kerb1");
+  ASSERT_NE(kerb, nullptr);
+  kerb->setLocalPosition({-20.4f, 0, 16.5f});
+  l.g.frames(2);
+  EXPECT_NEAR(l.aids->nearestGap(), 0.9f, 0.08f) << "moved 0.4 m away";
+  auto* box = kerb->find("arabaengel")->get<BoxCollider>();
+  ASSERT_NE(box, nullptr);
+  box->size.x = 2.0f;  // 0.8 m wide on the ground now, its inner face 0.2 m nearer
+  l.g.frames(2);
+  EXPECT_NEAR(l.aids->nearestGap(), 0.7f, 0.08f) << "widened towards the truck";
+}
+
 TEST(ParkingAids, GuideLinesShowWhileReversingAndBendWithTheWheel) {
   Level1 l;
   l.place(0, 0);

@@ -2,6 +2,8 @@
 // timers and waiting tasks, and physics reports reaching the right components.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/physics/physics_system.h"
 #include "platform/web/web.h"
 #include "tests/support/test_program.h"
@@ -147,6 +149,51 @@ tag = "c"
   g.runtime->scene()->find("Group")->setShown(true);
   g.frame();
   EXPECT_EQ(only("c"), (std::vector<std::string>{"start", "frame", "late"}));
+}
+
+// The loop keeps its lists of active components between frames; every switch, show, hide and
+// addition, and a new scene, must still reach the steps of the very next frame.
+TEST_F(FrameOrder, TheStepsFollowEverySwitchShowHideAdditionAndScene) {
+  const std::string scene = "[[object]]\nname = \"Group\"\n[[object]]\nname = \"A\"\nparent = \"Group\"\n"
+                            "[[object.component]]\ntype = \"Probe\"\ntag = \"a\"\n";
+  g.writeScene("a", scene);
+  g.writeScene("b", scene);
+  ASSERT_TRUE(g.load("a"));
+  g.frames(2);
+  Probe* a = g.runtime->scene()->find("Group/A")->get<Probe>();
+  SceneObject* group = g.runtime->scene()->find("Group");
+  auto stepsOfNextFrame = [&](const std::string& tag) {
+    trace.clear();
+    g.frame();
+    int n = 0;
+    for (const std::string& t : only(tag)) n += t == "frame" || t == "late";
+    return n;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int steps;
+  };
+  const Case cases[] = {
+      {"switched off", [&] { a->setEnabled(false); }, 0},
+      {"switched on", [&] { a->setEnabled(true); }, 2},
+      {"its parent hidden", [&] { group->setShown(false); }, 0},
+      {"switched off while hidden", [&] { a->setEnabled(false); }, 0},
+      {"shown while off", [&] { group->setShown(true); }, 0},
+      {"switched on again", [&] { a->setEnabled(true); }, 2},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_EQ(stepsOfNextFrame("a"), c.steps) << c.what;
+  }
+  Probe* added = group->addChild("B")->add<Probe>();
+  added->tag = "b";
+  g.frame();
+  EXPECT_EQ(stepsOfNextFrame("b"), 2) << "added";
+  g.runtime->loadScene("b");
+  g.frame();
+  EXPECT_EQ(stepsOfNextFrame("a"), 2) << "the new scene's own component";
+  EXPECT_EQ(stepsOfNextFrame("b"), 0) << "the old scene's added one is gone";
 }
 
 TEST_F(FrameOrder, SceneChangeTakesEffectAtTheEndOfTheFrameAndEndsTheOldScenesTimersAndTasks) {
@@ -352,6 +399,47 @@ TEST_F(FrameOrder, SwitchingOffAnObjectOrComponentTellsItWithinTheFrame) {
   freer->setEnabled(false);
   g.frame();
   EXPECT_EQ(freer->disabledCalls, 2);
+}
+
+namespace {
+class DrawsOnly : public Component {
+  ZB_COMPONENT(DrawsOnly)
+ public:
+  void gui(Gui&) override {}
+};
+// Steps without a macro of its own, on a class that does not: the loop must still call it.
+class SteppedLater : public Freer {
+ public:
+  int frames = 0;
+  void frame() override { ++frames; }
+};
+}  // namespace
+
+// The loop calls only the entry points a component's class writes; one it cannot tell about
+// (a class without its own macro) is called at every one.
+TEST_F(FrameOrder, OnlyTheEntryPointsAClassWritesAreSkippedNeverOneItWrites) {
+  Probe probe;
+  Freer freer;
+  DrawsOnly draws;
+  SteppedLater later;
+  struct Case {
+    const char* what;
+    const Component& c;
+    unsigned entries;
+  };
+  const Case cases[] = {
+      {"steps, late steps and physics", probe, Component::kFrameEntry | Component::kLateEntry | Component::kPhysicsEntry},
+      {"none", freer, 0},
+      {"the GUI pass only", draws, Component::kGuiEntry},
+      {"a class without its own macro", later, Component::kAllEntries},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.c.entries(), c.entries) << c.what;
+
+  g.writeScene("a", "[[object]]\nname = \"A\"\n");
+  ASSERT_TRUE(g.load("a"));
+  auto* added = g.runtime->scene()->find("A")->add<SteppedLater>();
+  g.frames(3);
+  EXPECT_EQ(added->frames, 3) << "stepped every frame, the first right after its start";
 }
 
 // Objects keep whether they are shown between shows and hides; every change above them, and a

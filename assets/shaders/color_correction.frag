@@ -25,7 +25,12 @@ vec4 effectPixel(vec4 picture) {
 
 #ifndef ZB_PIXEL_STAGE
 void main() {
+#ifdef ZB_SCALED
+  // A smaller picture scaled up onto the screen: read filtered.
+  fragColor = effectPixel(texture(_MainTex, v_uv));
+#else
   // Drawn at the picture's own size: its texel under this pixel, without a filtered read.
   fragColor = effectPixel(texelFetch(_MainTex, ivec2(v_uv * vec2(textureSize(_MainTex, 0))), 0));
+#endif
 }
 #endif

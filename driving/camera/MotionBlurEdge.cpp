@@ -96,8 +96,16 @@ void MotionBlurEdge::afterRender(RenderImage& source, RenderImage& destination) 
   // At rest (most of a parking game) the blend keeps all of the new frame everywhere: a plain
   // copy gives the same pixels as the full-screen shader pass, for a fraction of its cost.
   const bool still = !debugView && m->getFloat("_AccumOrig") >= 1;
-  g->blit(&source, accumTexture.get(), still ? nullptr : m);
-  g->blit(accumTexture.get(), &destination, nullptr);
+  if (still || destination.width() != w || destination.height() != h) {
+    g->blit(&source, accumTexture.get(), still ? nullptr : m);
+    g->blit(accumTexture.get(), &destination, nullptr);
+    return;
+  }
+  // On the move the blend goes straight into the destination, and the history becomes a copy of
+  // it: the renderer hands the picture over when the camera's images are done, so the history
+  // needs neither a spare image nor a copy of its own.
+  g->blit(&source, &destination, m);
+  g->blit(&destination, accumTexture.get(), nullptr);
 }
 
 }  // namespace zb

@@ -59,23 +59,25 @@ bool GlEffects::readSource(const std::string& shader, std::string* text, std::st
 
 bool GlEffects::load(const std::string& shader) { return variant(shader, {}) != nullptr; }
 
-void GlEffects::makeKey(const std::string& shader, const std::set<std::string>& keywords) {
+void GlEffects::makeKey(const std::string& shader, const std::set<std::string>& keywords, bool scaled) {
   key_.append(shader);
   for (const std::string& k : keywords)
     if (isShaderIdentifier(k)) {
       key_ += ' ';
       key_ += k;
     }
+  if (scaled) key_ += " (scaled)";  // not an identifier: no keyword can clash with it
 }
 
-const GlProgram* GlEffects::variant(const std::string& shader, const std::set<std::string>& keywords) {
+const GlProgram* GlEffects::variant(const std::string& shader, const std::set<std::string>& keywords, bool scaled) {
   key_.clear();
-  makeKey(shader, keywords);
+  makeKey(shader, keywords, scaled);
   if (auto it = variants_.find(key_); it != variants_.end()) return it->second.get();
   const std::string key = key_;
   std::vector<std::string> defines;
   for (const std::string& k : keywords)
     if (isShaderIdentifier(k)) defines.push_back(k);
+  if (scaled) defines.push_back("ZB_SCALED");
   std::string source, error;
   std::unique_ptr<GlProgram> prog;
   if (readSource(shader, &source, &error))
@@ -108,7 +110,8 @@ std::string GlEffects::stageSource(const std::string& text, const std::set<std::
   return out;
 }
 
-std::unique_ptr<GlProgram> GlEffects::buildStages(const std::vector<const Material*>& stages, const std::string& label) {
+std::unique_ptr<GlProgram> GlEffects::buildStages(const std::vector<const Material*>& stages, const std::string& label,
+                                                  bool scaled) {
   std::string source = "in vec2 v_uv;\nout vec4 fragColor;\n#define ZB_PIXEL_STAGE 1\n", text, error, call = "c";
   for (size_t i = 0; i < stages.size(); ++i) {
     if (!readSource(stages[i]->shader(), &text, &error)) return nullptr;
@@ -116,9 +119,10 @@ std::unique_ptr<GlProgram> GlEffects::buildStages(const std::vector<const Materi
     source += stageSource(text, stages[i]->keywords, suffix);
     call = "effectPixel" + suffix + "(" + call + ")";
   }
-  source += "void main() {\n"
-            "  vec4 c = texelFetch(_MainTex_s0, ivec2(v_uv * vec2(textureSize(_MainTex_s0, 0))), 0);\n"
-            "  fragColor = " + call + ";\n}\n";
+  source += "void main() {\n";
+  source += scaled ? "  vec4 c = texture(_MainTex_s0, v_uv);\n"
+                   : "  vec4 c = texelFetch(_MainTex_s0, ivec2(v_uv * vec2(textureSize(_MainTex_s0, 0))), 0);\n";
+  source += "  fragColor = " + call + ";\n}\n";
   // A variant without a pixel function does not compile here: it is simply drawn on its own.
   return GlProgram::build(vertexSource_, source, gles_, {}, label, &error);
 }
@@ -133,14 +137,14 @@ bool GlEffects::pixelStage(const std::string& shader, const std::set<std::string
   return stages_[key] = buildStages({&probe}, key) != nullptr;
 }
 
-const GlProgram* GlEffects::fused(const Material& first, const Material& second) {
+const GlProgram* GlEffects::fused(const Material& first, const Material& second, bool scaled) {
   key_.assign("fused: ");
   makeKey(first.shader(), first.keywords);
   key_ += " | ";
-  makeKey(second.shader(), second.keywords);
+  makeKey(second.shader(), second.keywords, scaled);
   if (auto it = variants_.find(key_); it != variants_.end()) return it->second.get();
   const std::string key = key_;
-  return (variants_[key] = buildStages({&first, &second}, key)).get();
+  return (variants_[key] = buildStages({&first, &second}, key, scaled)).get();
 }
 
 void GlEffects::apply(const GlProgram& program, const Material& material, const Inputs& inputs) {

@@ -25,7 +25,9 @@ class GlEffects {
   // Whether the shader's plain variant compiles; logs why not (once per shader).
   bool load(const std::string& shader);
   // The program for a shader and keyword set; null (logged once) when it does not compile.
-  const GlProgram* variant(const std::string& shader, const std::set<std::string>& keywords);
+  // `scaled`: the pass draws a smaller picture onto a larger target (the 3D view onto the
+  // screen), so it reads its picture filtered ("ZB_SCALED" is defined) instead of texel by texel.
+  const GlProgram* variant(const std::string& shader, const std::set<std::string>& keywords, bool scaled = false);
   void setGlobal(const std::string& name, Vec4 value) { globals_[name] = value; }
   // Gives up every compiled program (a lost context); they compile again as they are used.
   void releaseAll() { variants_.clear(); }
@@ -44,7 +46,7 @@ class GlEffects {
   // another (its variant defines "vec4 effectPixel(vec4)" under ZB_PIXEL_STAGE, see copy.frag),
   // and so does the first's, one full-screen pass draws the second's result from the first's
   // inputs. Null, quietly and once per pair, where either variant is not such a shader.
-  const GlProgram* fused(const Material& first, const Material& second);
+  const GlProgram* fused(const Material& first, const Material& second, bool scaled = false);
   // Whether a shader variant is such a pixel stage (found out once per variant, quietly).
   bool pixelStage(const std::string& shader, const std::set<std::string>& keywords);
   // Sets a fused program's uniforms: the first pass's material and inputs, then the second's.
@@ -53,14 +55,15 @@ class GlEffects {
  private:
   bool readSource(const std::string& shader, std::string* text, std::string* error);
   // Puts the key of a shader and its keywords into key_.
-  void makeKey(const std::string& shader, const std::set<std::string>& keywords);
+  void makeKey(const std::string& shader, const std::set<std::string>& keywords, bool scaled = false);
   // Sets a material's values and inputs on `program`, each name followed by `suffix` (a fused
   // stage's), textures from unit *unit on.
   void applyStage(const GlProgram& program, const Material& material, const Inputs& inputs, const char* suffix,
                   int* unit);
   std::string stageSource(const std::string& text, const std::set<std::string>& keywords, const std::string& suffix);
   // A program of pixel stages, drawn from the first stage's "_MainTex"; null if any is none.
-  std::unique_ptr<GlProgram> buildStages(const std::vector<const Material*>& stages, const std::string& label);
+  std::unique_ptr<GlProgram> buildStages(const std::vector<const Material*>& stages, const std::string& label,
+                                         bool scaled = false);
   std::string shaderDir_;
   const AssetReader& assets_;
   bool gles_;

@@ -224,9 +224,11 @@ class GlGraphics : public Graphics {
     if (lost_) return;
     GlRenderImage* src = srcImage ? dynamic_cast<GlRenderImage*>(srcImage) : nullptr;
     GlRenderImage* dst = dstImage ? dynamic_cast<GlRenderImage*>(dstImage) : frame_.get();
-    const GlProgram* program = material ? effects_.variant(material->shader(), material->keywords) : nullptr;
-    // The pass waiting to be drawn and this one may go as one.
-    if (dst && program && drawJoined(src, dst, *material)) return;
+    // The pass waiting to be drawn and this one may go as one; the pass's own program is then
+    // never compiled (a level's first frame compiles only what it draws).
+    if (dst && material && drawJoined(src, dst, *material)) return;
+    const GlProgram* program =
+        material ? effects_.variant(material->shader(), material->keywords, scalesUp(src, dst)) : nullptr;
     drawWaitingPass();
     if (!dst) return;
     if (dst == frame_.get()) clearFrameIfNeeded();
@@ -240,8 +242,6 @@ class GlGraphics : public Graphics {
       }
       return;
     }
-    // Images that read as dst get their copy before dst changes.
-    if (dst != frame_.get()) materializeCopiesOf(dst);
     // The source is "_MainTex" unless the material names its own, and always "_SourceTex", so an
     // accumulating effect can read both its history and the new frame.
     // Kept in reused lists, sorted by name as the units are given out: no allocation a frame.
@@ -260,6 +260,14 @@ class GlGraphics : public Graphics {
       else bound.emplace_back("_SourceTex", src);
     }
     std::sort(bound.begin(), bound.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Images that read as dst keep its picture before dst changes: handed over whole where the
+    // pass does not read dst itself (its picture is drawn over), else copied.
+    if (dst != frame_.get()) {
+      bool readsItself = false;
+      for (auto& b : bound) readsItself = readsItself || b.second == dst;
+      if (readsItself) materializeCopiesOf(dst);
+      else handOver(dst);
+    }
     // An image cannot be read while it is written. The pass covers every pixel of its target,
     // so an effect that reads its target (an accumulating blur) draws into a spare image, which
     // then trades contents with the target: no copy of the old picture.
@@ -302,7 +310,7 @@ class GlGraphics : public Graphics {
     if (!img || lost_) return;
     // Its picture is drawn over before it is read again: nothing owed to it is drawn.
     if (waiting_.active && waiting_.target == img) waiting_.active = false;
-    materializeCopiesOf(img);
+    handOver(img);
     dropCopyInto(img);
   }
 
@@ -487,13 +495,36 @@ class GlGraphics : public Graphics {
     }
   }
 
+  // `img`'s picture is about to be drawn over or given up, and what reads as it must keep it. If
+  // it only reads as another image, they read as that one. Else the first same-sized image
+  // waiting on it takes its colour texture whole (the two trade textures) and the others read
+  // as that one; only images of another size get a copy. So the frame the camera's effects keep
+  // as the blur's history is handed to it without drawing a pixel.
+  void handOver(GlRenderImage* img) {
+    if (GlRenderImage* holder = resolve(img); holder != img) {
+      for (PendingCopy& c : copies_)
+        if (c.source == img) c.source = holder;
+      return;
+    }
+    for (size_t i = 0; i < copies_.size(); ++i) {
+      PendingCopy c = copies_[i];
+      if (c.source != img || !canDefer(img, c.copy)) continue;
+      copies_.erase(copies_.begin() + static_cast<long>(i));
+      c.copy->swapContents(*img);
+      for (PendingCopy& other : copies_)
+        if (other.source == img) other.source = c.copy;
+      break;
+    }
+    materializeCopiesOf(img);
+  }
+
   void dropCopyInto(GlRenderImage* img) {
     std::erase_if(copies_, [img](const PendingCopy& c) { return c.copy == img; });
   }
 
   // `img` is about to be drawn over entirely: its own pending copy is no longer needed.
   void beforeWrite(GlRenderImage* img) {
-    materializeCopiesOf(img);
+    handOver(img);
     dropCopyInto(img);
   }
 
@@ -549,7 +580,7 @@ class GlGraphics : public Graphics {
     if (!waiting_.active || waiting_.joined || dst != frame_.get() || !src || src != waiting_.target) return false;
     for (const auto& [name, img] : m.textures)
       if (img && img != src) return false;
-    const GlProgram* program = effects_.fused(*waiting_.material, m);
+    const GlProgram* program = effects_.fused(*waiting_.material, m, scalesUp(src, dst));
     if (!program) return false;
     clearFrameIfNeeded();
     beginPass(dst);
@@ -557,6 +588,12 @@ class GlGraphics : public Graphics {
     endPass();
     waiting_.joined = true;
     return true;
+  }
+
+  // Whether a pass from `src` onto `dst` (null: the screen) draws a smaller picture larger.
+  bool scalesUp(const GlRenderImage* src, const GlRenderImage* dst) const {
+    if (!dst) dst = frame_.get();
+    return src && dst && (dst->width() > src->width() || dst->height() > src->height());
   }
 
   // A frame nothing has drawn into yet shows black.

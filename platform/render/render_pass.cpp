@@ -4,6 +4,7 @@
 
 #include "platform/render/graphics.h"
 #include "platform/render/render_components.h"
+#include "platform/render/view_scale.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/runtime.h"
 
@@ -48,11 +49,22 @@ class RenderPass : public FramePass {
     RenderScene& rs = scene_;
     gather(mine, camera, rs);
 
-    if (effects.empty()) {
+    const ViewSize view = viewImageSize(rt_.width(), rt_.height(), rt_.quality());
+    if (effects.empty() && view.width == rt_.width() && view.height == rt_.height()) {
+      // Straight onto the screen: no image of its own is kept for the view.
+      effectA_.reset();
+      effectB_.reset();
       g->renderScene(rs, nullptr);
+    } else if (effects.empty()) {
+      // A view smaller than the screen is drawn apart and scaled up onto it.
+      ensureEffectImages(*g, false);
+      effectB_.reset();
+      g->renderScene(rs, effectA_.get());
+      g->blit(effectA_.get(), nullptr, nullptr);
+      g->discard(effectA_.get());
     } else {
       // The camera's picture passes through each effect in turn, then reaches the screen.
-      ensureEffectImages(*g);
+      ensureEffectImages(*g, true);
       g->renderScene(rs, effectA_.get());
       runEffects(effects, *g, true);
     }
@@ -137,19 +149,22 @@ class RenderPass : public FramePass {
     }
   }
 
-  void ensureEffectImages(Graphics& g) {
-    // Kept between frames; remade only when the screen size changes.
-    if (!effectA_ || effectA_->width() != rt_.width() || effectA_->height() != rt_.height()) {
-      effectA_ = g.createRenderImage(rt_.width(), rt_.height(), true);
-      effectB_ = g.createRenderImage(rt_.width(), rt_.height(), false);
+  // The view's image, and with `pair` the second one the effects take turns with.
+  void ensureEffectImages(Graphics& g, bool pair) {
+    // Kept between frames; remade only when the view's size changes (the screen's, or its cap).
+    const ViewSize view = viewImageSize(rt_.width(), rt_.height(), rt_.quality());
+    if (!effectA_ || effectA_->width() != view.width || effectA_->height() != view.height) {
+      effectA_ = g.createRenderImage(view.width, view.height, true);
+      effectB_.reset();
     }
+    if (pair && !effectB_) effectB_ = g.createRenderImage(view.width, view.height, false);
   }
 
   // Runs the camera's effects over the effect images; the result reaches the screen when asked.
   void runEffects(const std::vector<Component*>& effects, Graphics& g, bool toScreen) {
     // The camera's picture is in the first image; each effect reads one and writes the other,
     // and the last one writes the screen itself where the renderer allows: no closing copy.
-    ensureEffectImages(g);
+    ensureEffectImages(g, true);
     RenderImage* src = effectA_.get();
     RenderImage* dst = effectB_.get();
     RenderImage* screen = toScreen ? g.screenImage() : nullptr;

@@ -30,7 +30,15 @@ class EffectGraphics : public Graphics {
   int liveImages() const { return *live_; }
 
   void beginFrame(int, int) override {}
-  void renderScene(const RenderScene&, RenderImage*) override {}
+  // Where each 3D view went: the screen, or an image of this size.
+  struct SceneDraw {
+    bool toScreen;
+    int width, height;
+  };
+  std::vector<SceneDraw> scenes;
+  void renderScene(const RenderScene&, RenderImage* target) override {
+    scenes.push_back({!target, target ? target->width() : 0, target ? target->height() : 0});
+  }
   std::unique_ptr<RenderImage> createRenderImage(int w, int h, bool depth) override;
   std::unique_ptr<Material> createMaterial(const std::string& shader) override;
   bool supportsImageEffects() const override { return imageEffects; }

@@ -7,6 +7,7 @@
 #include "driving/camera/GlowEffect.h"
 #include "driving/camera/MotionBlurEdge.h"
 #include "driving/camera/camera_components.h"
+#include "platform/render/view_scale.h"
 #include "platform/runtime/object.h"
 #include "tests/driving_camera/effect_graphics.h"
 #include "tests/support/test_program.h"
@@ -144,6 +145,41 @@ TEST_F(EffectSwitch, EffectsSwitchThemselvesOffAtStartWhereTheyCannotRun) {
     EXPECT_EQ(blur->accumTexture != nullptr, c.blurRuns) << "an effect that cannot run never renders";
     EXPECT_EQ(glow->enabled(), c.glowRuns);
     EXPECT_EQ(g.log.contains("MotionBlurEdge on Camera switched off"), !c.blurRuns);
+  }
+}
+
+TEST_F(EffectSwitch, OnALargeScreenTheViewAndItsEffectsRunAtTheCappedSizeAndAreScaledOntoTheScreen) {
+  ASSERT_TRUE(load());
+  g.runtime->setRendering(true);  // as in a window: every frame draws its view
+  struct Case {
+    int w, h, quality;
+  } cases[] = {{1280, 720, 0}, {2400, 1080, 0}, {1280, 720, 3}, {2400, 1080, 3}, {2732, 2048, 4}, {2400, 1080, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " quality " + std::to_string(c.quality));
+    g.program.quality = c.quality;
+    g.runtime->setScreenSize(c.w, c.h);
+    g.frame();  // the controller switches the effects for this quality
+    gfx.scenes.clear();
+    gfx.blits.clear();
+    g.frame();
+    const ViewSize view = viewImageSize(c.w, c.h, c.quality);
+    const bool full = view.width == c.w && view.height == c.h;
+    ASSERT_EQ(gfx.scenes.size(), 1u);
+    if (c.quality <= 2 && full) {
+      EXPECT_TRUE(gfx.scenes[0].toScreen) << "without effects a full-size view goes straight to the screen";
+      EXPECT_TRUE(gfx.blits.empty());
+      continue;
+    }
+    EXPECT_FALSE(gfx.scenes[0].toScreen);
+    EXPECT_EQ(gfx.scenes[0].width, view.width);
+    EXPECT_EQ(gfx.scenes[0].height, view.height);
+    ASSERT_FALSE(gfx.blits.empty());
+    EXPECT_EQ(gfx.blits.back().dst, nullptr) << "the view ends on the screen";
+    if (c.quality > 2) {
+      ASSERT_TRUE(blur->accumTexture);
+      EXPECT_EQ(blur->accumTexture->width(), view.width) << "the blur's history is the view's size";
+      EXPECT_EQ(blur->accumTexture->height(), view.height);
+    }
   }
 }
 

@@ -232,14 +232,21 @@ TEST_F(MotionBlur, HandsTheShaderItsValuesAndBlendsTheSourceIntoTheHistory) {
   EXPECT_EQ(m->getTexture("_MainTex"), blur->accumTexture.get());
   EXPECT_FLOAT_EQ(m->getFloat("_TransitionCurve"), 2.5f);
   EXPECT_EQ(gfx.globals["_WindowsCorrection"], (Vec4{1280, 720, 0, 0}));
-  // A new history starts as a copy of the source; then the source goes through the material
-  // into it, and the history is what the camera shows.
+  // A new history starts as a copy of the source; then the source and the history go through
+  // the material into the destination, which the history keeps as a copy for the next frame.
   ASSERT_EQ(gfx.blits.size(), 3u);
   RenderImage* accum = blur->accumTexture.get();
   EXPECT_TRUE(gfx.blits[0].src == src.get() && gfx.blits[0].dst == accum && !gfx.blits[0].material);
-  EXPECT_TRUE(gfx.blits[1].src == src.get() && gfx.blits[1].dst == accum && gfx.blits[1].material == m);
+  EXPECT_TRUE(gfx.blits[1].src == src.get() && gfx.blits[1].dst == dst.get() && gfx.blits[1].material == m);
   EXPECT_EQ(gfx.blits[1].mainTex, accum);
-  EXPECT_TRUE(gfx.blits[2].src == accum && gfx.blits[2].dst == dst.get() && !gfx.blits[2].material);
+  EXPECT_TRUE(gfx.blits[2].src == dst.get() && gfx.blits[2].dst == accum && !gfx.blits[2].material);
+
+  // A destination of another size (a scaled screen) gets the history itself, scaled by the copy.
+  auto wide = gfx.createRenderImage(2560, 1440, false);
+  blur->afterRender(*src, *wide);
+  ASSERT_EQ(gfx.blits.size(), 5u);
+  EXPECT_TRUE(gfx.blits[3].src == src.get() && gfx.blits[3].dst == accum && gfx.blits[3].material == m);
+  EXPECT_TRUE(gfx.blits[4].src == accum && gfx.blits[4].dst == wide.get() && !gfx.blits[4].material);
 }
 
 TEST_F(MotionBlur, AtRestTheHistoryIsACopyOfTheNewFrame) {

@@ -32,6 +32,10 @@ class GlEffects : public GlFixture {
                  "in vec2 v_uv;\nuniform sampler2D _MainTex;\nuniform vec4 _Color;\nout vec4 fragColor;\n"
                  "vec4 effectPixel(vec4 c) { return c * _Color; }\n"
                  "#ifndef ZB_PIXEL_STAGE\nvoid main() { fragColor = effectPixel(texture(_MainTex, v_uv)); }\n#endif\n");
+    // Black on the left half of its target, white on the right.
+    assets.write("shaders/halves.frag",
+                 "in vec2 v_uv;\nout vec4 fragColor;\n"
+                 "void main() { fragColor = vec4(vec3(step(0.5, v_uv.x)), 1.0); }\n");
     assets.write("shaders/broken.frag", "in vec2 v_uv;\nout vec4 fragColor;\nvoid main() {\n  fragColor = nope;\n}\n");
     open(assets.path());
   }
@@ -146,6 +150,60 @@ TEST_F(GlEffects, TwoRecolouringPassesDrawnAsOneGiveBothAndTheImageBetweenStillA
   g->blit(between.get(), nullptr, tint.get());
   finish();
   EXPECT_TRUE(near(at(kW / 2, kH / 2), 255, 0, 0, 2));
+}
+
+TEST_F(GlEffects, AKeptCopyOfADiscardedImageKeepsItsPictureWhicheverGoesFirst) {
+  // The camera's chain at rest: the frame is kept as a history, handed on, recoloured onto the
+  // screen, and both working images are given up; the next frame draws over the first.
+  auto recolour = g->createMaterial("recolour");
+  ASSERT_TRUE(recolour);
+  recolour->setVector("_Color", {1, 1, 1, 1});
+  for (bool historyImageFirst : {false, true}) {
+    SCOPED_TRACE(historyImageFirst ? "handed-on image discarded first" : "frame image discarded first");
+    g->beginFrame(kW, kH);
+    auto frameImage = filled({1, 0, 0, 1});
+    auto handedOn = g->createRenderImage(kW, kH, false), history = g->createRenderImage(kW, kH, false);
+    g->blit(frameImage.get(), history.get(), nullptr);
+    g->blit(history.get(), handedOn.get(), nullptr);
+    g->blit(handedOn.get(), frameImage.get(), recolour.get());
+    g->blit(frameImage.get(), nullptr, recolour.get());
+    if (historyImageFirst) g->discard(handedOn.get());
+    g->discard(frameImage.get());
+    if (!historyImageFirst) g->discard(handedOn.get());
+    finish();
+    EXPECT_TRUE(near(at(kW / 2, kH / 2), 255, 0, 0, 2)) << "the frame reached the screen";
+    g->beginFrame(kW, kH);
+    g->renderScene(sceneWithCamera({0, 1, 0, 1}), frameImage.get());
+    g->renderScene(sceneWithCamera({0, 0, 1, 1}), handedOn.get());
+    g->blit(history.get(), nullptr, nullptr);
+    finish();
+    EXPECT_TRUE(near(at(kW / 2, kH / 2), 255, 0, 0, 2)) << "the history keeps the last frame";
+  }
+}
+
+TEST_F(GlEffects, ASmallerPictureReachesTheScreenFilteredOnItsOwnOrJoinedWithThePassBefore) {
+  // A 3D view drawn at a capped size: two texels, black and white, scaled up onto the screen.
+  auto halves = g->createMaterial("halves"), recolour = g->createMaterial("recolour"),
+       grade = g->createMaterial("color_correction");
+  ASSERT_TRUE(halves && recolour && grade);
+  recolour->setVector("_Color", {1, 1, 1, 1});
+  grade->setFloat("_Contrast", 1);
+  grade->setFloat("_Saturation", 1);
+  grade->setVector("_Tint", {1, 1, 1, 1});
+  auto view = g->createRenderImage(2, 1, false), between = g->createRenderImage(2, 1, false);
+  for (bool joined : {false, true}) {
+    SCOPED_TRACE(joined ? "joined with the pass before" : "on its own");
+    g->beginFrame(kW, kH);
+    g->blit(nullptr, view.get(), halves.get());
+    if (joined) g->blit(view.get(), between.get(), recolour.get());
+    g->blit(joined ? between.get() : view.get(), nullptr, grade.get());
+    finish();
+    EXPECT_TRUE(near(at(kW / 8, kH / 2), 0, 0, 0, 8)) << "the black texel's middle";
+    EXPECT_TRUE(near(at(kW - 1 - kW / 8, kH / 2), 255, 255, 255, 8)) << "the white texel's middle";
+    const int mid = at(kW / 2, kH / 2).r;
+    EXPECT_GT(mid, 80) << "between the two texels the screen blends them, with no hard step";
+    EXPECT_LT(mid, 175);
+  }
 }
 
 TEST_F(GlEffects, SceneRendersIntoARenderImageOfItsOwnSize) {

@@ -331,6 +331,49 @@ TEST_F(GlRender, StretchedOverlayPictureDoesNotWrapItsEdgesAround) {
   EXPECT_TRUE(near(at(60, kH - 21), 0, 255, 0, 0)) << "the rect's bottom row";
 }
 
+TEST_F(GlRender, APictureWithClearAndOpaquePartsShowsEachAsItIsAtFullAndHalfOpacity) {
+  // 64 x 64: the left half clear, the right half opaque, red above and blue below; drawn at its
+  // own size over green, then over green at half opacity, as the overlay and as the GUI draw it.
+  auto pic = solidPicture(64, 64, 255, 0, 0);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      uint8_t* p = &pic->rgba[(static_cast<size_t>(y) * 64 + x) * 4];
+      if (x < 32) p[3] = 0;
+      if (y >= 32) p[0] = 0, p[2] = 255;
+    }
+  for (bool gui : {false, true})
+    for (float alpha : {1.f, 0.5f}) {
+      SCOPED_TRACE(std::string(gui ? "GUI" : "overlay") + " at alpha " + std::to_string(alpha));
+      g->beginFrame(kW, kH);
+      OverlayDraw back;
+      back.rect = {0, 0, kW, kH};
+      back.picture = solidPicture(2, 2, 0, 255, 0);
+      g->drawOverlay({back});
+      if (gui) {
+        GuiDraw d;
+        d.kind = GuiDraw::Texture;
+        d.rect = {20, 10, 64, 64};  // from the top-left
+        d.picture = pic;
+        d.contentColor = {1, 1, 1, alpha};
+        g->drawGui({d});
+      } else {
+        OverlayDraw d;
+        d.rect = {20, kH - 74, 64, 64};
+        d.picture = pic;
+        d.color = {1, 1, 1, alpha};
+        g->drawOverlay({d});
+      }
+      finish();
+      const int a = static_cast<int>(255 * alpha + 0.5f), keep = 255 - a;
+      for (int x : {20, 35, 51}) EXPECT_TRUE(near(at(x, 20), 0, 255, 0, 2)) << "clear part at " << x;
+      for (int x : {52, 60, 72, 83}) {
+        EXPECT_TRUE(near(at(x, 12), a, keep, 0, 2)) << "red part at " << x;
+        EXPECT_TRUE(near(at(x, 72), 0, keep, a, 2)) << "blue part at " << x;
+      }
+      EXPECT_TRUE(near(at(86, 40), 0, 255, 0, 0)) << "nothing past the picture";
+    }
+}
+
 TEST_F(GlRender, PictureChangesReachTheScreenWhenItsVersionChanges) {
   PictureRef pic = solidPicture(2, 2, 255, 0, 0);
   OverlayDraw d;

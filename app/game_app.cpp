@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "app/fps_counter.h"
+#include "app/scene_prefetch.h"
 #include "platform/ads/house_ads.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
@@ -109,6 +111,26 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
     return 2;
   }
 
+  std::unique_ptr<ImageDecoder> decoder = makeSdlImageDecoder();
+  PictureStore pictures(decoder.get(), &log);
+  pictures.setAssets(&assetReader);
+  // A headless run without a screenshot draws nothing: its pictures need only their sizes.
+  pictures.setDecodeAhead(!cl.headless || !cl.screenshotFile.empty());
+  pictures.addFolder((std::filesystem::path(assets) / "pictures").string());
+  if (!folders.pictures.empty()) pictures.addFolder(folders.pictures);
+  if (!extras.pictureFolder.empty()) pictures.addFolder(extras.pictureFolder);
+  // The window and its GL context take most of the start-up, waiting on the display and the
+  // driver: meanwhile the first scene's pictures start decoding, so its first frame has them.
+  // Only files are read here; the scene itself loads (and says so) once the window is there.
+  // The download side comes up there too (its library's set-up loads the TLS library's settings).
+  std::unique_ptr<Web> web;
+  std::jthread prefetch;
+  if (!cl.headless)
+    prefetch = std::jthread([&pictures, &web, &log, read = sceneFolderReader(program), scene] {
+      prefetchScenePictures(read, scene, pictures);
+      web = makeCurlWeb(log);
+    });
+
   FrontendOptions fo;
   fo.width = cl.width;
   fo.height = cl.height;
@@ -117,8 +139,14 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   fo.graphics = !cl.headless || !cl.screenshotFile.empty();
   fo.focusIsLifecycle = cl.frames < 0;
   fo.uncapped = cl.uncapped;
+  // The player's store opens while the renderer sets up on the checked display.
+  std::string dataDir = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
+  std::unique_ptr<Prefs> prefs;
+  std::jthread opening;
+  fo.displayReady = [&] { opening = std::jthread([&prefs, &dataDir, &log] { prefs = openSqlitePrefs(dataDir, log); }); };
   std::unique_ptr<Frontend> frontend =
       cl.headless ? makeHeadlessFrontend(fo, log, &err) : makeWindowFrontend(fo, log, &err);
+  if (prefetch.joinable()) prefetch.join();  // the store is the frame thread's from here on
   if (!frontend) {
     std::fprintf(stderr, "zembravo: %s\n", err.c_str());
     return 1;
@@ -130,19 +158,11 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   std::unique_ptr<Vibration> vibration =
       cl.headless ? std::unique_ptr<Vibration>(std::make_unique<NullVibration>()) : openSdlVibration(log);
 
-  std::string dataDir = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
-  std::unique_ptr<Prefs> prefs = openSqlitePrefs(dataDir, log);
-  std::unique_ptr<Web> web = makeCurlWeb(log);
+  if (opening.joinable()) opening.join();
+  if (!prefs) prefs = openSqlitePrefs(dataDir, log);  // headless: no display to wait for
+  if (!web) web = makeCurlWeb(log);
   bool quitAsked = false;
   std::unique_ptr<Links> links = makeSystemLinks(log, [&quitAsked] { quitAsked = true; });
-  std::unique_ptr<ImageDecoder> decoder = makeSdlImageDecoder();
-  PictureStore pictures(decoder.get(), &log);
-  pictures.setAssets(&assetReader);
-  // A headless run without a screenshot draws nothing: its pictures need only their sizes.
-  pictures.setDecodeAhead(!cl.headless || !cl.screenshotFile.empty());
-  pictures.addFolder((std::filesystem::path(assets) / "pictures").string());
-  if (!folders.pictures.empty()) pictures.addFolder(folders.pictures);
-  if (!extras.pictureFolder.empty()) pictures.addFolder(extras.pictureFolder);
   Registry registry;
   registerAllComponents(registry);
   if (extras.registerComponents) extras.registerComponents(registry);
@@ -190,6 +210,8 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
     AppLifecycle lifecycle(rt);
     frontend->setUrgentAppEvents([&lifecycle](std::vector<InputEvent>& e) { lifecycle.handle(e); });
     bool shot = false, dumped = false;
+    std::string sceneAtStart;  // for --stats: which scene each frame belongs to
+    sceneAtStart.reserve(64);
     auto msSince = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
     for (uint64_t frame = 1;; ++frame) {
       if (cl.frames >= 0 && static_cast<long long>(frame) > cl.frames) break;
@@ -215,6 +237,7 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
       bool lastFrame = cl.frames >= 0 && static_cast<long long>(frame) == cl.frames;
       const bool shotDue = !cl.screenshotFile.empty() && !shot && (atThisFrame || (cl.atFrame < 0 && lastFrame));
       if (still && shotDue) still->drawNextFrame();  // the screenshot reads this frame
+      sceneAtStart = rt.sceneName();
       rt.runFrame(dt, events);
       telemetry.frame(rt);
       frontend->setTextInput(rt.keyboardWanted());
@@ -236,7 +259,7 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
       const bool drawn = !still || still->frameDrawn();
       if (drawn) frontend->present();
       if (stats.startupMs() < 0) stats.setStartupMs(msSince(started));
-      stats.addFrame(msSince(frameStart) - waitMs, drawn);
+      stats.addFrame(msSince(frameStart) - waitMs, drawn, frame, sceneAtStart, rt.sceneName());
       if (rt.quitRequested() || quitAsked) break;
     }
     frontend->setUrgentAppEvents(nullptr);  // the lifecycle ends with this block
@@ -253,7 +276,10 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
     log.line("zembravo: changes to the preference store could not be saved and are lost");
     if (exitCode == 0) exitCode = 1;
   }
-  if (cl.stats) log.line(stats.line(peakResidentMiB()));
+  if (cl.stats) {
+    log.line(stats.line(peakResidentMiB()));
+    for (const std::string& l : stats.sceneLines()) log.line(l);
+  }
   return exitCode;
 }
 

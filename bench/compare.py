@@ -10,11 +10,12 @@ in one run under one virtual display, with the figures and their ratios printed 
 (before and after a change); a version without --uncapped is timed by the HUD alone.
 
 Figures: start-up to the first presented frame (median of --runs); peak memory on the first
-screen and in the largest level; the CPU a still home screen takes (share of one core, paced as
-players run it); the driving frame time at 1280x720, from --stats (work per frame) and from Mesa's
-GALLIUM_HUD frame-time dump (the same measure the peer gets); with --wide, frames per second at
-2400x1080 in every level. Each figure is taken with LP_NUM_THREADS=2 (a weak phone GPU) and with
-all software-GL threads. The machine is shared and noisy: compare the ratios of one run.
+screen and in the largest level, and what the still home screen's resident memory is made of; the
+CPU a still home screen takes (share of one core, paced as players run it); the driving frame
+time at 1280x720, from --stats (work per frame) and from Mesa's GALLIUM_HUD frame-time dump (the
+same measure the peer gets); with --wide, frames per second at 2400x1080 in every level. Each
+figure is taken with LP_NUM_THREADS=2 (a weak phone GPU) and with all software-GL threads. The
+machine is shared and noisy: compare the ratios of one run.
 """
 import argparse
 import os
@@ -81,6 +82,55 @@ def cpu_of(cmd, env, timeout=600):
     _, status, ru = os.wait4(p.pid, 0)
     wall = time.monotonic() - start
     return err, wall, ru.ru_utime + ru.ru_stime, ru.ru_maxrss / 1024.0
+
+
+# Where resident memory lies, by mapping: the software GL's code (LLVM and the Mesa driver, which
+# every drawing program pays and the floor only in part), the game's and other libraries, the heap,
+# anonymous mappings (large allocations: GL textures and images, JIT code, thread stacks) and the
+# window's shared image.
+MEMORY_PARTS = ["software GL code", "other libraries", "program", "heap", "anonymous", "shared"]
+
+
+def memory_part(name, program):
+    if "libLLVM" in name or "/dri/" in name or "libgallium" in name:
+        return "software GL code"
+    if name == "[heap]":
+        return "heap"
+    if name in ("", "[anon]", "[stack]") or name.startswith("[anon:") or name.startswith("[stack:"):
+        return "anonymous"
+    if name.startswith("/SYSV") or name.startswith("/memfd:") or name.startswith("/dev/shm"):
+        return "shared"
+    if os.path.realpath(name) == os.path.realpath(program):
+        return "program"
+    if name.startswith("/"):
+        return "other libraries"
+    return "anonymous"
+
+
+def composition(cmd, env, at_seconds):
+    """Resident MiB per part of memory, read from /proc/PID/smaps `at_seconds` after the start."""
+    p = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(at_seconds)
+    parts = dict.fromkeys(MEMORY_PARTS, 0.0)
+    try:
+        name = ""
+        with open("/proc/%d/smaps" % p.pid) as f:
+            for line in f:
+                head = line.split()
+                if not head:
+                    continue
+                if "-" in head[0] and not head[0].endswith(":"):
+                    name = head[5] if len(head) > 5 else ""
+                elif head[0] == "Rss:":
+                    parts[memory_part(name, cmd[0])] += int(head[1]) / 1024.0
+    except OSError:
+        parts = None  # ended before it was read
+    try:
+        p.wait(timeout=600)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait()
+    return parts
 
 
 def stats_of(err, what):
@@ -189,6 +239,16 @@ def main():
                 rows.append((label, "  baseline: still home CPU (%)", 100 * bcpu / bwall, 100 * fcpu / fwall, None, ""))
                 rows.append((label, "  baseline: peak memory, first screen", stats_of(berr, "baseline")["peak"],
                              floor_stats["peak"], None, ""))
+
+            # What the still home screen's memory is made of, against the floor's (and the baseline's).
+            wait = min(3.0, max(1.5, a.seconds / 2))
+            made = composition(ours("--frames", str(frames)), env, wait)
+            fmade = composition([floor, "--frames", str(frames)], env, wait)
+            bmade = composition(ours("--frames", str(frames), binary=base), env, wait) if base else None
+            if made and fmade:
+                for part in MEMORY_PARTS:
+                    rows.append((label, "  home resident: %s (MiB)" % part, made[part], fmade[part], None,
+                                 "baseline %.1f" % bmade[part] if bmade else ""))
 
             # Largest level: the one whose peak memory is highest.
             peaks = {}

@@ -2,57 +2,58 @@
 // shadow with PCF.
 // Variants: ZB_UNLIT (colour x texture + emission, no light), ZB_SHADOWS (the sun's shadow map).
 // They are compile-time switches because software GL pays for a skipped branch anyway.
-in vec3 v_worldPos;
-in vec3 v_normal;
 in vec2 v_uv;
-in vec4 v_shadowPos;
+#ifndef ZB_UNLIT
+in vec3 v_ambient;
+in vec3 v_toCamera;
+in vec3 v_facing;
+#endif
+#if defined(ZB_SHADOWS) && !defined(ZB_UNLIT)
+in vec3 v_shadowPos;
+#endif
 
 uniform sampler2D u_tex;
 uniform vec4 u_color;
 uniform vec4 u_emission;
-uniform vec2 u_texScale;
 #ifndef ZB_UNLIT
-uniform vec3 u_lightDir;    // towards the sun
 uniform vec3 u_lightColor;  // colour x intensity
-uniform vec3 u_ambient;        // from the sky, on faces turned up
-uniform vec3 u_groundAmbient;  // off the ground, on faces turned down
-uniform vec3 u_cameraPos;
 #endif
 #if defined(ZB_SHADOWS) && !defined(ZB_UNLIT)
 uniform sampler2DShadow u_shadowMap;
 
+// Without branches: software GL runs both ways of a branch under a mask, and pays for the mask.
 float sunVisibility() {
-  vec3 p = v_shadowPos.xyz;  // already in map coordinates (0..1): the sun's view is parallel
+  vec3 p = v_shadowPos;  // already in map coordinates (0..1): the sun's view is parallel
   // Outside the fitted map nothing is known to be in shadow.
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float outside = any(bvec4(p.x <= 0.0, p.x >= 1.0, p.y <= 0.0, p.y >= 1.0)) || p.z >= 1.0 ? 1.0 : 0.0;
   // One filtered tap compares the 2 x 2 texels around the point and blends them: a soft edge
   // a texel wide, for a quarter of the reads of a wider filter.
-  return texture(u_shadowMap, p);
+  return max(texture(u_shadowMap, p), outside);
 }
 #endif
 
 out vec4 fragColor;
 
 void main() {
-  vec2 uv = v_uv * u_texScale;
-  // Pictures are stored top row first; uv (0, 0) is the picture's bottom-left.
-  vec4 albedo = u_color * texture(u_tex, vec2(uv.x, 1.0 - uv.y));
+  vec4 albedo = u_color * texture(u_tex, v_uv);
 #ifdef ZB_UNLIT
   vec3 rgb = albedo.rgb + u_emission.rgb;
 #else
-  vec3 n = normalize(v_normal);
-  float ndl = max(dot(n, u_lightDir), 0.0);
+  float ndl = max(v_facing.x, 0.0);
 #ifdef ZB_SHADOWS
-  float sun = ndl > 0.0 ? sunVisibility() : 0.0;
+  float sun = sunVisibility();  // faces turned from the sun get none of it anyway (ndl is 0)
 #else
   float sun = 1.0;
 #endif
-  vec3 h = normalize(u_lightDir + normalize(u_cameraPos - v_worldPos));
+  // The half-way vector's cosine from the interpolated dot products: with v the unit camera
+  // way, n.h = (n.l + n.v) / |l + v| and |l + v|^2 = 2 + 2 l.v, so one pixel takes two inverse
+  // square roots instead of normalising three vectors.
+  float toCamera = inversesqrt(max(dot(v_toCamera, v_toCamera), 1e-8));
+  float nh = (v_facing.x + v_facing.y * toCamera) * inversesqrt(max(2.0 + 2.0 * v_facing.z * toCamera, 1e-6));
   // The highlight's power of 32 by five squarings: software GL pays dearly for pow().
-  float s1 = max(dot(n, h), 0.0), s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+  float s1 = clamp(nh, 0.0, 1.0), s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
   float shine = ndl > 0.0 ? 0.15 * (s16 * s16) : 0.0;
-  vec3 ambient = mix(u_groundAmbient, u_ambient, n.y * 0.5 + 0.5);
-  vec3 rgb = albedo.rgb * (ambient + u_lightColor * (ndl * sun)) + u_lightColor * (shine * sun) + u_emission.rgb;
+  vec3 rgb = albedo.rgb * (v_ambient + u_lightColor * (ndl * sun)) + u_lightColor * (shine * sun) + u_emission.rgb;
 #endif
   fragColor = vec4(rgb, albedo.a);
 }

@@ -63,6 +63,7 @@ void HouseInterstitial::destroy() {
   if (showing_) sdk_->takeOffScreen(*this);
   state_ = AdLoadState::idle;
   spent_ = true;
+  creative_.reset();
 }
 
 // --- banners ---
@@ -169,6 +170,7 @@ void HouseAds::putOnScreen(HouseInterstitial& ad) {
 void HouseAds::takeOffScreen(HouseInterstitial& ad) {
   if (onScreen_.get() != &ad) return;
   ad.showing_ = false;
+  ad.creative_.reset();
   ++closedCount_;
   onScreen_.reset();
 }
@@ -197,7 +199,10 @@ void HouseAds::frame(const InputState& input, int width, int height, double real
     auto ad = w.lock();
     if (!ad || ad->state_ != AdLoadState::loading) continue;
     ad->loadLeft_ -= realDt;
-    if (ad->loadLeft_ <= 1e-9) ad->state_ = ad->willFail_ ? AdLoadState::failed : AdLoadState::loaded;
+    if (ad->loadLeft_ <= 1e-9) {
+      ad->state_ = ad->willFail_ ? AdLoadState::failed : AdLoadState::loaded;
+      if (ad->state_ == AdLoadState::loaded) ad->creative_ = picture(kHouseAdPicture);
+    }
   }
   std::erase_if(interstitials_, [](const auto& w) { return w.expired(); });
 

@@ -51,6 +51,9 @@ class HouseInterstitial : public InterstitialAd, public std::enable_shared_from_
   bool willFail_ = false;
   bool spent_ = false;
   bool showing_ = false;
+  // The advert's picture, looked up as the load ends, so that it decodes on a worker while the
+  // level plays rather than in the frame it first shows; let go once it has been on the screen.
+  PictureRef creative_;
 };
 
 // A house banner. Made by HouseAds::createBanner.

@@ -34,6 +34,7 @@ namespace zb::gl {
   X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                             \
   X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                   \
   X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                             \
+  X(PFNGLTEXSTORAGE2DPROC, TexStorage2D)                               \
   X(PFNGLTEXPARAMETERIPROC, TexParameteri)                             \
   X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                           \
   X(PFNGLGENBUFFERSPROC, GenBuffers)                                   \

@@ -29,6 +29,8 @@ namespace fs = std::filesystem;
 constexpr int kDefaultGuiFontPx = 14;
 constexpr float kPanelCorner = 6;  // pixels on screen and in the panel texture
 constexpr int kPanelTexSize = 16;
+// A scene about to start is rehearsed this wide (its height from the screen's shape).
+constexpr int kRehearsalWidth = 64;
 
 // The look of the GUI kinds before the drawing's background tint.
 constexpr Color kBoxColor{0.08f, 0.08f, 0.09f, 0.72f};
@@ -187,6 +189,21 @@ class GlGraphics : public Graphics {
     renderer->render(scene, t->framebuffer(), t->width(), t->height());
   }
 
+  void rehearse(const RenderScene& scene, int width, int height) override {
+    if (lost_ || !scene.hasCamera || scene.items.empty()) return;
+    GlSceneRenderer* renderer = sceneRenderer();
+    if (!renderer) return;
+    // The screen's shape, small: the shadow map and culling fit the view as the first frame's will.
+    const int w = kRehearsalWidth;
+    const int h = std::clamp(width > 0 ? kRehearsalWidth * height / width : kRehearsalWidth, 1, 4 * kRehearsalWidth);
+    std::unique_ptr<GlRenderImage> img = GlRenderImage::create(w, h, true, images_);
+    if (!img) return;
+    img->ensureDepth();
+    renderer->render(scene, img->framebuffer(), w, h);
+    // The driver draws when it flushes: the work is done now, in this slice, not at the swap.
+    gl::Finish();
+  }
+
   std::unique_ptr<RenderImage> createRenderImage(int width, int height, bool depth) override {
     if (lost_) return nullptr;
     drawWaitingPass();
@@ -304,9 +321,9 @@ class GlGraphics : public Graphics {
     canvas_->begin(frame_->width(), frame_->height());
     for (const OverlayDraw& d : draws) {
       if (d.kind == OverlayDraw::Image) {
-        GLuint tex = textures_.get(d.picture);
-        if (!tex) continue;
         const Rect& r = d.rect;
+        GLuint tex = textures_.get(d.picture, drawnLevel(d.picture, r.width, r.height, Affine2{}));
+        if (!tex) continue;
         Vec2 c[4] = {{r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}, {r.x, r.y}};
         canvas_->quad(c, {0, 0}, {1, 1}, d.color, tex);
       } else {
@@ -596,6 +613,12 @@ class GlGraphics : public Graphics {
 
   static bool isTranslation(const Affine2& t) { return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1; }
 
+  // The mipmap levels a picture drawn in a w x h rectangle (before `t`) samples.
+  static TextureDetail drawnLevel(const PictureRef& p, float w, float h, const Affine2& t) {
+    if (!p) return {};
+    return drawnDetail(p->width, p->height, w * std::hypot(t.a, t.b), h * std::hypot(t.c, t.d), t.b != 0 || t.c != 0);
+  }
+
   // A text inside `r`: alignment 0 upper-left, 1 centred, 2 upper-right; `middle` centres it
   // vertically whatever the alignment. Wraps at the rect's width. Returns its right edge.
   float guiText(const GuiDraw& d, Rect r, int align, bool middle, float pad) {
@@ -617,11 +640,12 @@ class GlGraphics : public Graphics {
 
   // A picture scaled to fit inside `r`, keeping its shape, centred.
   void guiPictureFit(const GuiDraw& d, Rect r) {
-    GLuint tex = textures_.get(d.picture);
-    if (!tex || r.width <= 0 || r.height <= 0) return;
+    if (!d.picture || d.picture->width <= 0 || d.picture->height <= 0 || r.width <= 0 || r.height <= 0) return;
     float pw = static_cast<float>(d.picture->width), ph = static_cast<float>(d.picture->height);
     float s = std::min(r.width / pw, r.height / ph);
     float w = pw * s, h = ph * s;
+    GLuint tex = textures_.get(d.picture, drawnLevel(d.picture, w, h, d.transform));
+    if (!tex) return;
     guiQuad(d.transform, {r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h}, {0, 0}, {1, 1}, d.contentColor, tex);
   }
 
@@ -645,7 +669,8 @@ class GlGraphics : public Graphics {
         else guiText(d, r, std::clamp(d.alignment, 0, 2), false, 2.f);
         break;
       case GuiDraw::Texture:
-        if (GLuint tex = textures_.get(d.picture)) guiQuad(d.transform, r, {0, 0}, {1, 1}, d.contentColor, tex);
+        if (GLuint tex = textures_.get(d.picture, drawnLevel(d.picture, r.width, r.height, d.transform)))
+          guiQuad(d.transform, r, {0, 0}, {1, 1}, d.contentColor, tex);
         break;
       case GuiDraw::TextField: {
         if (d.drawBackground) panel(d.transform, r, mul(d.focused ? kFieldFocusedColor : kFieldColor, d.backgroundColor));

@@ -53,46 +53,53 @@ void GlTextRenderer::releaseAll() {
 
 bool GlTextRenderer::hasFont() { return font(14, false) != nullptr; }
 
-TTF_Font* GlTextRenderer::font(int px, bool bold) {
-  if (!ttfReady_) return nullptr;
-  if (!searched_) {
-    searched_ = true;
-    namespace fs = std::filesystem;
-    // Read whole, once: a folder or fifo in a font's place is refused by the reader, unread.
-    auto readFont = [&](const std::string& file, std::string* path, std::string* bytes) {
-      for (const std::string& dir : fontDirs_) {
-        std::string at = (fs::path(dir) / file).string(), why;
-        if (assets_.read(at, kMaxFontBytes, bytes, &why) == AssetStatus::ok) {
-          *path = at;
-          return;
-        }
-      }
-    };
-    readFont("DejaVuSans.ttf", &regularPath_, &regularBytes_);
-    readFont("DejaVuSans-Bold.ttf", &boldPath_, &boldBytes_);
-    if (boldPath_.empty()) boldPath_ = regularPath_, boldBytes_ = regularBytes_;
-    if (regularPath_.empty()) regularPath_ = boldPath_, regularBytes_ = boldBytes_;
-    if (regularPath_.empty() && !warned_) {
-      warned_ = true;
-      std::string where;
-      for (const std::string& d : fontDirs_) where += (where.empty() ? "" : ", ") + d;
-      log_.line("render: no DejaVuSans.ttf found (looked in " + where + "); texts draw nothing");
+void GlTextRenderer::readFace(Face& face) {
+  if (face.searched) return;
+  face.searched = true;
+  namespace fs = std::filesystem;
+  // Read whole, once: a folder or fifo in a font's place is refused by the reader, unread.
+  for (const std::string& dir : fontDirs_) {
+    std::string at = (fs::path(dir) / face.file).string(), why;
+    if (assets_.read(at, kMaxFontBytes, &face.bytes, &why) == AssetStatus::ok) {
+      face.path = at;
+      return;
     }
   }
-  const std::string& path = bold ? boldPath_ : regularPath_;
-  if (path.empty()) return nullptr;
+}
+
+GlTextRenderer::Face* GlTextRenderer::face(bool bold) {
+  // A face is read when a text first asks for it (many screens never ask for bold); a missing one
+  // borrows the other's bytes rather than a copy of them.
+  Face& want = bold ? bold_ : regular_;
+  readFace(want);
+  if (!want.path.empty()) return &want;
+  Face& other = bold ? regular_ : bold_;
+  readFace(other);
+  if (!other.path.empty()) return &other;
+  if (!warned_) {
+    warned_ = true;
+    std::string where;
+    for (const std::string& d : fontDirs_) where += (where.empty() ? "" : ", ") + d;
+    log_.line("render: no " + std::string(regular_.file) + " found (looked in " + where + "); texts draw nothing");
+  }
+  return nullptr;
+}
+
+TTF_Font* GlTextRenderer::font(int px, bool bold) {
+  if (!ttfReady_) return nullptr;
   px = std::clamp(px, kMinPx, kMaxPx);
   auto key = std::make_pair(px, bold);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  const std::string& bytes = bold ? boldBytes_ : regularBytes_;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
-  if (!f && !warned_) {
+  Face* f = face(bold);
+  if (!f) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(f->bytes.data(), static_cast<int>(f->bytes.size()));
+  TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+  if (!font && !warned_) {
     warned_ = true;
-    log_.line("render: cannot open font " + path + ": " + TTF_GetError());
+    log_.line("render: cannot open font " + f->path + ": " + TTF_GetError());
   }
-  fonts_[key] = f;
-  return f;
+  fonts_[key] = font;
+  return font;
 }
 
 float GlTextRenderer::width(const std::string& text, int px, bool bold) {

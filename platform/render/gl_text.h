@@ -58,10 +58,15 @@ class GlTextRenderer {
   bool ttfReady_ = false;
   bool warned_ = false;
   bool tooLargeWarned_ = false;
-  std::string regularPath_, boldPath_;
-  // The font files' bytes: the font library reads from them for as long as a font is open.
-  std::string regularBytes_, boldBytes_;
-  bool searched_ = false;
+  struct Face {
+    const char* file;
+    std::string path;   // where it was found; empty: not found (or not looked for yet)
+    std::string bytes;  // the file: the font library reads from it for as long as a font is open
+    bool searched = false;
+  };
+  void readFace(Face& face);
+  Face* face(bool bold);
+  Face regular_{"DejaVuSans.ttf"}, bold_{"DejaVuSans-Bold.ttf"};
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::vector<GLuint> evicted_;
   std::string key_;

@@ -1,6 +1,7 @@
 #include "platform/render/gl_texture_cache.h"
 
 #include <algorithm>
+#include <cmath>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -15,7 +16,7 @@ void setSampling(bool mipmaps, bool repeat, int levels) {
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipmaps ? levels - 1 : 0);
 }
 
@@ -26,16 +27,22 @@ int levelCount(int w, int h) {
 }
 
 // Mipmaps made on the CPU and uploaded level by level: the software GL makes its own by drawing,
-// which first compiles a shader and costs a pass per level.
+// which first compiles a shader and costs a pass per level. The storage of every level is made
+// at once: levels given one by one are first kept apart by the driver and copied together at the
+// first draw, a second copy of the picture for a while and a slower upload.
 void uploadLevels(const uint8_t* rgba, int w, int h, const std::vector<std::vector<uint8_t>>* mips) {
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  if (!mips) return;
-  for (size_t i = 0; i < mips->size(); ++i) {
-    const int level = static_cast<int>(i) + 1;
-    gl::TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, mipSize(w, level), mipSize(h, level), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   (*mips)[i].data());
-  }
+  const int levels = mips ? static_cast<int>(mips->size()) + 1 : 1;
+  gl::TexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, w, h);
+  gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  for (int level = 1; level < levels; ++level)
+    gl::TexSubImage2D(GL_TEXTURE_2D, level, 0, 0, mipSize(w, level), mipSize(h, level), GL_RGBA, GL_UNSIGNED_BYTE,
+                      (*mips)[static_cast<size_t>(level - 1)].data());
+}
+
+// The pixels of mipmap level `level` of a picture whose levels are all in memory.
+const uint8_t* levelPixels(const Picture& p, int level) {
+  return level == 0 ? p.rgba.data() : p.mips[static_cast<size_t>(level - 1)].data();
 }
 
 }  // namespace
@@ -85,7 +92,7 @@ bool GlTextureCache::continueUpload(Entry& e, Picture& p) {
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   while (e.level < e.levels && budget_ > 0) {
     const int w = mipSize(e.width, e.level), h = mipSize(e.height, e.level);
-    const uint8_t* px = e.level == 0 ? p.rgba.data() : p.mips[static_cast<size_t>(e.level - 1)].data();
+    const uint8_t* px = levelPixels(p, e.base + e.level);
     const size_t rowBytes = static_cast<size_t>(w) * 4;
     const int rows = static_cast<int>(std::clamp<size_t>(budget_ / rowBytes, 1, static_cast<size_t>(h - e.row)));
     gl::TexSubImage2D(GL_TEXTURE_2D, e.level, 0, e.row, w, rows, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -101,7 +108,21 @@ bool GlTextureCache::continueUpload(Entry& e, Picture& p) {
   return e.complete;
 }
 
-GLuint GlTextureCache::get(const PictureRef& picture) {
+TextureDetail drawnDetail(int width, int height, float drawnWidth, float drawnHeight, bool turned) {
+  if (width <= 0 || height <= 0 || !(drawnWidth > 0) || !(drawnHeight > 0)) return {};
+  const double ratio = std::max(width / static_cast<double>(drawnWidth), height / static_cast<double>(drawnHeight));
+  // A turned drawing's footprint is judged more loosely by the GPU (by up to half a level): the
+  // finer level it may then blend in is kept, and it counts as made smaller a little sooner.
+  const double slack = turned ? 0.5 : 0.0;
+  TextureDetail d;
+  d.minified = std::log2(ratio) + slack > 1e-6;
+  // The small allowance keeps an exact half at its level.
+  const double level = std::floor(std::log2(ratio) + 1e-6 - slack);
+  d.finest = level > 0 ? std::min(static_cast<int>(level), levelCount(width, height) - 1) : 0;
+  return d;
+}
+
+GLuint GlTextureCache::get(const PictureRef& picture, TextureDetail detail) {
   if (!picture || picture->width <= 0 || picture->height <= 0) return 0;
   auto it = entries_.find(picture.get());
   // A new picture at the address of a freed one must not reuse the old texture.
@@ -111,11 +132,16 @@ GLuint GlTextureCache::get(const PictureRef& picture) {
     entries_.erase(it);
     it = entries_.end();
   }
+  const int levels = levelCount(picture->width, picture->height);
+  const int finest = std::clamp(detail.finest, 0, levels - 1);
+  bool more = false;  // drawn larger, or smaller, than the levels that went up allow
   if (it != entries_.end() && it->second.version == picture->version) {
     Entry& e = it->second;
-    if (e.complete) return e.texture;
-    if (!picture->ensurePixels() || !continueUpload(e, *picture)) return 0;
-  } else {
+    more = finest < e.base || (detail.minified && !e.mipmapped);
+    if (!more && e.complete) return e.texture;
+    if (!more && (!picture->ensurePixels() || !continueUpload(e, *picture))) return 0;
+  }
+  if (it == entries_.end() || it->second.version != picture->version || more) {
     // New pixels, or pixels again after a lost context: read back what was freed.
     if (!picture->ensurePixels()) return 0;
     if (!picture->edgesBled) {
@@ -123,29 +149,35 @@ GLuint GlTextureCache::get(const PictureRef& picture) {
       picture->edgesBled = true;
       picture->mips.clear();
     }
-    if (picture->mips.size() + 1 != static_cast<size_t>(levelCount(picture->width, picture->height))) buildMips(*picture);
+    if (picture->mips.size() + 1 != static_cast<size_t>(levels)) buildMips(*picture);
     Entry& e = entries_[picture.get()];
-    if (!e.texture) gl::GenTextures(1, &e.texture);
+    // A texture's storage is fixed once made: new pixels go into a new one.
+    if (e.texture) freed_ += gpuBytes(e.width, e.height), gl::DeleteTextures(1, &e.texture);
+    gl::GenTextures(1, &e.texture);
     e.picture = picture;
     e.version = picture->version;
-    e.width = picture->width;
-    e.height = picture->height;
-    e.levels = levelCount(e.width, e.height);
+    // Only the levels the drawing samples go up: a picture drawn at half its size never reads its
+    // own pixels, one drawn at its size or larger none of the smaller ones. Drawn otherwise later,
+    // it goes up whole, once.
+    e.base = more ? 0 : finest;
+    e.mipmapped = more || detail.minified;
+    e.width = mipSize(picture->width, e.base);
+    e.height = mipSize(picture->height, e.base);
+    e.levels = e.mipmapped ? levels - e.base : 1;
     e.level = e.row = 0;
     gl::BindTexture(GL_TEXTURE_2D, e.texture);
-    const size_t pixels = static_cast<size_t>(e.width) * static_cast<size_t>(e.height);
-    if (pixels <= kSliceAbovePixels) {
-      uploadLevels(picture->rgba.data(), e.width, e.height, &picture->mips);
+    gl::TexStorage2D(GL_TEXTURE_2D, e.levels, GL_RGBA8, e.width, e.height);
+    if (static_cast<size_t>(e.width) * static_cast<size_t>(e.height) <= kSliceAbovePixels) {
+      gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      for (int level = 0; level < e.levels; ++level)
+        gl::TexSubImage2D(GL_TEXTURE_2D, level, 0, 0, mipSize(e.width, level), mipSize(e.height, level), GL_RGBA,
+                          GL_UNSIGNED_BYTE, levelPixels(*picture, e.base + level));
       e.level = e.levels;
       e.complete = true;
     } else {
-      // Storage first, pixels in slices from this frame on.
-      for (int level = 0; level < e.levels; ++level)
-        gl::TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, mipSize(e.width, level), mipSize(e.height, level), 0, GL_RGBA,
-                       GL_UNSIGNED_BYTE, nullptr);
-      e.complete = false;
+      e.complete = false;  // in slices from this frame on
     }
-    setSampling(true, true, e.levels);
+    setSampling(e.mipmapped, true, e.levels);
     if (!e.complete && !continueUpload(e, *picture)) return 0;
     it = entries_.find(picture.get());
   }

@@ -14,6 +14,13 @@
 
 namespace zb {
 
+// The mipmap levels of a picture a drawing samples: from `finest` (0: the picture itself) down to
+// the smallest when `minified`, else that level alone.
+struct TextureDetail {
+  int finest = 0;
+  bool minified = true;
+};
+
 class GlTextureCache {
  public:
   // Pictures above this many pixels upload in slices; each frame uploads about this many bytes
@@ -26,9 +33,12 @@ class GlTextureCache {
   GlTextureCache(const GlTextureCache&) = delete;
   GlTextureCache& operator=(const GlTextureCache&) = delete;
 
-  // The texture for a picture (repeat wrap, mipmapped); 0 for null or empty pictures, and for a
-  // large picture whose slices are still going up.
-  GLuint get(const PictureRef& picture);
+  // The texture for a picture (repeat wrap, mipmapped as the drawing needs); 0 for null or empty
+  // pictures, and for a large picture whose slices are still going up. `detail` says which levels
+  // the drawing samples (drawnDetail; all of them where that is not known, as in 3D): the others
+  // are left out of the texture, which samples the same. A drawing that needs a level the texture
+  // lacks makes it again, whole.
+  GLuint get(const PictureRef& picture, TextureDetail detail = {});
   // A 1 x 1 white texture for plain colours.
   GLuint white();
   // A new frame: a new share of slices may go up. After frames that let go of much (a scene's
@@ -48,7 +58,9 @@ class GlTextureCache {
     std::weak_ptr<Picture> picture;
     GLuint texture = 0;
     uint64_t version = 0;
-    int width = 0, height = 0;
+    int base = 0;             // the picture's mipmap level that is the texture's level 0
+    bool mipmapped = true;    // false: level `base` alone
+    int width = 0, height = 0;  // of level `base`
     int levels = 0;
     int level = 0, row = 0;  // the next slice to go up
     bool complete = false;
@@ -59,6 +71,10 @@ class GlTextureCache {
   size_t budget_ = kBytesPerFrame;
   size_t freed_ = 0;  // bytes let go since memory last went back
 };
+
+// What drawing a width x height picture at drawnWidth x drawnHeight screen pixels samples
+// (`turned`: the drawing is rotated).
+TextureDetail drawnDetail(int width, int height, float drawnWidth, float drawnHeight, bool turned = false);
 
 // Hands freed heap memory back to the system (all of the allocator's heaps).
 void returnFreedMemory();

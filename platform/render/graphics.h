@@ -223,6 +223,13 @@ class Graphics {
   // Low memory: frees the GPU copies of pictures that no longer exist, at once rather than at the
   // next periodic sweep. Returns how many went.
   virtual size_t releaseUnused() { return 0; }
+  // Between frames, for a scene that starts soon: draws it once into a small image of its own
+  // (for a screen of width x height), so that its programs are built, its meshes, pictures and
+  // texts uploaded and the driver's first-draw work done now rather than in its first frame.
+  // Nothing of it is shown; the image goes at once. Backends without a GPU have nothing to do.
+  virtual void rehearse(const RenderScene& scene, int width, int height) {
+    (void)scene, (void)width, (void)height;
+  }
 };
 
 // Graphics for headless runs without a GPU: it draws nothing, but render images keep their sizes

@@ -46,6 +46,41 @@ class RenderPass : public FramePass {
     }
 
     RenderScene& rs = scene_;
+    gather(mine, camera, rs);
+
+    if (effects.empty()) {
+      g->renderScene(rs, nullptr);
+    } else {
+      // The camera's picture passes through each effect in turn, then reaches the screen.
+      ensureEffectImages(*g);
+      g->renderScene(rs, effectA_.get());
+      runEffects(effects, *g, true);
+    }
+    // The kept items must not keep pictures alive past their scene.
+    for (RenderItem& it : rs.items) it.material.texture.reset();
+  }
+
+  // A level about to start is drawn once, small and off screen, while the loading screen shows:
+  // the renderer builds its programs and uploads its meshes and pictures then, not in the
+  // level's first frame. One slice; what it kept of the scene is let go at once.
+  bool prepare(const Scene&, const std::vector<Component*>& mine, int step) override {
+    Graphics* g = rt_.program().graphics;
+    if (!g || step > 0) return false;
+    Camera* camera = nullptr;
+    for (Component* c : mine)
+      if (typeid(*c) == typeid(Camera)) {
+        camera = static_cast<Camera*>(c);
+        break;
+      }
+    RenderScene rs;
+    gather(mine, camera, rs);
+    if (rs.hasCamera && !rs.items.empty()) g->rehearse(rs, rt_.width(), rt_.height());
+    return false;
+  }
+
+ private:
+  // The frame's 3D items from the pass's components, into `rs` (its lists keep their storage).
+  static void gather(const std::vector<Component*>& mine, Camera* camera, RenderScene& rs) {
     rs.hasLight = rs.hasCamera = false;
     size_t count = 0;
     // The next item, reusing last frame's (and its strings' storage) where there is one.
@@ -100,20 +135,8 @@ class RenderPass : public FramePass {
       rs.hasCamera = true;
       rs.camera = {camera->object().worldMatrix(), camera->fov, camera->nearPlane, camera->farPlane, camera->clearColor};
     }
-
-    if (effects.empty()) {
-      g->renderScene(rs, nullptr);
-    } else {
-      // The camera's picture passes through each effect in turn, then reaches the screen.
-      ensureEffectImages(*g);
-      g->renderScene(rs, effectA_.get());
-      runEffects(effects, *g, true);
-    }
-    // The kept items must not keep pictures alive past their scene.
-    for (RenderItem& it : rs.items) it.material.texture.reset();
   }
 
- private:
   void ensureEffectImages(Graphics& g) {
     // Kept between frames; remade only when the screen size changes.
     if (!effectA_ || effectA_->width() != rt_.width() || effectA_->height() != rt_.height()) {

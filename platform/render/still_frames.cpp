@@ -110,6 +110,10 @@ RenderImage* StillFrames::screenImage() {
   return held_->renderer->screenImage();
 }
 
+void StillFrames::rehearse(const RenderScene& scene, int width, int height) {
+  held_->renderer->rehearse(scene, width, height);
+}
+
 void StillFrames::discard(RenderImage* image) { held_->renderer->discard(image); }
 
 void StillFrames::setGlobalVector(const std::string& name, Vec4 value) {

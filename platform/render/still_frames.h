@@ -40,6 +40,8 @@ class StillFrames : public Graphics {
   void releaseGpuObjects(bool contextAlive) override;
   bool restoreGpuObjects(std::string* error) override;
   size_t releaseUnused() override;
+  // Outside any frame and never shown: straight to the renderer.
+  void rehearse(const RenderScene& scene, int width, int height) override;
 
  private:
   struct Held;

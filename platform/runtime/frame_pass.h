@@ -12,6 +12,7 @@
 namespace zb {
 
 class Component;
+class Scene;
 
 // One line of --dump-overlays.
 struct OverlayDumpLine {
@@ -39,6 +40,11 @@ class FramePass {
   // The pass's turn in step 7, in registration order: the frame's active components of its
   // list, in scene order.
   virtual void run(const FrameDrawStep& step, const std::vector<Component*>& mine) {}
+  // A scene about to start is being prepared (Runtime::prepareScene): one slice of getting
+  // ready to draw it, after this frame's drawing, with the components of this pass's list that
+  // will be active when it starts. `step` counts the calls from 0. True while there is more to
+  // do; each call must fit in a frame. The scene may still be dropped unstarted.
+  virtual bool prepare(const Scene& next, const std::vector<Component*>& mine, int step) { return false; }
   // Its lines for --dump-overlays, as drawn this frame.
   virtual void dump(const std::vector<Component*>& mine, std::vector<OverlayDumpLine>& out) {}
   // A text field of the pass has the keyboard (the desktop's keys then type, not drive).

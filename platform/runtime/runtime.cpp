@@ -19,6 +19,9 @@ namespace {
 constexpr double kMaxRealStep = 0.1;
 // A frame that falls far behind runs at most this many physics steps, so a stall cannot snowball.
 constexpr int kMaxPhysicsStepsPerFrame = 8;
+// The frames a scene may be prepared over after it is read (a pass that keeps asking for more
+// is cut off here).
+constexpr int kMaxPrepareSteps = 8;
 }  // namespace
 
 Runtime::Runtime(Program& program) : program_(program) {}
@@ -42,25 +45,34 @@ void Runtime::log(const std::string& line) {
   if (program_.log) program_.log->line(line);
 }
 
-bool Runtime::loadSceneNow(const std::string& name, std::string* error) {
-  if (program_.registry && !program_.registry->check(error)) return false;
+std::unique_ptr<Scene> Runtime::readScene(const std::string& name, std::string* error) {
+  if (program_.registry && !program_.registry->check(error)) return nullptr;
   const Registry::SceneReader* read = program_.registry ? &program_.registry->sceneReader() : nullptr;
   if (!read || !*read) {
     if (error) *error = "no scene reader: the program registered none";
-    return false;
+    return nullptr;
   }
   auto next = std::make_unique<Scene>(name, this);
   std::string err;
   if (!(*read)(program_, name, *next, &err)) {
     if (error) *error = err;
-    return false;
+    return nullptr;
   }
-  if (scene_) {
-    std::vector<Component*> all;
-    scene_->collect(all);
-    for (Component* c : all)
-      if (c->wasActive_) guarded(c, "disabled", [&] { c->disabled(); });
-  }
+  return next;
+}
+
+void Runtime::endScene() {
+  if (!scene_) return;
+  std::vector<Component*> all;
+  scene_->collect(all);
+  for (Component* c : all)
+    if (c->wasActive_) guarded(c, "disabled", [&] { c->disabled(); });
+}
+
+bool Runtime::loadSceneNow(const std::string& name, std::string* error) {
+  std::unique_ptr<Scene> next = readScene(name, error);
+  if (!next) return false;
+  endScene();
   startScene(std::move(next), name);
   return true;
 }
@@ -73,6 +85,10 @@ void Runtime::setScene(const std::string& name, const std::function<void(Scene&)
 
 void Runtime::startScene(std::unique_ptr<Scene> next, const std::string& name) {
   makePasses();
+  // A scene prepared and not handed in here is not wanted any more: it goes unstarted.
+  preparingName_.clear();
+  preparing_ = false;
+  prepared_.reset();
   walkedScene_ = nullptr;
   all_.clear();
   feeders_.clear();
@@ -221,6 +237,42 @@ void Runtime::loadScene(const std::string& name) {
   hasPendingScene_ = true;
 }
 
+void Runtime::prepareScene(const std::string& name) {
+  if (!rendering_ || !program_.graphics) return;  // nothing to get ready where nothing is drawn
+  prepared_.reset();
+  preparingName_ = name;
+  preparingSince_ = frame_;
+  preparing_ = true;
+  prepareStep_ = 0;
+}
+
+bool Runtime::scenePrepared(const std::string& name) const { return !preparing_ || preparingName_ != name; }
+
+void Runtime::prepareSlice() {
+  // The frame that asked has had its own work; the slices start on the next one.
+  if (!preparing_ || frame_ == preparingSince_) return;
+  if (!prepared_) {
+    // First slice: the scene's objects and components. One that does not load is left to the
+    // scene change, which says why and falls back.
+    prepared_ = readScene(preparingName_, nullptr);
+    if (!prepared_) preparing_ = false;
+    return;
+  }
+  // Each pass gets the components of its kind that will be active when the scene starts.
+  std::vector<Component*> all, mine;
+  prepared_->collect(all);
+  bool more = false;
+  for (size_t i = 0; i < passes_.size(); ++i) {
+    mine.clear();
+    for (Component* c : all)
+      if (c->active() && passes_[i]->wants(*c)) mine.push_back(c);  // sorted for good once it starts
+    more = passes_[i]->prepare(*prepared_, mine, prepareStep_) || more;
+  }
+  ++prepareStep_;
+  // A pass that never says it is done cannot keep the scene waiting.
+  if (!more || prepareStep_ >= kMaxPrepareSteps) preparing_ = false;
+}
+
 void Runtime::setScreenSize(int w, int h) {
   if (w > 0 && h > 0) {
     nextWidth_ = w;
@@ -355,6 +407,8 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
   if (!scene_) return;
   if (held) {
     drawFrame(true);
+    // The time under another screen (an advert over the loading screen) serves to get ready.
+    prepareSlice();
     return;
   }
   scene_->scheduler().beginFrame(dt_);
@@ -388,6 +442,7 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
     if (c->started_) guarded(c, "lateFrame", [&] { c->lateFrame(); });
   runStarts();
   drawFrame(false);
+  prepareSlice();
 
   // 8. Scene change at the end of the frame.
   if (hasPendingScene_) finishSceneChange();
@@ -448,6 +503,12 @@ void Runtime::finishSceneChange() {
   // The old scene's last records (a win, its stars) reach the file before the next scene loads.
   if (program_.prefs) program_.prefs->flush(kPrefsSceneChangeWaitMs);
   std::string name = pendingScene_;
+  if (prepared_ && prepared_->name() == name) {
+    endScene();
+    startScene(std::move(prepared_), name);
+    return;
+  }
+  prepared_.reset();
   std::string err;
   if (loadSceneNow(name, &err)) return;
   lastLoadError_ = err;

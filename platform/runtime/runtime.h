@@ -47,6 +47,15 @@ class Runtime {
   void setScene(const std::string& name, const std::function<void(Scene&)>& build);
   // Asks for a scene change at the end of this frame.
   void loadScene(const std::string& name);
+  // Gets a scene ready ahead while the current one plays on (the loading screen), in slices
+  // over the next frames, each small enough for a frame: from the next frame on its objects and
+  // components are made, then the frame passes get it ready to draw (FramePass::prepare). It
+  // starts only once loadScene(name) takes effect at the end of a frame, as any scene does; any
+  // other scene change drops it. Nothing is prepared in a run that draws nothing, and a scene
+  // that does not load is left to the scene change, which reports it and falls back as always.
+  void prepareScene(const std::string& name);
+  // Whether `name` is as ready as it can be made ahead (true when it is not being prepared).
+  bool scenePrepared(const std::string& name) const;
   const std::string& sceneName() const;
   Scene* scene() { return scene_.get(); }
   // The last scene change that failed at the end of a frame ("file:line: message").
@@ -119,6 +128,12 @@ class Runtime {
   void drawFrame(bool held);
   void finishSceneChange();
   void startScene(std::unique_ptr<Scene> next, const std::string& name);
+  // Reads a scene into a new Scene, not started; null with the error when it does not load.
+  std::unique_ptr<Scene> readScene(const std::string& name, std::string* error);
+  // The current scene's components see their scene end.
+  void endScene();
+  // One slice of the scene being prepared, after a frame's drawing.
+  void prepareSlice();
   bool sceneExists(const std::string& name) const;
   // True when a layer holds the scene this frame.
   bool runScreenLayers();
@@ -137,6 +152,13 @@ class Runtime {
   std::string pendingScene_;
   bool hasPendingScene_ = false;
   std::string lastLoadError_;
+  // The scene being prepared: its name, the frame that asked, the scene once read, and whether
+  // the passes still have work for it.
+  std::string preparingName_;
+  uint64_t preparingSince_ = 0;
+  std::unique_ptr<Scene> prepared_;
+  bool preparing_ = false;
+  int prepareStep_ = 0;
   InputTracker tracker_;
   InputState input_;
   std::vector<std::unique_ptr<FramePass>> passes_;

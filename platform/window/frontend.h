@@ -30,6 +30,9 @@ struct FrontendOptions {
   // The window losing focus sends the game to the background, as minimising does. Off for runs
   // bounded by --frames (tools, tests): on a shared display the focus is not the player's.
   bool focusIsLifecycle = true;
+  // Called once the display has been found usable, before the renderer is set up on it: start-up
+  // work that must not run for a game that cannot show (opening the player's store) overlaps it.
+  std::function<void()> displayReady;
 };
 
 class Frontend {

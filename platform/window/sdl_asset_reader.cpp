@@ -95,16 +95,23 @@ AssetStatus SdlAssetReader::read(const std::string& name, size_t maxBytes, std::
   size_t got = 0;
   for (;;) {
     if (got == data.size()) {
-      if (data.size() >= maxBytes) {
-        char probe;
-        if (SDL_RWread(rw, &probe, 1, 1) == 1) return fail(why, AssetStatus::refused, tooLarge(maxBytes));
+      // Full: one byte more tells the end from a file that grew. Growing first would double the
+      // string's storage for every file read whole, a font kept for the program's life included.
+      char probe;
+      SDL_ClearError();
+      if (SDL_RWread(rw, &probe, 1, 1) != 1) {
+        if (SDL_GetError()[0] != '\0')
+          return fail(why, AssetStatus::refused, std::string("cannot read it (") + SDL_GetError() + ")");
         break;
       }
+      if (data.size() >= maxBytes) return fail(why, AssetStatus::refused, tooLarge(maxBytes));
       try {
         data.resize(std::min(maxBytes, data.size() + 65536));
       } catch (const std::bad_alloc&) {
         return fail(why, AssetStatus::refused, "not enough memory to read it");
       }
+      data[got++] = probe;
+      continue;
     }
     // A read that fails is told from the end of the file by the error SDL sets for it.
     SDL_ClearError();
@@ -115,6 +122,7 @@ AssetStatus SdlAssetReader::read(const std::string& name, size_t maxBytes, std::
     got += n;
   }
   data.resize(got);
+  if (data.capacity() > got + got / 8) data.shrink_to_fit();  // grown in steps: no slack is kept
   *out = std::move(data);
   return AssetStatus::ok;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/core/log.h"
@@ -31,8 +32,6 @@ class WindowFrontend : public Frontend {
     // SDL starts text input with the video; the game asks for it only while a field is focused.
     SDL_StopTextInput();
     refreshSizes();
-    // Game controllers come and go as events (the ones plugged in at start arrive as added).
-    pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   }
 
   ~WindowFrontend() override {
@@ -46,6 +45,13 @@ class WindowFrontend : public Frontend {
   Graphics* graphics() override { return gfx_.get(); }
 
   void pollEvents(std::vector<InputEvent>& out) override {
+    // Controllers and the tilt sensor are looked for once the first frame shows: their device
+    // scan would only hold the first screen back, and the ones plugged in arrive as added.
+    if (presented_ && !devicesStarted_) {
+      devicesStarted_ = true;
+      accel_ = std::make_unique<SdlAccelerometer>();
+      pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    }
     SDL_PumpEvents();
     const Uint32 ours = SDL_GetWindowID(win_->window());
     SDL_Event e;
@@ -68,7 +74,7 @@ class WindowFrontend : public Frontend {
       }
     }
     // The phone's tilt, for tilt steering.
-    accel_.poll(out);
+    if (accel_) accel_->poll(out);
     // Checked every frame rather than trusted to events: a move to a screen of another density
     // changes the pixels without a size event.
     int pw = pixelW_, ph = pixelH_;
@@ -84,7 +90,10 @@ class WindowFrontend : public Frontend {
 
   double nextFrame() override { return pacer_.wait(); }
 
-  void present() override { SDL_GL_SwapWindow(win_->window()); }
+  void present() override {
+    SDL_GL_SwapWindow(win_->window());
+    presented_ = true;
+  }
 
   void setUrgentAppEvents(std::function<void(std::vector<InputEvent>&)> handler) override {
     if (!handler) {
@@ -169,7 +178,7 @@ class WindowFrontend : public Frontend {
   std::unique_ptr<SdlGlWindow> win_;
   std::unique_ptr<Graphics> gfx_;
   SdlInputMapper mapper_;
-  SdlAccelerometer accel_;
+  std::unique_ptr<SdlAccelerometer> accel_;
   FramePacer pacer_;
   int pixelW_ = 1, pixelH_ = 1;
   bool textInput_ = false;
@@ -178,6 +187,7 @@ class WindowFrontend : public Frontend {
   UrgentAppEvents urgent_;
   bool away_ = false;  // in the background, as last told to the game
   bool pads_ = false;  // the controller subsystem is ours to end
+  bool presented_ = false, devicesStarted_ = false;
 };
 
 }  // namespace
@@ -207,6 +217,7 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log,
                (driver ? driver : "none") + "'); use --headless to run without one";
     return nullptr;
   }
+  if (o.displayReady) o.displayReady();
   // Uncapped: no swap interval and no pacing interval, so the loop runs as fast as frames cost.
   bool vsync = !o.uncapped && SDL_GL_SetSwapInterval(1) == 0;
   if (o.uncapped) SDL_GL_SetSwapInterval(0);

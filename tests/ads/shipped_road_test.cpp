@@ -66,3 +66,34 @@ TEST(ShippedRoad, NextLevelShowsTheAdvertRequestedAtTheLevelsStartOverTheNextLev
   EXPECT_EQ(g.runtime->componentErrors(), 0u);
   EXPECT_TRUE(g.warnings().empty()) << g.warnings().front();
 }
+
+// The advert's picture is looked up as its load ends, so it decodes on a worker while the level
+// plays, not in the frame the advert first covers the screen; the loaded advert keeps it through
+// a scene change, and lets it go once it has been shown and closed.
+TEST(ShippedRoad, TheAdvertsPictureIsFoundWhenItsLoadEndsAndGoesOnceTheAdvertIsClosed) {
+  ShippedGame g;
+  g.program.settings.set("ads.interstitial_load_ms", "100");
+  g.runtime->setScene("still", [](Scene&) {});
+  PictureStore& pictures = *g.program.pictures;
+  pictures.releaseUnused();
+  const size_t before = pictures.size();
+  auto ad = g.ads.createInterstitial("zembravo-interstitial-1");
+  ad->loadAd(AdRequest::Builder().build());
+  g.frame();
+  EXPECT_EQ(pictures.size(), before) << "not while it loads";
+  g.frames(8);
+  ASSERT_TRUE(ad->isLoaded());
+  EXPECT_EQ(pictures.size(), before + 1) << "found as the load ended";
+  pictures.releaseUnused();
+  EXPECT_EQ(pictures.size(), before + 1) << "kept through a scene change while the advert waits";
+  ad->show();
+  g.frame();
+  ASSERT_EQ(g.ads.interstitialOnScreen(), ad);
+  InterstitialLayout l = interstitialLayout(1280, 720, pictures.find(HouseAds::kHouseAdPicture));
+  g.frame({fingerDown(0, l.close.center().x, l.close.center().y)});
+  g.frame({fingerUp(0, l.close.center().x, l.close.center().y)});
+  ASSERT_EQ(g.ads.interstitialOnScreen(), nullptr);
+  g.frame();  // the last frame's drawing lists let go of what they drew
+  pictures.releaseUnused();
+  EXPECT_EQ(pictures.size(), before) << "let go once shown";
+}

@@ -225,6 +225,8 @@ TEST(GameBinary, AWindowGameWithoutAUsableDisplaySaysSoAndFails) {
   EXPECT_NE(r.code, 0);
   EXPECT_NE(r.err.find("no usable display"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("scene: main_menu"), std::string::npos) << "no scene ran unseen";
+  // The store opens beside the renderer's set-up, only once the display is found usable.
+  EXPECT_FALSE(std::filesystem::exists(d.path() + "/prefs.db")) << "no store made for a game that never showed";
 }
 
 TEST(GameBinary, AFileSizeLimitNeverKillsTheGame) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "levelplay/LevelManager.h"
+#include "levelplay/LoadLevel.h"
 #include "levelplay/pausemenu.h"
 #include "levelplay/progress.h"
 #include "platform/overlay/overlay.h"
@@ -117,5 +118,52 @@ TEST(LevelRoad, InLevelImagesArePlacedByRoleAtTheWorkedScreenSizes) {
     EXPECT_NEAR(r.y, c.want.y, 0.01);
     EXPECT_NEAR(r.width, c.want.width, 0.01);
     EXPECT_NEAR(r.height, c.want.height, 0.01);
+  }
+}
+
+// Where frames are drawn the loading screen stays while the level is made (the frame after it
+// starts) and drawn once ahead (the next), then opens the level it made; its camera runs the
+// level camera's effects meanwhile. In a run that draws nothing it opens the level at once.
+TEST(LevelRoad, TheLoadingScreenShowsWhileTheLevelIsMadeAndOpensThatLevel) {
+  for (bool drawn : {true, false}) {
+    SCOPED_TRACE(drawn);
+    ShippedGame g;
+    g.runtime->setRendering(drawn);
+    g.memoryPrefs.setInt("carpmak", 4);
+    progressTables(g.program).levelToLoad = "level_12";
+    ASSERT_TRUE(g.load("loading"));
+    int frames = 0;
+    while (g.runtime->sceneName() == "loading" && frames < 20) {
+      g.frame();
+      ++frames;
+      EXPECT_EQ(g.memoryPrefs.getInt("carpmak", 0), 1);
+    }
+    EXPECT_EQ(g.runtime->sceneName(), "level_12");
+    EXPECT_EQ(frames, drawn ? 4 : 1);
+    EXPECT_LE(frames, LoadLevel::kMaxFramesWaited);
+    g.frames(2);
+    EXPECT_EQ(g.runtime->scene()->find("UI/Task")->get<OverlayText>()->text, "Task: Attach the trailer");
+    EXPECT_EQ(g.runtime->componentErrors(), 0u);
+    EXPECT_TRUE(g.warnings().empty()) << g.warnings().front();
+  }
+}
+
+// Before the first tick the clock reads the level's own seconds, from the level's first frame.
+TEST(LevelRoad, TheClockShowsTheLevelsSecondsFromItsFirstFrame) {
+  for (int n = 1; n <= 17; ++n) {
+    SCOPED_TRACE(n);
+    ShippedGame g;
+    std::string name = "level_";
+    name += std::to_string(n);
+    ASSERT_TRUE(g.load(name));
+    g.frame();
+    const int seconds = g.runtime->scene()->find("Level")->get<LevelManager>()->time;
+    std::string shown;
+    for (const OverlayDumpLine& l : g.runtime->dumpOverlays())
+      if (l.path == "UI/TimerLabel") shown = l.what;
+    std::string want = "\"";
+    want += std::to_string(seconds);
+    want += '"';
+    EXPECT_EQ(shown, want);
   }
 }

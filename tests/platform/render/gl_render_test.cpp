@@ -138,6 +138,41 @@ TEST_F(GlRender, BoxCastsAShadowOnTheGroundOnlyWithShadowsOn) {
   EXPECT_NEAR(shaded[1].brightness(), lit[1].brightness(), 12) << "without shadows the ground is evenly lit";
 }
 
+// A scene about to start is drawn once ahead, off screen, between frames: nothing of it reaches
+// the screen, and the frames after it, the rehearsed scene's own included, are the pictures
+// they would have been without it.
+TEST_F(GlRender, ARehearsedSceneLeavesTheScreenAndTheFramesAfterItAsTheyWere) {
+  RenderScene level = sceneWithCamera({0.3f, 0.5f, 0.8f, 1});
+  level.camera.world = Mat4::trs({0, 6, -6}, Quat::fromEulerDeg({45, 0, 0}), {1, 1, 1});
+  RenderItem ground;
+  ground.mesh = "plane";
+  ground.material.color = {0.5f, 0.5f, 0.5f, 1};
+  ground.material.texture = solidPicture(8, 8, 200, 180, 120);
+  level.items.push_back(ground);
+  level.items.push_back(box({0, 1.5f, 0}, {0.9f, 0.2f, 0.2f, 1}, false));
+  level.items.push_back(box({2, 0.5f, 1}, {0.2f, 0.9f, 0.2f, 1}, true));
+  level.hasLight = true;
+  level.light.shadows = true;
+  level.light.direction = normalize(Vec3{0.3f, -1, 0.2f});
+  RenderScene menu = sceneWithCamera({0.9f, 0.1f, 0.1f, 1});
+  menu.items.push_back(box({0, 0, 3}, {0.1f, 0.1f, 0.9f, 1}, true));
+
+  auto draw = [&](const RenderScene& s) {
+    g->beginFrame(kW, kH);
+    g->renderScene(s, nullptr);
+    finish();
+    return pixels;
+  };
+  const std::vector<uint8_t> levelFirst = draw(level);
+  const std::vector<uint8_t> menuPicture = draw(menu);
+  g->rehearse(level, kW, kH);
+  ASSERT_TRUE(g->readPixels(pixels, width, height));
+  EXPECT_EQ(pixels, menuPicture) << "the rehearsal reached the frame on the screen";
+  EXPECT_EQ(draw(menu), menuPicture) << "the rehearsal changed how the next frame draws";
+  g->rehearse(level, kW, kH);
+  EXPECT_EQ(draw(level), levelFirst) << "the rehearsed scene's frame differs from its unrehearsed one";
+}
+
 TEST_F(GlRender, ABoxOutOfViewStillThrowsItsShadowIntoIt) {
   RenderScene s = sceneWithCamera();
   // Looking straight down at the ground; the sun is low from the left, so a tower far off the
@@ -156,6 +191,50 @@ TEST_F(GlRender, ABoxOutOfViewStillThrowsItsShadowIntoIt) {
   g->renderScene(s, nullptr);
   finish();
   EXPECT_LT(at(kW / 2, kH / 2).brightness() * 2, at(kW / 2, 5).brightness()) << "the shadow crosses the middle";
+}
+
+// Seen straight down from high up, as the top-down camera rises to show the goal and the
+// trailer, every part of the view gets its shadows. The casters are a lattice of tiles above the
+// camera, out of its view, so that no caster hides the ground it shades: each corner of the view
+// must show their shadows.
+TEST_F(GlRender, ShadowsReachEveryCornerOfAViewStraightDownFromHighUp) {
+  struct Case {
+    float height;
+    Vec3 sun;
+  };
+  for (const Case& c : {Case{55, {0.45f, -0.75f, 0.5f}}, Case{55, {-0.6f, -0.65f, -0.45f}}, Case{55, {0, -1, 0}},
+                        Case{30, {0.3f, -0.9f, -0.3f}}}) {
+    RenderScene s = sceneWithCamera();
+    s.camera.world = Mat4::trs({0, c.height, 0}, Quat::fromEulerDeg({90, 0, 0}), {1, 1, 1});
+    s.camera.fovDeg = 55;
+    RenderItem ground;
+    ground.mesh = "plane";
+    ground.world = Mat4::trs({0, 0, 0}, {}, {400, 1, 400});
+    ground.material.color = {0.6f, 0.6f, 0.6f, 1};
+    ground.castShadows = false;
+    s.items.push_back(ground);
+    const Vec3 sun = normalize(c.sun);
+    const float above = c.height + 5;
+    // Their shadows land shifted along the sun's way; the lattice reaches past the view by that.
+    const float shiftX = above * sun.x / -sun.y, shiftZ = above * sun.z / -sun.y;
+    for (float x = -90; x <= 90; x += 5)
+      for (float z = -90; z <= 90; z += 5)
+        s.items.push_back(box({x - shiftX, above, z - shiftZ}, {1, 1, 1, 1}, false, {}, {2.5f, 0.2f, 2.5f}));
+    s.hasLight = true;
+    s.light.direction = sun;
+    s.light.ambient = s.light.groundAmbient = {0.1f, 0.1f, 0.1f, 1};
+    g->beginFrame(kW, kH);
+    g->renderScene(s, nullptr);
+    finish();
+    // A quarter of the ground lies in the tiles' shadows, where only the dim ambient shows.
+    const int qx = kW / 5, qy = kH / 5;
+    for (auto [x0, y0] : {std::pair{0, 0}, {kW - qx, 0}, {0, kH - qy}, {kW - qx, kH - qy}, {2 * qx, 2 * qy}}) {
+      const int dark = qx * qy - countBright(120, x0, y0, x0 + qx, y0 + qy);
+      EXPECT_GT(dark, qx * qy / 8) << "at " << x0 << ", " << y0 << " from " << c.height << " m, sun " << c.sun.x << ", "
+                                   << c.sun.y << ", " << c.sun.z;
+      EXPECT_LT(dark, qx * qy / 2) << "at " << x0 << ", " << y0 << ": open ground is lit";
+    }
+  }
 }
 
 TEST(Frustum, SeesWhatReachesIntoTheViewOnly) {
@@ -440,7 +519,7 @@ TEST_F(GlRender, ALargePictureUploadsInSlicesAndDrawsWhenComplete) {
   PictureRef big = solidPicture(1600, 1200, 0, 255, 0);
   ASSERT_GT(static_cast<size_t>(big->width) * static_cast<size_t>(big->height), GlTextureCache::kSliceAbovePixels);
   OverlayDraw d;
-  d.rect = {0, 0, kW, kH};
+  d.rect = {0, kH - 1200.f, 1600, 1200};  // at its own size: all of it goes up
   d.picture = big;
   int frames = 0;
   for (; frames < 20; ++frames) {
@@ -450,10 +529,109 @@ TEST_F(GlRender, ALargePictureUploadsInSlicesAndDrawsWhenComplete) {
     if (at(kW / 2, kH / 2).g > 200) break;
     EXPECT_TRUE(near(at(kW / 2, kH / 2), 0, 0, 0, 0)) << "nothing half-uploaded shows, frame " << frames;
   }
-  // 1600 x 1200 with its mipmaps is about 10 MB: three frames of slices.
-  EXPECT_GE(frames, 2);
+  // 1600 x 1200 at its own size is 7.7 MB: two frames of slices.
+  EXPECT_GE(frames, 1);
   EXPECT_LT(frames, 20);
   EXPECT_TRUE(near(at(3, 3), 0, 255, 0, 0));
+}
+
+// A picture drawn smaller than itself goes up without the levels the drawing never samples, one
+// drawn at its size without the smaller levels; each looks the same as with every level, and
+// drawn otherwise later it goes up again, whole, once.
+TEST_F(GlRender, APictureDrawnSmallGoesUpWithoutItsFinerLevelsAndLooksTheSame) {
+  auto gradient = [] {
+    auto p = std::make_shared<Picture>();
+    p->name = "gradient";
+    p->width = 64;
+    p->height = 48;
+    p->version = 1;
+    for (int y = 0; y < p->height; ++y)
+      for (int x = 0; x < p->width; ++x)
+        p->rgba.insert(p->rgba.end(), {static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 5),
+                                       static_cast<uint8_t>((x * y) % 256), 255});
+    return p;
+  };
+  PictureRef small = gradient(), exact = gradient(), whole = gradient();
+  int reloads = 0, exactReloads = 0;
+  auto readAgain = [fresh = gradient()](int* count) {
+    return [fresh, count](Picture& p) {
+      p.rgba = fresh->rgba;
+      ++*count;
+      return true;
+    };
+  };
+  small->reload = readAgain(&reloads);
+  exact->reload = readAgain(&exactReloads);
+  OverlayDraw first, second;
+  first.picture = whole;
+  first.rect = {0, kH - 48.f, 64, 48};
+  second.picture = exact;
+  second.rect = {0, kH - 48.f, 64, 48};
+  // `whole` goes up with every level (drawn larger and smaller), `exact` at its size only.
+  OverlayDraw firstSmaller = first;
+  firstSmaller.rect = {0, 0, 16, 12};
+  g->drawOverlay({first, firstSmaller, second});
+  finish();
+  EXPECT_TRUE(near(at(60, 4), 240, 20, 240, 3)) << "its own pixels at full size";
+  g->beginFrame(kW, kH);
+  OverlayDraw a, b, c;
+  a.picture = small;
+  a.rect = {0, kH - 24.f, 32, 24};
+  b.picture = whole;
+  b.rect = {64, kH - 24.f, 32, 24};
+  c.picture = exact;
+  c.rect = {112, kH - 24.f, 32, 24};
+  g->drawOverlay({a, b, c});
+  finish();
+  int differing = 0;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const Rgba ref = at(x + 64, y);
+      if (!near(at(x, y), ref.r, ref.g, ref.b, 1) || !near(at(x + 112, y), ref.r, ref.g, ref.b, 1)) ++differing;
+    }
+  EXPECT_EQ(differing, 0) << "the same look at half size";
+  EXPECT_GT(at(28, 4).r, at(4, 4).r + 50) << "the gradient is there, not one colour";
+  EXPECT_EQ(reloads, 0);
+  EXPECT_EQ(exactReloads, 1) << "the smaller levels it went up without";
+  // Drawn at its size now: read again once and sent up whole; smaller again needs nothing more.
+  for (float size : {1.f, 0.5f, 1.f}) {
+    g->beginFrame(kW, kH);
+    a.rect = {0, kH - 48 * size, 64 * size, 48 * size};
+    g->drawOverlay({a});
+    finish();
+  }
+  EXPECT_EQ(reloads, 1);
+  EXPECT_TRUE(near(at(60, 4), 240, 20, 240, 3)) << "its own pixels at full size";
+}
+
+TEST(TextureDetail, TheLevelsADrawingSamples) {
+  struct Case {
+    int w, h;
+    float drawnW, drawnH;
+    bool turned;
+    int finest;
+    bool minified;
+  };
+  const Case cases[] = {
+      {600, 171, 300, 85.51f, false, 1, true},  // a home button at half size
+      {1120, 720, 1120, 720, false, 0, false},  // the background, drawn as it is
+      {1120, 720, 2400, 1080, false, 0, false}, // magnified
+      {1120, 720, 1000, 720, false, 0, true},   // a little smaller: the next level blends in
+      {1280, 147, 310, 50, false, 2, true},     // the wider ratio decides
+      {256, 256, 85, 85, false, 1, true},
+      {256, 256, 128, 128, true, 0, true},      // a turned drawing keeps the finer level it may blend in
+      {256, 256, 85, 85, true, 1, true},
+      {256, 256, 256, 256, true, 0, true},
+      {64, 64, 0.5f, 0.5f, false, 6, true},     // never past the last level
+      {64, 64, 0, 10, false, 0, true},          // no size: every level
+      {64, 64, -5, 10, false, 0, true},
+      {0, 64, 5, 10, false, 0, true},
+  };
+  for (const Case& c : cases) {
+    const TextureDetail d = drawnDetail(c.w, c.h, c.drawnW, c.drawnH, c.turned);
+    EXPECT_EQ(d.finest, c.finest) << c.w << "x" << c.h << " drawn " << c.drawnW << "x" << c.drawnH << (c.turned ? " turned" : "");
+    EXPECT_EQ(d.minified, c.minified) << c.w << "x" << c.h << " drawn " << c.drawnW << "x" << c.drawnH;
+  }
 }
 
 // Pixels that can be read again leave memory once on the GPU; others stay.

@@ -91,6 +91,26 @@ TEST(SdlAssetReader, ReadsRegularFilesAndNamesEverythingElseAtOnce) {
   EXPECT_EQ(error, pipe + ": is a pipe, not a file");
 }
 
+TEST(SdlAssetReader, AWholeFileKeepsNoMoreStorageThanItsBytes) {
+  // A font is read whole and kept while the game runs: twice its size in slack would cost a phone
+  // megabytes. A file that tells no size (as /proc's do) is read to its end all the same.
+  TempDir d;
+  const std::string bytes(758 * 1024 + 17, 'f');
+  const SdlAssetReader reader;
+  for (const std::string& name : {d.write("fonts/Big.ttf", bytes), std::string("/proc/self/status")}) {
+    SCOPED_TRACE(name);
+    std::string out, why;
+    ASSERT_EQ(reader.read(name, 8u << 20, &out, &why), AssetStatus::ok) << why;
+    if (name == "/proc/self/status") {
+      EXPECT_NE(out.find("VmRSS:"), std::string::npos);
+      EXPECT_EQ(out.back(), '\n') << "read to its end";
+    } else {
+      EXPECT_EQ(out, bytes);
+    }
+    EXPECT_LE(out.capacity(), out.size() + out.size() / 8);
+  }
+}
+
 // A game whose assets are all in memory, as a phone's are in its package, loads its scenes and
 // their parts, its settings, models and pictures from there and from nowhere else.
 TEST(AssetReader, ScenesSettingsModelsAndPicturesComeFromTheReader) {
@@ -156,6 +176,7 @@ TEST(HeadlessFrontend, TheRendererReadsItsShadersAndFontsThroughItsReader) {
   EXPECT_TRUE(recording.asked("/shaders/canvas.vert"));
   EXPECT_TRUE(recording.asked("/shaders/glow.frag"));
   EXPECT_TRUE(recording.asked("/DejaVuSans.ttf"));
+  EXPECT_FALSE(recording.asked("/DejaVuSans-Bold.ttf")) << "a face no text asked for stays unread";
 
   MemoryAssetReader empty;
   o.assets = &empty;

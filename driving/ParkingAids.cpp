@@ -183,6 +183,19 @@ size_t ParkingAids::rigFootprints(Footprint* out, size_t max) {
   return n;
 }
 
+const Footprint& ParkingAids::KeptOutline::of(const ShapeCollider& c) {
+  const unsigned long at = c.object().transformStamp();
+  const ColliderShape shape = c.shape();
+  if (!known || at != placedAt || !(shape == shapeAt)) {
+    known = true;
+    placedAt = at;
+    shapeAt = shape;
+    outline = colliderFootprint(c);
+    outlineBounds(outline, &lo, &hi);
+  }
+  return outline;
+}
+
 float ParkingAids::nearestObstacle(const Footprint* rig, size_t n) {
   const Trailer* pulled = vehicle_->trailer();
   Vec2 rigLo[kMaxRigBoxes], rigHi[kMaxRigBoxes];
@@ -193,19 +206,11 @@ float ParkingAids::nearestObstacle(const Footprint* rig, size_t n) {
   for (Obstacle& o : obstacles_) {
     o.bound = INFINITY;
     if (!o.collider->active() || (o.trailer && o.trailer == pulled)) continue;
-    const Mat4 at = o.collider->object().worldMatrix();
-    const ColliderShape shape = o.collider->shape();
-    if (!o.known || !std::equal(std::begin(at.m), std::end(at.m), std::begin(o.placedAt.m)) || !(shape == o.shapeAt)) {
-      o.known = true;
-      o.placedAt = at;
-      o.shapeAt = shape;
-      o.outline = colliderFootprint(*o.collider);
-      outlineBounds(o.outline, &o.lo, &o.hi);
-    }
+    const Footprint& outline = o.kept.of(*o.collider);
     for (size_t i = 0; i < n; ++i) {
-      if (!heightsMeet(rig[i], o.outline)) continue;
-      float dx = std::max({0.0f, o.lo.x - rigHi[i].x, rigLo[i].x - o.hi.x});
-      float dz = std::max({0.0f, o.lo.y - rigHi[i].y, rigLo[i].y - o.hi.y});
+      if (!heightsMeet(rig[i], outline)) continue;
+      float dx = std::max({0.0f, o.kept.lo.x - rigHi[i].x, rigLo[i].x - o.kept.hi.x});
+      float dz = std::max({0.0f, o.kept.lo.y - rigHi[i].y, rigLo[i].y - o.kept.hi.y});
       o.bound = std::min(o.bound, std::sqrt(dx * dx + dz * dz));
     }
     if (o.bound < INFINITY && (!nearest || o.bound < nearest->bound)) nearest = &o;
@@ -215,11 +220,12 @@ float ParkingAids::nearestObstacle(const Footprint* rig, size_t n) {
   float best = INFINITY;
   auto near = [&best](float bound) { return bound <= best + 1e-3f + best * 1e-4f; };
   auto measure = [&](const Obstacle& o) {
+    const KeptOutline& k = o.kept;
     for (size_t i = 0; i < n; ++i) {
-      if (!heightsMeet(rig[i], o.outline)) continue;
-      float dx = std::max({0.0f, o.lo.x - rigHi[i].x, rigLo[i].x - o.hi.x});
-      float dz = std::max({0.0f, o.lo.y - rigHi[i].y, rigLo[i].y - o.hi.y});
-      if (near(std::sqrt(dx * dx + dz * dz))) best = std::min(best, footprintGap(rig[i], o.outline));
+      if (!heightsMeet(rig[i], k.outline)) continue;
+      float dx = std::max({0.0f, k.lo.x - rigHi[i].x, rigLo[i].x - k.hi.x});
+      float dz = std::max({0.0f, k.lo.y - rigHi[i].y, rigLo[i].y - k.hi.y});
+      if (near(std::sqrt(dx * dx + dz * dz))) best = std::min(best, footprintGap(rig[i], k.outline));
     }
   };
   if (nearest) measure(*nearest);
@@ -230,7 +236,7 @@ float ParkingAids::nearestObstacle(const Footprint* rig, size_t n) {
 
 bool ParkingAids::truckInGoal() {
   if (!goalBox_ || !goalBox_->object().shown()) return false;
-  Footprint area = colliderFootprint(*goalBox_);
+  const Footprint& area = goalArea_.of(*goalBox_);
   bool any = false;
   for (BoxCollider* b : boxesOf(truckBoxes_, vehicle_->object()))
     if (!b->isTrigger) {

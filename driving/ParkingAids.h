@@ -62,15 +62,20 @@ class ParkingAids : public Component {
   static constexpr size_t kPathPoints = 16;
 
  private:
-  struct Obstacle {
-    ShapeCollider* collider;
-    const Trailer* trailer;  // the trailer this collider belongs to, or null
-    // The yard mostly stands still: its outline is worked out again only once it has moved.
+  // The yard mostly stands still: an outline is worked out again only once its collider has
+  // moved or changed shape.
+  struct KeptOutline {
     bool known = false;
-    Mat4 placedAt;
+    unsigned long placedAt = 0;  // the collider object's transform stamp
     ColliderShape shapeAt;
     Footprint outline;
     Vec2 lo, hi;  // the outline's bounds on the ground
+    const Footprint& of(const ShapeCollider& c);
+  };
+  struct Obstacle {
+    ShapeCollider* collider;
+    const Trailer* trailer;  // the trailer this collider belongs to, or null
+    KeptOutline kept;
     float bound = INFINITY;  // this frame: how near its bounds come to the rig's
   };
   struct Glow {
@@ -92,6 +97,7 @@ class ParkingAids : public Component {
   VehiclePhysics* vehicle_ = nullptr;
   SceneObject* goal_ = nullptr;
   BoxCollider* goalBox_ = nullptr;
+  KeptOutline goalArea_;
   std::vector<Obstacle> obstacles_;
   BoxList truckBoxes_, trailerBoxes_;
   std::vector<Glow> glows_;

@@ -28,11 +28,14 @@ void hullInto(std::array<Vec2, 8> pts, size_t n, Footprint& f) {
   for (size_t i = 0; i < f.count; ++i) f.corners[i] = h[i];
 }
 
-float pointSegment(Vec2 p, Vec2 a, Vec2 b) {
+// The square of the distance: the root of the smallest is the smallest root, so the gap takes
+// one root instead of one per corner and edge.
+float pointSegment2(Vec2 p, Vec2 a, Vec2 b) {
   Vec2 ab = b - a;
   float len2 = dot2(ab, ab);
   float t = len2 > 0 ? std::clamp(dot2(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-  return (p - (a + ab * t)).length();
+  Vec2 d = p - (a + ab * t);
+  return d.x * d.x + d.y * d.y;
 }
 
 // Inside or on the edge of a convex outline of either winding.
@@ -95,16 +98,16 @@ Footprint roundFootprint(Vec2 center, float radius, float bottom, float top) {
 float footprintGap(const Footprint& a, const Footprint& b) {
   if (a.count == 0 || b.count == 0) return INFINITY;
   if (contains(a, b.corners[0]) || contains(b, a.corners[0])) return 0;
-  float best = INFINITY;
+  float best2 = INFINITY;
   for (size_t i = 0; i < a.count; ++i) {
     Vec2 a0 = a.corners[i], a1 = a.corners[(i + 1) % a.count];
     for (size_t j = 0; j < b.count; ++j) {
       Vec2 b0 = b.corners[j], b1 = b.corners[(j + 1) % b.count];
       if (edgesCross(a0, a1, b0, b1)) return 0;
-      best = std::min({best, pointSegment(a0, b0, b1), pointSegment(b0, a0, a1)});
+      best2 = std::min({best2, pointSegment2(a0, b0, b1), pointSegment2(b0, a0, a1)});
     }
   }
-  return best;
+  return std::sqrt(best2);
 }
 
 bool footprintInside(const Footprint& inner, const Footprint& outer) {

@@ -186,7 +186,7 @@ btDiscreteDynamicsWorld& BulletPhysicsSystem::world() {
     dispatcher_->registerCollisionCreateFunc(other, CYLINDER_SHAPE_PROXYTYPE, flat.get());
   }
   flatFaces_ = std::move(flat);
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  broadphase_ = std::make_unique<NearLeavesBroadphase>();
   ghostPairs_ = std::make_unique<btGhostPairCallback>();
   broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostPairs_.get());
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -194,6 +194,50 @@ btDiscreteDynamicsWorld& BulletPhysicsSystem::world() {
                                                      config_.get());
   world_->setGravity(kGravity);
   return *world_;
+}
+
+bool NearLeavesBroadphase::covers(const btVector3& lo, const btVector3& hi) const {
+  return gathered_ && lo.x() >= lo_.x() && lo.y() >= lo_.y() && lo.z() >= lo_.z() && hi.x() <= hi_.x() &&
+         hi.y() <= hi_.y() && hi.z() <= hi_.z();
+}
+
+void NearLeavesBroadphase::gather(const btVector3& lo, const btVector3& hi) {
+  // Bullet walks the moving set, then the fixed one, each depth first from the second child; an
+  // overlap walk of a box holding the rays meets every leaf a ray can reach, in that same order.
+  struct Collect : btDbvt::ICollide {
+    std::vector<const btDbvtNode*>* out;
+    void Process(const btDbvtNode* leaf) override { out->push_back(leaf); }
+  } collect;
+  collect.out = &leaves_;
+  leaves_.clear();
+  // A margin round the spot: a ray grazing a leaf's box within rounding is still within it.
+  const btVector3 margin(1, 1, 1);
+  const btDbvtVolume volume = btDbvtVolume::FromMM(lo - margin, hi + margin);
+  for (const btDbvt& set : m_sets) set.collideTV(set.m_root, volume, collect);
+  lo_ = lo;
+  hi_ = hi;
+  gathered_ = true;
+}
+
+void NearLeavesBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                                   const btVector3& aabbMin, const btVector3& aabbMax) {
+  btVector3 lo = rayFrom, hi = rayFrom;
+  lo.setMin(rayTo);
+  hi.setMax(rayTo);
+  if (!covers(lo + aabbMin, hi + aabbMax)) {
+    btDbvtBroadphase::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
+    return;
+  }
+  // The leaf test of Bullet's walk, on the same values; a leaf it passes is handed on as there.
+  btVector3 bounds[2];
+  for (const btDbvtNode* leaf : leaves_) {
+    bounds[0] = leaf->volume.Mins() - aabbMax;
+    bounds[1] = leaf->volume.Maxs() - aabbMin;
+    btScalar tmin = 1.f, lambdaMin = 0.f;
+    if (btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, tmin, lambdaMin,
+                   rayCallback.m_lambda_max))
+      rayCallback.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+  }
 }
 
 BulletPhysicsSystem::~BulletPhysicsSystem() {

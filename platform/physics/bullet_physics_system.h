@@ -10,6 +10,7 @@
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 
 #include <cstdint>
@@ -30,6 +31,28 @@ class Log;
 class Rigidbody;
 class Scene;
 class SceneObject;
+
+// Bullet's broadphase, which can also gather the leaves near a spot (the wheels of one body)
+// once, so that the short rays cast there test those few leaves instead of walking the whole tree
+// for each ray. The leaves are gathered in the order Bullet's own ray walk meets them and tested
+// with its own ray-box test, so every ray reaches the same objects in the same order as before;
+// a ray that leaves the spot, and every ray while nothing is gathered, walks the tree as ever.
+class NearLeavesBroadphase : public btDbvtBroadphase {
+ public:
+  NearLeavesBroadphase() { leaves_.reserve(64); }
+  // Whether rays within [lo, hi] are answered from the gathered leaves.
+  bool covers(const btVector3& lo, const btVector3& hi) const;
+  // Gathers the leaves that meet [lo, hi]; valid until release() or any change of the tree.
+  void gather(const btVector3& lo, const btVector3& hi);
+  void release() { gathered_ = false; }
+  void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+               const btVector3& aabbMin = btVector3(0, 0, 0), const btVector3& aabbMax = btVector3(0, 0, 0)) override;
+
+ private:
+  bool gathered_ = false;
+  btVector3 lo_, hi_;
+  std::vector<const btDbvtNode*> leaves_;
+};
 
 class BulletPhysicsSystem : public PhysicsSystem {
  public:
@@ -133,7 +156,7 @@ class BulletPhysicsSystem : public PhysicsSystem {
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btConvexPenetrationDepthSolver> penetration_;
   std::unique_ptr<btCollisionAlgorithmCreateFunc> flatFaces_;
-  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<NearLeavesBroadphase> broadphase_;
   std::unique_ptr<btGhostPairCallback> ghostPairs_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;

@@ -60,6 +60,9 @@ class SceneObject {
   // Places the object at a world position and orientation, whatever its parents are.
   void setWorldPose(Vec3 position, Quat rotation);
   unsigned long transformVersion() const { return transformVersion_; }
+  // The sum of this object's and its parents' transform versions. Versions only grow, so any
+  // move, turn or scale on the way up shows as a new sum.
+  unsigned long transformStamp() const;
 
   // Components, in the order they were added.
   template <class T, class... Args>
@@ -121,10 +124,7 @@ class SceneObject {
   mutable bool hasQuat_ = false;
   mutable Quat quat_;
   unsigned long transformVersion_ = 0;
-  // The world matrix and rotation as last worked out, and the sum of this object's and its
-  // parents' transform versions they belong to (0: none). Versions only grow, so any change on
-  // the way up shows as a new sum.
-  unsigned long transformStamp() const;
+  // The world matrix and rotation as last worked out, and the sum of their transform stamp.
   void forgetWorld();
   mutable Mat4 world_;
   mutable Quat worldRotation_;

@@ -123,8 +123,31 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
 
 }  // namespace
 
+// How far round a wheel's ray the leaves are gathered: its other rays, and those of the wheel
+// beside it, then find them gathered.
+constexpr float kNearLeavesReach = 3;  // m
+
+BulletWheelCollision::BulletWheelCollision(btCollisionWorld& world, const btCollisionObject* self,
+                                           SurfaceLookup* surfaces, bool nearLeaves)
+    : world_(world), self_(self), surfaces_(surfaces) {
+  if (nearLeaves) near_ = dynamic_cast<NearLeavesBroadphase*>(world.getBroadphase());
+}
+
+BulletWheelCollision::~BulletWheelCollision() {
+  if (near_) near_->release();
+}
+
 bool BulletWheelCollision::castRay(Vec3 from, Vec3 to, WheelHit* hit) {
   btVector3 a = toBt(from), b = toBt(to);
+  if (near_) {
+    btVector3 lo = a, hi = a;
+    lo.setMin(b);
+    hi.setMax(b);
+    if (!near_->covers(lo, hi)) {
+      const btVector3 reach(kNearLeavesReach, kNearLeavesReach, kNearLeavesReach);
+      near_->gather(lo - reach, hi + reach);
+    }
+  }
   WheelRay ray(a, b, self_);
   world_.rayTest(a, b, ray);
   float fraction;

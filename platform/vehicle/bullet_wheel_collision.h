@@ -14,16 +14,24 @@ class btVector3;
 
 namespace zb {
 
+class NearLeavesBroadphase;
+
 class BulletWheelCollision : public WheelCollisionTester {
  public:
-  BulletWheelCollision(btCollisionWorld& world, const btCollisionObject* self, SurfaceLookup* surfaces = nullptr)
-      : world_(world), self_(self), surfaces_(surfaces) {}
+  // With `nearLeaves`, the rays of one body's wheels test only the broadphase leaves gathered
+  // round them (the same objects, met in the same order); they are let go with this object.
+  BulletWheelCollision(btCollisionWorld& world, const btCollisionObject* self, SurfaceLookup* surfaces = nullptr,
+                       bool nearLeaves = true);
+  ~BulletWheelCollision() override;
+  BulletWheelCollision(const BulletWheelCollision&) = delete;
+  BulletWheelCollision& operator=(const BulletWheelCollision&) = delete;
   bool castRay(Vec3 from, Vec3 to, WheelHit* hit) override;
 
  private:
   btCollisionWorld& world_;
   const btCollisionObject* self_;
   SurfaceLookup* surfaces_;
+  NearLeavesBroadphase* near_ = nullptr;
 };
 
 // The body's state now; `centreLocal` is the centre of mass in the object's frame.

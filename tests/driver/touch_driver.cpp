@@ -27,13 +27,8 @@ constexpr float kAnglePerSteer = -500; // the controller reads the wheel as stee
 
 float clampf(float v, float lo, float hi) { return std::max(lo, std::min(hi, v)); }
 
-struct PathGeometry {
-  std::vector<float> cumulative;  // length from the start to each point
-  float total = 0;
-};
-
-PathGeometry geometry(const std::vector<Spot>& pts) {
-  PathGeometry g;
+TouchDriver::PathGeometry geometry(const std::vector<Spot>& pts) {
+  TouchDriver::PathGeometry g;
   g.cumulative.push_back(0);
   for (size_t i = 1; i < pts.size(); ++i) {
     float d = std::hypot(pts[i].x - pts[i - 1].x, pts[i].z - pts[i - 1].z);
@@ -76,6 +71,15 @@ const TouchDriver::Parts& TouchDriver::parts() const {
   return parts_;
 }
 
+const TouchDriver::PathGeometry& TouchDriver::geometryOf(const std::vector<Spot>& pts) {
+  // The course stays as it was given: each leg's lengths are summed once.
+  if (geometryFor_ != &pts) {
+    geometry_ = geometry(pts);
+    geometryFor_ = &pts;
+  }
+  return geometry_;
+}
+
 bool TouchDriver::readPose(Pose* p) const {
   SceneObject* body = parts().body;
   VehiclePhysics* truck = parts().truck;
@@ -99,7 +103,7 @@ bool TouchDriver::readPose(Pose* p) const {
 
 float TouchDriver::pursuitSteer(const Leg& leg, const Pose& p, float* remaining) {
   const std::vector<Spot>& pts = leg.points;
-  PathGeometry g = geometry(pts);
+  const PathGeometry& g = geometryOf(pts);
   if (pts.size() < 2) {
     *remaining = 0;
     return 0;
@@ -154,8 +158,7 @@ float TouchDriver::pursuitSteer(const Leg& leg, const Pose& p, float* remaining)
   }
   float dist = std::max(std::hypot(fwd, side), 0.5f);
   float alpha = std::atan2(side, fwd);
-  Scene* sc = rt_.scene();
-  auto* truck = sc->find("Truck/Body")->get<VehiclePhysics>();
+  const VehiclePhysics* truck = parts().truck;
   float front = 0, rear = 0, maxSteer = 35;
   for (const Axle& a : truck->axles) {
     if (a.landingGear) continue;
@@ -199,7 +202,7 @@ float TouchDriver::targetSpeed(const Leg& leg, float remaining, float* holdDista
     v = std::min(v, std::sqrt(leg.endSpeed * leg.endSpeed + 2 * kDecel * std::max(remaining, 0.0f)));
   }
   *holdDistance = -1;
-  PathGeometry g = geometry(leg.points);
+  const PathGeometry& g = geometryOf(leg.points);
   float done = g.total - remaining;
   for (const GateWait& gw : leg.gates) {
     if (gw.stopAt < 0 || static_cast<size_t>(gw.stopAt) >= leg.points.size()) continue;

@@ -94,6 +94,15 @@ class TouchDriver {
     kontrolmobile* wheel = nullptr;
   };
   const Parts& parts() const;
+
+ public:
+  struct PathGeometry {
+    std::vector<float> cumulative;  // length from the start to each point
+    float total = 0;
+  };
+
+ private:
+  const PathGeometry& geometryOf(const std::vector<Spot>& pts);
   bool readPose(Pose* p) const;
   float pursuitSteer(const Leg& leg, const Pose& p, float* remaining);
   float targetSpeed(const Leg& leg, float remaining, float* holdDistance);
@@ -107,6 +116,8 @@ class TouchDriver {
   Runtime& rt_;
   Course course_;
   mutable Parts parts_;
+  const std::vector<Spot>* geometryFor_ = nullptr;
+  PathGeometry geometry_;
   size_t leg_ = 0;
   size_t segment_ = 0;  // the path segment the truck was last nearest to
   Phase phase_ = Phase::Settle;

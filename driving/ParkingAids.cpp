@@ -15,7 +15,7 @@
 #include "platform/runtime/scene.h"
 #include "platform/vehicle/trailer.h"
 #include "platform/vehicle/vehicle_physics.h"
-#include "settings/game_settings.h"
+#include "settings/settings_apply.h"
 
 namespace zb {
 
@@ -101,7 +101,7 @@ BoxCollider* mainBox(SceneObject& o) {
 
 }  // namespace
 
-bool parkingAidsOn(Program& program) { return !program.prefs || GameSettings::load(*program.prefs).aids; }
+bool parkingAidsOn(Program& program) { return currentSettings(program).aids; }
 
 void ParkingAids::describe(Fields& f) {
   f.field("truck", truck);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/runtime/program.h"
+#include "settings/settings_apply.h"
 
 namespace zb {
 
@@ -11,7 +12,7 @@ SteeringChoice steeringChoice(Program& p) {
   SteeringChoice c;
   if (!p.prefs) return c;
   // Read where every setting is read, so the screen, the store and the controls agree.
-  const GameSettings s = GameSettings::load(*p.prefs);
+  const GameSettings& s = currentSettings(p);
   c.mode = s.steering;
   c.sensitivity = s.sensitivity;
   return c;

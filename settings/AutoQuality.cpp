@@ -42,7 +42,7 @@ void AutoQuality::frame() {
   Program& p = program();
   QualityControl& q = p.global<QualityControl>();
   if (q.fixed || rt().timeScale() <= 0) return;  // paused frames cost nothing and say nothing
-  if (p.prefs && GameSettings::load(*p.prefs).quality != GameSettings::kAutoQuality) return;
+  if (currentSettings(p).quality != GameSettings::kAutoQuality) return;
   const int level = meter.add(rt().unscaledDeltaTime(), q.autoLevel);
   if (level != q.autoLevel) {
     q.autoLevel = level;

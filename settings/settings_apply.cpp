@@ -21,6 +21,27 @@ void applySettings(Program& p, const GameSettings& s) {
     p.quality = s.quality == GameSettings::kAutoQuality ? q.autoLevel : std::clamp(s.quality, 0, GameSettings::kMaxQuality);
 }
 
-void applyStoredSettings(Program& p) { applySettings(p, p.prefs ? GameSettings::load(*p.prefs) : GameSettings{}); }
+void applyStoredSettings(Program& p) { applySettings(p, currentSettings(p)); }
+
+namespace {
+
+struct SettingsSnapshot {
+  uint64_t generation = 0;  // the store's when read; 0: never read
+  GameSettings values;
+};
+
+}  // namespace
+
+const GameSettings& currentSettings(Program& p) {
+  static const GameSettings defaults;
+  if (!p.prefs) return defaults;
+  SettingsSnapshot& snap = p.global<SettingsSnapshot>();
+  const uint64_t now = p.prefs->generation();
+  if (now == 0 || now != snap.generation) {
+    snap.values = GameSettings::load(*p.prefs);
+    snap.generation = now;
+  }
+  return snap.values;
+}
 
 }  // namespace zb

@@ -19,6 +19,9 @@ struct QualityControl {
 float masterVolumeFor(const GameSettings& s);
 
 void applySettings(Program& p, const GameSettings& s);
+// The settings as the store holds them now (defaults without one), read again only once the store
+// has changed: the controls, sounds and aids look at them every frame.
+const GameSettings& currentSettings(Program& p);
 // Reads the store (defaults without one) and applies what it holds.
 void applyStoredSettings(Program& p);
 

@@ -10,7 +10,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/runtime/runtime.h"
 #include "platform/vibration/vibration.h"
-#include "settings/game_settings.h"
+#include "settings/settings_apply.h"
 
 namespace zb {
 
@@ -101,7 +101,7 @@ void TruckSound::frame() {
     return;
   }
   float dt = rt().deltaTime();
-  const bool engineHeard = !program().prefs || GameSettings::load(*program().prefs).engineSound;
+  const bool engineHeard = currentSettings(program()).engineSound;
 
   float wanted = c ? std::clamp(c->throttle, 0.0f, 1.0f) : 0.0f;
   if (drivetrain_ && drivetrain_->changingGear) wanted *= 0.3f;  // clutch open: the engine is unloaded

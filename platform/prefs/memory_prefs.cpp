@@ -15,11 +15,13 @@ std::string MemoryPrefs::getString(std::string_view key, std::string_view def) {
 void MemoryPrefs::setInt(std::string_view key, int32_t value) {
   PrefEntry e{std::string(key), true, value, {}};
   values_[e.key] = e;
+  generation_ = freshGeneration();
 }
 
 void MemoryPrefs::setString(std::string_view key, std::string_view value) {
   PrefEntry e{std::string(key), false, 0, std::string(value)};
   values_[e.key] = e;
+  generation_ = freshGeneration();
 }
 
 bool MemoryPrefs::hasKey(std::string_view key) { return values_.find(key) != values_.end(); }
@@ -36,6 +38,9 @@ std::vector<PrefEntry> MemoryPrefs::list() {
   return out;
 }
 
-void MemoryPrefs::reset() { values_.clear(); }
+void MemoryPrefs::reset() {
+  values_.clear();
+  generation_ = freshGeneration();
+}
 
 }  // namespace zb

@@ -17,9 +17,11 @@ class MemoryPrefs : public Prefs {
   std::optional<PrefEntry> entry(std::string_view key) override;
   std::vector<PrefEntry> list() override;
   void reset() override;
+  uint64_t generation() const override { return generation_; }
 
  private:
   std::map<std::string, PrefEntry, std::less<>> values_;
+  uint64_t generation_ = freshGeneration();
 };
 
 }  // namespace zb

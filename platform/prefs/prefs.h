@@ -1,6 +1,7 @@
 // The persistent preference store: text and 32-bit integer values by key, each read with a default.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,6 +43,17 @@ class Prefs {
   virtual bool flush(int waitMs) {
     (void)waitMs;
     return true;
+  }
+  // Moves on with every change of a value, so what a reader works out from the values holds until
+  // it moves. No two stores share a number, so a store made in another's place is read afresh.
+  // 0: the store does not count, and a reader must read it again each time.
+  virtual uint64_t generation() const { return 0; }
+
+ protected:
+  // A number no store has given out before, for a new store and for each change.
+  static uint64_t freshGeneration() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
   }
 };
 

@@ -546,6 +546,7 @@ void SqlitePrefsStore::setInt(std::string_view key, int32_t value) {
   it->second.isInt = true;
   it->second.intValue = value;
   it->second.textValue.clear();
+  generation_ = freshGeneration();
   save(key);
 }
 
@@ -555,6 +556,7 @@ void SqlitePrefsStore::setString(std::string_view key, std::string_view value) {
   it->second.isInt = false;
   it->second.intValue = 0;
   it->second.textValue.assign(value);
+  generation_ = freshGeneration();
   save(key);
 }
 
@@ -580,6 +582,7 @@ std::vector<PrefEntry> SqlitePrefsStore::list() {
 
 void SqlitePrefsStore::reset() {
   values_.clear();
+  generation_ = freshGeneration();
   unsaved_.clear();
   unsavedReset_ = true;
   commitChange();

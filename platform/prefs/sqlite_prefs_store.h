@@ -56,6 +56,7 @@ class SqlitePrefsStore final : public Prefs {
   std::vector<PrefEntry> list() override;
   void reset() override;
   bool flush(int waitMs) override;
+  uint64_t generation() const override { return generation_; }
 
   Mode mode() const { return mode_; }
   // True when every change made so far has reached the file. Changes still waiting when the store
@@ -79,6 +80,7 @@ class SqlitePrefsStore final : public Prefs {
   Mode mode_ = Mode::Memory;
   std::unique_ptr<SqlitePrefsDb> db_;
   std::map<std::string, PrefEntry, std::less<>> values_;
+  uint64_t generation_ = freshGeneration();  // moves on with every change of values_
   // Changes that have not reached the file yet; they go with the next write that works.
   std::set<std::string, std::less<>> unsaved_;
   bool unsavedReset_ = false;

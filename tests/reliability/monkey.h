@@ -76,6 +76,7 @@ class WatchedPrefs final : public Prefs {
   std::vector<PrefEntry> list() override;
   void reset() override;
   bool flush(int waitMs) override;
+  uint64_t generation() const override { return inner_.generation(); }
 
   // Time spent inside the store since the last call.
   double takeMs();

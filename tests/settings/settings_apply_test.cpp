@@ -1,5 +1,7 @@
 #include "settings/settings_apply.h"
 
+#include <new>
+
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio.h"
@@ -70,6 +72,35 @@ TEST_F(Applied, QualityFollowsTheSettingUnlessTheCommandLineFixedIt) {
   s.quality = 0;
   applySettings(program, s);
   EXPECT_EQ(program.quality, 5);
+}
+
+// A store that keeps no count of its changes: every read must go to it.
+struct UncountedPrefs : MemoryPrefs {
+  uint64_t generation() const override { return 0; }
+};
+
+TEST_F(Applied, CurrentSettingsFollowEveryChangeOfTheStore) {
+  EXPECT_TRUE(currentSettings(program).aids);
+  prefs.setInt("aids", 0);  // a write behind the settings screen's back
+  EXPECT_FALSE(currentSettings(program).aids);
+  prefs.reset();
+  EXPECT_TRUE(currentSettings(program).aids);
+
+  // Another store put in the first one's place is read afresh, made at the same address or not.
+  prefs.~MemoryPrefs();
+  new (&prefs) MemoryPrefs();
+  prefs.setString("steering", "tilt");
+  EXPECT_EQ(currentSettings(program).steering, GameSettings::Steering::tilt);
+
+  UncountedPrefs uncounted;
+  program.prefs = &uncounted;
+  uncounted.setInt("sensitivity", 9);
+  EXPECT_EQ(currentSettings(program).sensitivity, 9);
+  uncounted.setInt("sensitivity", 2);
+  EXPECT_EQ(currentSettings(program).sensitivity, 2);
+
+  program.prefs = nullptr;
+  EXPECT_EQ(currentSettings(program), GameSettings{});
 }
 
 TEST(QualityMeter, DropsALevelOnlyWhenMostFramesRunLong) {

@@ -10,6 +10,7 @@
 namespace zb {
 
 bool Picture::ensurePixels() {
+  shelved = false;  // asked for now, whatever put it away
   if (hasPixels()) return true;
   if (decoding.valid()) {
     PictureRef done = decoding.get();
@@ -73,6 +74,53 @@ PictureStore& PictureStore::operator=(PictureStore&& other) noexcept {
   return *this;
 }
 
+void PictureStore::startDecoding(Picture& picture, std::vector<uint8_t> bytes) {
+  ImageDecoder* decoder = decoder_;
+  auto wanted = std::make_shared<std::atomic<bool>>(true);
+  picture.decodeWanted = wanted;
+  picture.decoding = std::async(std::launch::async, [decoder, bytes = std::move(bytes), name = picture.name, wanted] {
+                       // A picture shelved meanwhile keeps no pixels it does not want yet.
+                       if (!wanted->load()) return PictureRef();
+                       std::string why;
+                       PictureRef done = decoder->decode(bytes, name, &why);
+                       return wanted->load() ? done : PictureRef();
+                     }).share();
+  // Finished ones are let go as new ones start, so the list stays as long as a scene's.
+  std::erase_if(decodings_, [](const std::shared_future<PictureRef>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+  decodings_.push_back(picture.decoding);
+}
+
+void PictureStore::shelve(const PictureRef& picture) {
+  // Only what holds pixels, or will: a picture already on the GPU keeps drawing from there.
+  if (!picture || picture->shelved || !picture->reload || (!picture->hasPixels() && !picture->decoding.valid())) return;
+  auto cached = cache_.find(picture->name);
+  if (!fromFile_.count(picture->name) || cached == cache_.end() || cached->second != picture) return;
+  picture->shelved = true;
+  if (picture->decodeWanted) picture->decodeWanted->store(false);
+  picture->decodeWanted.reset();
+  picture->decoding = {};
+  std::vector<uint8_t>().swap(picture->rgba);
+  std::vector<std::vector<uint8_t>>().swap(picture->mips);
+  // Its finished decoding's pixels go with the store's hold on them.
+  std::erase_if(decodings_, [](const std::shared_future<PictureRef>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+}
+
+void PictureStore::decodeSoon(const PictureRef& picture) {
+  if (!picture || !picture->shelved) return;
+  picture->shelved = false;
+  if (!decodeAhead_ || !decoder_ || picture->hasPixels() || picture->decoding.valid()) return;
+  auto file = fromFile_.find(picture->name);
+  if (file == fromFile_.end()) return;
+  std::vector<uint8_t> bytes;
+  std::string why;
+  // Unreadable now: the first draw tries again, and its failure is the draw's.
+  if (readFile(assets(), file->second, &bytes, &why)) startDecoding(*picture, std::move(bytes));
+}
+
 PictureRef PictureStore::find(const std::string& name) {
   if (name.empty()) return nullptr;
   if (auto it = cache_.find(name); it != cache_.end()) return it->second;
@@ -99,18 +147,7 @@ PictureRef PictureStore::find(const std::string& name) {
         pic->version = 1;
         // Without anything to draw them the size is all a run needs; the pixels come (through
         // reload) only if they are ever asked for.
-        if (decodeAhead_) {
-          ImageDecoder* decoder = decoder_;
-          pic->decoding = std::async(std::launch::async, [decoder, bytes = std::move(bytes), name] {
-                            std::string why;
-                            return decoder->decode(bytes, name, &why);
-                          }).share();
-          // Finished ones are let go as new ones start, so the list stays as long as a scene's.
-          std::erase_if(decodings_, [](const std::shared_future<PictureRef>& f) {
-            return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-          });
-          decodings_.push_back(pic->decoding);
-        }
+        if (decodeAhead_) startDecoding(*pic, std::move(bytes));
       } else {
         pic = decoder_->load(p.string(), name, &err, assets());
       }
@@ -126,7 +163,7 @@ PictureRef PictureStore::find(const std::string& name) {
           return true;
         };
         cache_[name] = pic;
-        fromFile_[name] = true;
+        fromFile_[name] = p.string();
         return pic;
       }
       if (log_) log_->line("picture: cannot load " + p.filename().string() + ": " + err);

@@ -196,6 +196,52 @@ TEST(ImageDecoder, AStoreThatDecodesNothingAheadGivesSizesAtOnceAndPixelsWhenAsk
   EXPECT_FALSE(bad->hasPixels());
 }
 
+// A picture put away (a hidden panel's) holds no pixels until it is asked for again, then decodes
+// on a worker to the same pixels; what could not be read again, or is already on the GPU, stays.
+TEST(ImageDecoder, AShelvedPictureLetsItsPixelsGoAndDecodesThemAgainWhenAskedFor) {
+  test::TempDir dir;
+  ASSERT_TRUE(writePng(dir.path() + "/panel.png", pattern(5, 3), 5, 3, nullptr));
+  auto decoder = makeSdlImageDecoder();
+  PictureStore store(decoder.get(), nullptr);
+  store.addFolder(dir.path());
+
+  PictureRef panel = store.find("panel");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->decoding.valid()) << "found pictures decode ahead";
+  store.shelve(panel);
+  EXPECT_FALSE(panel->hasPixels());
+  EXPECT_FALSE(panel->decoding.valid()) << "the decoding under way is let go";
+  store.decodeSoon(panel);
+  EXPECT_TRUE(panel->decoding.valid()) << "decoding again on a worker";
+  ASSERT_TRUE(panel->ensurePixels());
+  std::string err;
+  PictureRef direct = decoder->load(dir.path() + "/panel.png", "panel", &err);
+  ASSERT_TRUE(direct) << err;
+  EXPECT_EQ(panel->rgba, direct->rgba);
+
+  // Drawn before it was asked for: read again on the spot.
+  store.shelve(panel);
+  EXPECT_FALSE(panel->hasPixels());
+  ASSERT_TRUE(panel->ensurePixels());
+  EXPECT_EQ(panel->rgba, direct->rgba);
+
+  // On the GPU, its CPU copy freed: nothing to put away, nothing to decode again.
+  std::vector<uint8_t>().swap(panel->rgba);
+  store.shelve(panel);
+  store.decodeSoon(panel);
+  EXPECT_FALSE(panel->decoding.valid());
+
+  // Made by code: nothing could make it again.
+  auto made = std::make_shared<Picture>();
+  made->name = "made";
+  made->width = 1;
+  made->height = 1;
+  made->rgba = {1, 2, 3, 4};
+  store.add(made);
+  store.shelve(made);
+  EXPECT_TRUE(made->hasPixels());
+}
+
 TEST(ImageDecoder, GarbageTruncatedAndEmptyBytesGiveNullAndAnError) {
   test::TempDir dir;
   const std::string path = dir.path() + "/ok.png";

@@ -40,9 +40,20 @@ GlSceneRenderer::~GlSceneRenderer() {
   if (shadowTex_) gl::DeleteTextures(1, &shadowTex_);
 }
 
-void GlSceneRenderer::ensureShadowMap() {
-  if (shadowTex_) return;
-  const int n = settings_.shadowMapSize;
+int shadowMapTexels(int configured, int viewWidth, int viewHeight) {
+  if (configured <= 0) return 0;
+  // A view of up to 1280 x 720's pixels (the 3D view at the default qualities, on any screen)
+  // shows no more of the map's detail at three quarters of its texels a side: the same shadows
+  // from a little over half its memory. Larger views take the whole map.
+  if (static_cast<long>(viewWidth) * viewHeight <= 1280L * 720L) return std::max(1, configured * 3 / 4);
+  return configured;
+}
+
+void GlSceneRenderer::ensureShadowMap(int n) {
+  if (shadowTex_ && shadowMapMade_ == n) return;
+  if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) gl::DeleteTextures(1, &shadowTex_);
+  shadowMapMade_ = n;
   gl::GenTextures(1, &shadowTex_);
   gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
   gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, n, n, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
@@ -94,7 +105,7 @@ bool GlSceneRenderer::fitShadow(const RenderScene& scene, float aspect, Vec2 rec
   R = std::ceil(R * 16.f) / 16.f;
   if (!(R > 0)) return false;
 
-  float texel = 2 * R / static_cast<float>(settings_.shadowMapSize);
+  float texel = 2 * R / static_cast<float>(shadowMapSize_);
   float cx = std::floor(dot(c, r) / texel) * texel, cy = std::floor(dot(c, u) / texel) * texel, cz = dot(c, L);
   float zNear = cz - R, zFar = cz + R;
   // Casters between the sun and the view still throw their shadows into it.
@@ -118,13 +129,13 @@ bool GlSceneRenderer::fitShadow(const RenderScene& scene, float aspect, Vec2 rec
 }
 
 void GlSceneRenderer::drawShadowMap(const Mat4& lightViewProj, const std::vector<Draw>& draws) {
-  ensureShadowMap();
+  ensureShadowMap(shadowMapSize_);
   // The map is sampled from unit 1 in the main pass; it must not be bound while written.
   gl::ActiveTexture(GL_TEXTURE1);
   gl::BindTexture(GL_TEXTURE_2D, 0);
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  gl::Viewport(0, 0, settings_.shadowMapSize, settings_.shadowMapSize);
+  gl::Viewport(0, 0, shadowMapSize_, shadowMapSize_);
   gl::DepthMask(GL_TRUE);
   gl::Clear(GL_DEPTH_BUFFER_BIT);
   // Casters draw their faces turned away from the sun: the ground's plane then costs nothing
@@ -248,7 +259,8 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
   }
 
   const bool lightOn = scene.hasLight;
-  bool shadowsOn = lightOn && scene.light.shadows && settings_.shadowMapSize > 0;
+  shadowMapSize_ = shadowMapTexels(settings_.shadowMapSize, width, height);
+  bool shadowsOn = lightOn && scene.light.shadows && shadowMapSize_ > 0;
   Mat4 lightViewProj;
   float texelWorld = 0;
   gl::Enable(GL_DEPTH_TEST);

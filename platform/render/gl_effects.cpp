@@ -57,7 +57,19 @@ bool GlEffects::readSource(const std::string& shader, std::string* text, std::st
   return true;
 }
 
-bool GlEffects::load(const std::string& shader) { return variant(shader, {}) != nullptr; }
+bool GlEffects::load(const std::string& shader) {
+  key_.clear();
+  makeKey(shader, {});
+  if (auto it = variants_.find(key_); it != variants_.end()) return it->second != nullptr;
+  if (auto it = compiles_.find(shader); it != compiles_.end()) return it->second;
+  // Compiled only, not linked: a linked program holds about a megabyte of the driver's, and the
+  // effects mostly draw variants with keywords, each linked as it is first drawn.
+  std::string source, error;
+  const bool ok = readSource(shader, &source, &error) &&
+                  GlProgram::fragmentCompiles(source, gles_, {}, "shaders/" + shader + ".frag", &error);
+  if (!ok) log_.line("render: shader " + shader + " unavailable: " + error);
+  return compiles_[shader] = ok;
+}
 
 void GlEffects::makeKey(const std::string& shader, const std::set<std::string>& keywords, bool scaled) {
   key_.append(shader);

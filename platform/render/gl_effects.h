@@ -22,7 +22,8 @@ class GlEffects {
  public:
   GlEffects(std::string shaderDir, bool gles, Log& log, const AssetReader& assets = plainFileAssets());
 
-  // Whether the shader's plain variant compiles; logs why not (once per shader).
+  // Whether the shader's plain variant compiles; logs why not (once per shader). Nothing is kept
+  // for drawing: variant() links the program a pass draws with.
   bool load(const std::string& shader);
   // The program for a shader and keyword set; null (logged once) when it does not compile.
   // `scaled`: the pass draws a smaller picture onto a larger target (the 3D view onto the
@@ -71,6 +72,7 @@ class GlEffects {
   std::string vertexSource_;
   bool vertexRead_ = false;
   std::map<std::string, std::unique_ptr<GlProgram>, std::less<>> variants_;  // null: failed, already logged
+  std::map<std::string, bool, std::less<>> compiles_;  // load()'s answers by shader
   std::string key_;   // reused: looking a variant up allocates nothing
   std::string name_;  // reused: a uniform's name with its stage's suffix
   std::map<std::string, Vec4> globals_;

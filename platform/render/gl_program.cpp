@@ -40,6 +40,13 @@ GLuint compile(GLenum kind, const std::string& source, const std::string& label,
 
 }  // namespace
 
+bool GlProgram::fragmentCompiles(const std::string& fs, bool gles, const std::vector<std::string>& defines,
+                                 const std::string& label, std::string* error) {
+  GLuint f = compile(GL_FRAGMENT_SHADER, shaderPrelude(gles, defines) + fs, label, error);
+  if (f) gl::DeleteShader(f);
+  return f != 0;
+}
+
 std::unique_ptr<GlProgram> GlProgram::build(const std::string& vs, const std::string& fs, bool gles,
                                             const std::vector<std::string>& defines, const std::string& label,
                                             std::string* error) {

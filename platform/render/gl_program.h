@@ -26,6 +26,9 @@ class GlProgram {
   static std::unique_ptr<GlProgram> build(const std::string& vertexSource, const std::string& fragmentSource,
                                           bool gles, const std::vector<std::string>& defines,
                                           const std::string& label, std::string* error);
+  // Whether a fragment shader compiles, checked without linking a program or keeping anything.
+  static bool fragmentCompiles(const std::string& fragmentSource, bool gles, const std::vector<std::string>& defines,
+                               const std::string& label, std::string* error);
   ~GlProgram();
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;

@@ -122,19 +122,26 @@ std::string GlEffects::stageSource(const std::string& text, const std::set<std::
   return out;
 }
 
-std::unique_ptr<GlProgram> GlEffects::buildStages(const std::vector<const Material*>& stages, const std::string& label,
-                                                  bool scaled) {
-  std::string source = "in vec2 v_uv;\nout vec4 fragColor;\n#define ZB_PIXEL_STAGE 1\n", text, error, call = "c";
+bool GlEffects::stagesSource(const std::vector<const Material*>& stages, bool scaled, std::string* source) {
+  std::string text, error, call = "c";
+  *source = "in vec2 v_uv;\nout vec4 fragColor;\n#define ZB_PIXEL_STAGE 1\n";
   for (size_t i = 0; i < stages.size(); ++i) {
-    if (!readSource(stages[i]->shader(), &text, &error)) return nullptr;
+    if (!readSource(stages[i]->shader(), &text, &error)) return false;
     const std::string suffix = "_s" + std::to_string(i);
-    source += stageSource(text, stages[i]->keywords, suffix);
+    *source += stageSource(text, stages[i]->keywords, suffix);
     call = "effectPixel" + suffix + "(" + call + ")";
   }
-  source += "void main() {\n";
-  source += scaled ? "  vec4 c = texture(_MainTex_s0, v_uv);\n"
-                   : "  vec4 c = texelFetch(_MainTex_s0, ivec2(v_uv * vec2(textureSize(_MainTex_s0, 0))), 0);\n";
-  source += "  fragColor = " + call + ";\n}\n";
+  *source += "void main() {\n";
+  *source += scaled ? "  vec4 c = texture(_MainTex_s0, v_uv);\n"
+                    : "  vec4 c = texelFetch(_MainTex_s0, ivec2(v_uv * vec2(textureSize(_MainTex_s0, 0))), 0);\n";
+  *source += "  fragColor = " + call + ";\n}\n";
+  return true;
+}
+
+std::unique_ptr<GlProgram> GlEffects::buildStages(const std::vector<const Material*>& stages, const std::string& label,
+                                                  bool scaled) {
+  std::string source, error;
+  if (!stagesSource(stages, scaled, &source)) return nullptr;
   // A variant without a pixel function does not compile here: it is simply drawn on its own.
   return GlProgram::build(vertexSource_, source, gles_, {}, label, &error);
 }
@@ -146,7 +153,10 @@ bool GlEffects::pixelStage(const std::string& shader, const std::set<std::string
   const std::string key = key_;
   Material probe(shader);
   probe.keywords = keywords;
-  return stages_[key] = buildStages({&probe}, key) != nullptr;
+  // Compiled, not linked: the program a pixel stage is drawn in is linked when it is drawn.
+  std::string source, error;
+  return stages_[key] =
+             stagesSource({&probe}, false, &source) && GlProgram::fragmentCompiles(source, gles_, {}, key, &error);
 }
 
 const GlProgram* GlEffects::fused(const Material& first, const Material& second, bool scaled) {

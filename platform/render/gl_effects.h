@@ -62,6 +62,9 @@ class GlEffects {
   void applyStage(const GlProgram& program, const Material& material, const Inputs& inputs, const char* suffix,
                   int* unit);
   std::string stageSource(const std::string& text, const std::set<std::string>& keywords, const std::string& suffix);
+  // The fragment source of pixel stages drawn one after the other from the first stage's
+  // "_MainTex"; false when a shader is missing.
+  bool stagesSource(const std::vector<const Material*>& stages, bool scaled, std::string* source);
   // A program of pixel stages, drawn from the first stage's "_MainTex"; null if any is none.
   std::unique_ptr<GlProgram> buildStages(const std::vector<const Material*>& stages, const std::string& label,
                                          bool scaled = false);

@@ -74,6 +74,12 @@ PictureStore& PictureStore::operator=(PictureStore&& other) noexcept {
   return *this;
 }
 
+void PictureStore::forgetFinishedDecodings() {
+  std::erase_if(decodings_, [](const std::shared_future<PictureRef>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+}
+
 void PictureStore::startDecoding(Picture& picture, std::vector<uint8_t> bytes) {
   ImageDecoder* decoder = decoder_;
   auto wanted = std::make_shared<std::atomic<bool>>(true);
@@ -86,9 +92,7 @@ void PictureStore::startDecoding(Picture& picture, std::vector<uint8_t> bytes) {
                        return wanted->load() ? done : PictureRef();
                      }).share();
   // Finished ones are let go as new ones start, so the list stays as long as a scene's.
-  std::erase_if(decodings_, [](const std::shared_future<PictureRef>& f) {
-    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-  });
+  forgetFinishedDecodings();
   decodings_.push_back(picture.decoding);
 }
 
@@ -104,9 +108,7 @@ void PictureStore::shelve(const PictureRef& picture) {
   std::vector<uint8_t>().swap(picture->rgba);
   std::vector<std::vector<uint8_t>>().swap(picture->mips);
   // Its finished decoding's pixels go with the store's hold on them.
-  std::erase_if(decodings_, [](const std::shared_future<PictureRef>& f) {
-    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-  });
+  forgetFinishedDecodings();
 }
 
 void PictureStore::decodeSoon(const PictureRef& picture) {
@@ -258,12 +260,15 @@ size_t PictureStore::releaseUnused() {
   size_t released = 0;
   for (auto it = cache_.begin(); it != cache_.end();) {
     if (it->second.use_count() == 1 && fromFile_.erase(it->first)) {
+      // A picture never drawn still has its decoding, which the store's list holds on to.
+      if (it->second->decodeWanted) it->second->decodeWanted->store(false);
       it = cache_.erase(it);
       ++released;
     } else {
       ++it;
     }
   }
+  forgetFinishedDecodings();
   return released;
 }
 

@@ -121,6 +121,8 @@ class PictureStore {
 
  private:
   const AssetReader& assets() const { return assets_ ? *assets_ : plainFileAssets(); }
+  // Lets go of the decodings that have ended (a result nobody took goes with it).
+  void forgetFinishedDecodings();
   // Decodes the file's bytes into the picture's pixels on a worker.
   void startDecoding(Picture& picture, std::vector<uint8_t> bytes);
   ImageDecoder* decoder_;

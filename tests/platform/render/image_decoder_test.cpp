@@ -208,9 +208,12 @@ TEST(ImageDecoder, AShelvedPictureLetsItsPixelsGoAndDecodesThemAgainWhenAskedFor
   PictureRef panel = store.find("panel");
   ASSERT_NE(panel, nullptr);
   ASSERT_TRUE(panel->decoding.valid()) << "found pictures decode ahead";
+  std::shared_ptr<std::atomic<bool>> wanted = panel->decodeWanted;
+  ASSERT_TRUE(wanted && wanted->load());
   store.shelve(panel);
   EXPECT_FALSE(panel->hasPixels());
   EXPECT_FALSE(panel->decoding.valid()) << "the decoding under way is let go";
+  EXPECT_FALSE(wanted->load()) << "a worker still decoding it keeps no pixels";
   store.decodeSoon(panel);
   EXPECT_TRUE(panel->decoding.valid()) << "decoding again on a worker";
   ASSERT_TRUE(panel->ensurePixels());
@@ -230,6 +233,13 @@ TEST(ImageDecoder, AShelvedPictureLetsItsPixelsGoAndDecodesThemAgainWhenAskedFor
   store.shelve(panel);
   store.decodeSoon(panel);
   EXPECT_FALSE(panel->decoding.valid());
+
+  // Released with another scene before it was ever drawn: its decoding keeps no pixels either.
+  ASSERT_TRUE(writePng(dir.path() + "/other.png", pattern(4, 4), 4, 4, nullptr));
+  std::shared_ptr<std::atomic<bool>> otherWanted = store.find("other")->decodeWanted;
+  ASSERT_TRUE(otherWanted && otherWanted->load());
+  EXPECT_EQ(store.releaseUnused(), 1u);
+  EXPECT_FALSE(otherWanted->load());
 
   // Made by code: nothing could make it again.
   auto made = std::make_shared<Picture>();

@@ -127,6 +127,33 @@ AssetStatus SdlAssetReader::read(const std::string& name, size_t maxBytes, std::
   return AssetStatus::ok;
 }
 
+AssetStatus SdlAssetReader::readPrefix(const std::string& name, size_t prefixBytes, size_t maxBytes, std::string* out,
+                                       std::string* why) const {
+  AssetStatus status = AssetStatus::ok;
+  SDL_RWops* rw = openAsset(name, maxBytes, &status, why);
+  if (!rw) return status;
+  struct Closer {
+    SDL_RWops* rw;
+    ~Closer() { SDL_RWclose(rw); }
+  } closer{rw};
+  Sint64 size = SDL_RWsize(rw);
+  if (size >= 0 && static_cast<unsigned long long>(size) > maxBytes)
+    return fail(why, AssetStatus::refused, tooLarge(maxBytes));
+  std::string data(prefixBytes, '\0');
+  size_t got = 0;
+  while (got < data.size()) {
+    SDL_ClearError();
+    size_t n = SDL_RWread(rw, &data[got], 1, data.size() - got);
+    if (n == 0 && SDL_GetError()[0] != '\0')
+      return fail(why, AssetStatus::refused, std::string("cannot read it (") + SDL_GetError() + ")");
+    if (n == 0) break;
+    got += n;
+  }
+  data.resize(got);
+  *out = std::move(data);
+  return AssetStatus::ok;
+}
+
 const AssetReader& sdlAssets() {
   static const SdlAssetReader kReader;
   return kReader;

@@ -38,20 +38,20 @@ GLuint compile(GLenum kind, const std::string& source, const std::string& label,
   return sh;
 }
 
-}  // namespace
+// The attribute slots every program is linked with; part of what a kept binary was made from.
+constexpr const char* kBindings = "a_position=0 a_normal=1 a_uv=2 a_color=3";
 
-std::unique_ptr<GlProgram> GlProgram::build(const std::string& vs, const std::string& fs, bool gles,
-                                            const std::vector<std::string>& defines, const std::string& label,
-                                            std::string* error) {
-  std::string prelude = shaderPrelude(gles, defines);
-  GLuint v = compile(GL_VERTEX_SHADER, prelude + vs, label, error);
-  if (!v) return nullptr;
-  GLuint f = compile(GL_FRAGMENT_SHADER, prelude + fs, label, error);
+GLuint link(const std::string& vertex, const std::string& fragment, const std::string& label, std::string* error,
+            const GlProgramCache* cache) {
+  GLuint v = compile(GL_VERTEX_SHADER, vertex, label, error);
+  if (!v) return 0;
+  GLuint f = compile(GL_FRAGMENT_SHADER, fragment, label, error);
   if (!f) {
     gl::DeleteShader(v);
-    return nullptr;
+    return 0;
   }
   GLuint p = gl::CreateProgram();
+  if (cache) cache->prepare(p);
   gl::AttachShader(p, v);
   gl::AttachShader(p, f);
   gl::BindAttribLocation(p, kAttribPosition, "a_position");
@@ -71,7 +71,38 @@ std::unique_ptr<GlProgram> GlProgram::build(const std::string& vs, const std::st
     while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
     if (error) *error = label + " (link): " + log;
     gl::DeleteProgram(p);
-    return nullptr;
+    return 0;
+  }
+  return p;
+}
+
+}  // namespace
+
+std::unique_ptr<GlProgram> GlProgram::build(const std::string& vs, const std::string& fs, bool gles,
+                                            const std::vector<std::string>& defines, const std::string& label,
+                                            std::string* error, GlProgramCache* cache) {
+  const std::string prelude = shaderPrelude(gles, defines);
+  const std::string vertex = prelude + vs, fragment = prelude + fs;
+  std::string name, sources;
+  GLuint p = 0;
+  if (cache) {
+    name = label;
+    for (const std::string& d : defines) {
+      name += ' ';
+      name += d;
+    }
+    name += gles ? " es" : " gl";
+    sources = vertex;
+    sources += '\0';
+    sources += fragment;
+    sources += '\0';
+    sources += kBindings;
+    p = cache->load(name, sources);
+  }
+  if (!p) {
+    p = link(vertex, fragment, label, error, cache);
+    if (!p) return nullptr;
+    if (cache) cache->store(name, sources, p);
   }
   std::unique_ptr<GlProgram> prog(new GlProgram(p));
   GLint count = 0;

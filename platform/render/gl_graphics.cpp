@@ -86,7 +86,9 @@ class GlGraphics : public Graphics {
         assets_(o.assets ? *o.assets : plainFileAssets()),
         meshes_((fs::path(o.assetDir) / "models").string(), log, assets_),
         text_({(fs::path(o.assetDir) / "fonts").string(), "/usr/share/fonts/truetype/dejavu"}, log, 256, assets_),
-        effects_((fs::path(o.assetDir) / "shaders").string(), o.gles, log, assets_) {}
+        effects_((fs::path(o.assetDir) / "shaders").string(), o.gles, log, assets_) {
+    effects_.useProgramCache(&programs_);
+  }
 
   ~GlGraphics() override {
     if (!lost_) releaseObjects(true);

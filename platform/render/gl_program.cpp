@@ -39,7 +39,23 @@ GLuint compile(GLenum kind, const std::string& source, const std::string& label,
 }
 
 // The attribute slots every program is linked with; part of what a kept binary was made from.
-constexpr const char* kBindings = "a_position=0 a_normal=1 a_uv=2 a_color=3";
+struct Attribute {
+  GLuint slot;
+  const char* name;
+};
+constexpr Attribute kAttributes[] = {
+    {kAttribPosition, "a_position"}, {kAttribNormal, "a_normal"}, {kAttribUv, "a_uv"}, {kAttribColor, "a_color"}};
+
+std::string bindingsText() {
+  std::string s;
+  for (const Attribute& a : kAttributes) {
+    s += a.name;
+    s += '=';
+    s += std::to_string(a.slot);
+    s += ' ';
+  }
+  return s;
+}
 
 GLuint link(const std::string& vertex, const std::string& fragment, const std::string& label, std::string* error,
             const GlProgramCache* cache) {
@@ -54,10 +70,7 @@ GLuint link(const std::string& vertex, const std::string& fragment, const std::s
   if (cache) cache->prepare(p);
   gl::AttachShader(p, v);
   gl::AttachShader(p, f);
-  gl::BindAttribLocation(p, kAttribPosition, "a_position");
-  gl::BindAttribLocation(p, kAttribNormal, "a_normal");
-  gl::BindAttribLocation(p, kAttribUv, "a_uv");
-  gl::BindAttribLocation(p, kAttribColor, "a_color");
+  for (const Attribute& a : kAttributes) gl::BindAttribLocation(p, a.slot, a.name);
   gl::LinkProgram(p);
   gl::DeleteShader(v);
   gl::DeleteShader(f);
@@ -96,7 +109,7 @@ std::unique_ptr<GlProgram> GlProgram::build(const std::string& vs, const std::st
     sources += '\0';
     sources += fragment;
     sources += '\0';
-    sources += kBindings;
+    sources += bindingsText();
     p = cache->load(name, sources);
   }
   if (!p) {

@@ -110,11 +110,21 @@ std::unique_ptr<GlProgram> GlProgram::build(const std::string& vs, const std::st
     sources += fragment;
     sources += '\0';
     sources += bindingsText();
-    p = cache->load(name, sources);
+    std::string failure;
+    p = cache->load(name, sources, &failure);
+    if (!p && !failure.empty()) {
+      if (error) *error = failure;
+      return nullptr;
+    }
   }
   if (!p) {
-    p = link(vertex, fragment, label, error, cache);
-    if (!p) return nullptr;
+    std::string why;
+    p = link(vertex, fragment, label, &why, cache);
+    if (!p) {
+      if (cache) cache->storeFailure(name, sources, why);
+      if (error) *error = why;
+      return nullptr;
+    }
     if (cache) cache->store(name, sources, p);
   }
   std::unique_ptr<GlProgram> prog(new GlProgram(p));

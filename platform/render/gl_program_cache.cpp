@@ -17,12 +17,15 @@ namespace fs = std::filesystem;
 namespace {
 
 // A kept program: magic, the key of the sources and driver it was made for, the driver's binary
-// format, the binary's length and checksum, then the binary. Another game version, driver or
+// format, the binary's length and checksum, then the binary (or, for sources that did not build,
+// no format and the error text). Another game version, driver or
 // context kind gives another key; a torn or damaged file fails its length or checksum and is
 // never handed to the driver.
 constexpr char kMagic[8] = {'Z', 'B', 'P', 'R', 'O', 'G', '1', '\n'};
 constexpr size_t kHeader = sizeof kMagic + 8 + 4 + 4 + 8;
 constexpr size_t kMaxFile = 16u << 20;
+// In the format's place: the sources did not build, and the error text stands for the binary.
+constexpr GLenum kDidNotBuild = 0;
 
 uint64_t fnv1a(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
   const auto* p = static_cast<const unsigned char*>(data);
@@ -76,21 +79,70 @@ void GlProgramCache::prepare(GLuint program) const {
   clearErrors();
 }
 
-GLuint GlProgramCache::load(const std::string& name, const std::string& sources) {
+bool GlProgramCache::read(const std::string& name, const std::string& id, const std::string& sources,
+                          GLenum* format, std::string* payload) const {
+  std::string bytes, why;
+  if (!readRegularFile(fileFor(name), kMaxFile, &bytes, &why) || bytes.size() < kHeader) return false;
+  if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
+  const size_t at = sizeof kMagic;
+  const size_t length = static_cast<size_t>(get(bytes, at + 12, 4));
+  if (get(bytes, at, 8) != fnv1a(id + '\0' + sources) || length != bytes.size() - kHeader ||
+      get(bytes, at + 16, 8) != fnv1a(bytes.data() + kHeader, length))
+    return false;
+  *format = static_cast<GLenum>(get(bytes, at + 8, 4));
+  payload->assign(bytes, kHeader, length);
+  return true;
+}
+
+bool GlProgramCache::write(const std::string& name, const std::string& id, const std::string& sources, GLenum format,
+                           const char* data, size_t length) {
+  if (length > kMaxFile - kHeader) return false;
+  std::string bytes(kHeader, '\0');
+  std::memcpy(bytes.data(), kMagic, sizeof kMagic);
+  const size_t at = sizeof kMagic;
+  put(bytes, at, fnv1a(id + '\0' + sources), 8);
+  put(bytes, at + 8, format, 4);
+  put(bytes, at + 12, static_cast<uint64_t>(length), 4);
+  put(bytes, at + 16, fnv1a(data, length), 8);
+  bytes.append(data, length);
+
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  if (ec) return false;
+  // Written beside and renamed over: a reader (another copy of the game) sees the old file or the
+  // new one, never half of one.
+  const std::string file = fileFor(name), part = file + "." + std::to_string(getpid()) + ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+      out.close();
+      fs::remove(part, ec);
+      return false;
+    }
+  }
+  fs::rename(part, file, ec);
+  if (ec) {
+    fs::remove(part, ec);
+    return false;
+  }
+  return true;
+}
+
+GLuint GlProgramCache::load(const std::string& name, const std::string& sources, std::string* failure) {
   const std::string id = driver();
   if (id.empty()) return 0;
-  std::string bytes, why;
-  if (!readRegularFile(fileFor(name), kMaxFile, &bytes, &why) || bytes.size() <= kHeader) return 0;
-  if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return 0;
-  const size_t at = sizeof kMagic;
-  const uint64_t key = fnv1a(id + '\0' + sources);
-  const auto format = static_cast<GLenum>(get(bytes, at + 8, 4));
-  const size_t length = static_cast<size_t>(get(bytes, at + 12, 4));
-  if (get(bytes, at, 8) != key || length != bytes.size() - kHeader ||
-      get(bytes, at + 16, 8) != fnv1a(bytes.data() + kHeader, length))
+  GLenum format = 0;
+  std::string binary;
+  if (!read(name, id, sources, &format, &binary)) return 0;
+  if (format == kDidNotBuild) {
+    // The same sources on the same driver fail the same way: said again without compiling.
+    if (failure) *failure = binary;
+    ++loaded_;
     return 0;
+  }
   GLuint program = gl::CreateProgram();
-  gl::ProgramBinary(program, format, bytes.data() + kHeader, static_cast<GLsizei>(length));
+  gl::ProgramBinary(program, format, binary.data(), static_cast<GLsizei>(binary.size()));
   GLint ok = 0;
   gl::GetProgramiv(program, GL_LINK_STATUS, &ok);
   clearErrors();
@@ -109,41 +161,18 @@ void GlProgramCache::store(const std::string& name, const std::string& sources, 
   gl::GetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
   clearErrors();
   if (length <= 0 || static_cast<size_t>(length) > kMaxFile - kHeader) return;
-  std::string bytes(kHeader + static_cast<size_t>(length), '\0');
+  std::string binary(static_cast<size_t>(length), '\0');
   GLsizei got = 0;
   GLenum format = 0;
-  gl::GetProgramBinary(program, length, &got, &format, bytes.data() + kHeader);
+  gl::GetProgramBinary(program, length, &got, &format, binary.data());
   clearErrors();
-  if (got <= 0 || got > length) return;
-  bytes.resize(kHeader + static_cast<size_t>(got));
-  std::memcpy(bytes.data(), kMagic, sizeof kMagic);
-  const size_t at = sizeof kMagic;
-  put(bytes, at, fnv1a(id + '\0' + sources), 8);
-  put(bytes, at + 8, format, 4);
-  put(bytes, at + 12, static_cast<uint64_t>(got), 4);
-  put(bytes, at + 16, fnv1a(bytes.data() + kHeader, static_cast<size_t>(got)), 8);
+  if (got <= 0 || got > length || format == kDidNotBuild) return;
+  if (write(name, id, sources, format, binary.data(), static_cast<size_t>(got))) ++stored_;
+}
 
-  std::error_code ec;
-  fs::create_directories(folder_, ec);
-  if (ec) return;
-  // Written beside and renamed over: a reader (another copy of the game) sees the old file or the
-  // new one, never half of one.
-  const std::string file = fileFor(name), part = file + "." + std::to_string(getpid()) + ".part";
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      out.close();
-      fs::remove(part, ec);
-      return;
-    }
-  }
-  fs::rename(part, file, ec);
-  if (ec) {
-    fs::remove(part, ec);
-    return;
-  }
-  ++stored_;
+void GlProgramCache::storeFailure(const std::string& name, const std::string& sources, const std::string& error) {
+  const std::string id = driver();
+  if (!id.empty() && write(name, id, sources, kDidNotBuild, error.data(), error.size())) ++stored_;
 }
 
 }  // namespace zb

@@ -1,6 +1,6 @@
 // Programs kept from an earlier run link from their binaries and draw as the compiled ones do;
-// a kept binary is never used for other sources, and a damaged, missing or unwritable cache
-// only means the program is compiled again.
+// sources kept as not building fail again with their own error; a kept binary is never used for
+// other sources, and a damaged, missing or unwritable cache only means compiling again.
 #include "platform/render/gl_program_cache.h"
 
 #include <filesystem>
@@ -98,6 +98,30 @@ TEST_F(GlProgramCacheTest, ABinaryKeptForOtherSourcesIsNeverUsed) {
   EXPECT_EQ(next.loaded(), 0);
   EXPECT_EQ(next.stored(), 1) << "the new program is kept in the old one's place";
   EXPECT_TRUE(near(drawn(*changed), 153, 102, 51)) << "the changed shader draws, not the kept one";
+}
+
+TEST_F(GlProgramCacheTest, SourcesThatDoNotBuildFailAgainWithTheirErrorWithoutCompiling) {
+  const char* broken = "out vec4 fragColor;\nvoid main() { fragColor = noSuchFunction(); }\n";
+  auto attempt = [&](GlProgramCache& cache, const char* fragment, std::string* error) {
+    return GlProgram::build(kVertex, fragment, gles(), {}, "shaders/test.frag", error, &cache);
+  };
+  std::string first, again;
+  GlProgramCache one(folder);
+  EXPECT_FALSE(attempt(one, broken, &first));
+  EXPECT_NE(first.find("shaders/test.frag (fragment)"), std::string::npos) << first;
+  EXPECT_EQ(one.stored(), 1);
+
+  GlProgramCache next(folder);
+  EXPECT_FALSE(attempt(next, broken, &again));
+  EXPECT_EQ(next.loaded(), 1) << "known from the last start, not compiled";
+  EXPECT_EQ(again, first);
+
+  GlProgramCache fixed(folder);  // the shader mended
+  std::string error;
+  auto p = attempt(fixed, kFragment, &error);
+  ASSERT_TRUE(p) << error;
+  EXPECT_EQ(fixed.loaded(), 0);
+  EXPECT_TRUE(near(drawn(*p), 51, 102, 153));
 }
 
 TEST_F(GlProgramCacheTest, ADamagedOrMissingCacheOnlyMeansCompilingAgain) {

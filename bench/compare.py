@@ -10,8 +10,8 @@ in one run under one virtual display, with the figures and their ratios printed 
 (before and after a change); a version without --uncapped is timed by the HUD alone.
 
 Figures: start-up to the first presented frame (median of --runs); peak memory on the first
-screen (on a player's usual start, the data folder as an earlier start left it, and on the very
-first one) and in the largest level, and what the still home screen's resident memory is made of; the
+screen and in the largest level (each on a player's usual start, the data folder as an earlier start
+left it, and on the very first one), and what the still home screen's resident memory is made of; the
 CPU a still home screen takes (share of one core, paced as players run it); the driving frame
 time at 1280x720, from --stats (work per frame) and from Mesa's GALLIUM_HUD frame-time dump (the
 same measure the peer gets); with --wide, frames per second at 2400x1080 in every level. Each
@@ -272,15 +272,22 @@ def main():
                 rows.append((label, "  home peak above what stays (MiB)", home["peak"] - sum(made.values()),
                              floor_stats["peak"] - sum(fmade.values()), None, ""))
 
-            # Largest level: the one whose peak memory is highest.
+            # Largest level: the one whose peak memory is highest, on the usual start too: the levels
+            # share their programs, so one level played first leaves them all kept. The very first
+            # start's figure for that level stands beside it.
+            run(ours("--scene", levels[0], "--frames", "60", data=played), env)
             peaks = {}
             for lv in levels:
-                peaks[lv] = stats_of(run(ours("--scene", lv, "--frames", "60"), env)[0], lv)["peak"]
+                peaks[lv] = stats_of(run(ours("--scene", lv, "--frames", "60", data=played), env)[0], lv)["peak"]
             largest = max(peaks, key=peaks.get)
             rows.append((label, "peak memory, largest level %s (MiB)" % largest, peaks[largest], floor_stats["peak"], None,
                          "<= %.0f" % (floor_stats["peak"] + 40)))
+            cold = stats_of(run(ours("--scene", largest, "--frames", "60"), env)[0], largest)["peak"]
+            rows.append((label, "  the same on the very first start (MiB)", cold, floor_stats["peak"], None, ""))
             if base:
-                bpeak = stats_of(run(ours("--scene", largest, "--frames", "60", binary=base), env)[0], largest)["peak"]
+                run(ours("--scene", levels[0], "--frames", "60", data=bplayed, binary=base), env)
+                bpeak = stats_of(run(ours("--scene", largest, "--frames", "60", data=bplayed, binary=base), env)[0],
+                                 largest)["peak"]
                 rows.append((label, "  baseline: peak memory, %s" % largest, bpeak, floor_stats["peak"], None, ""))
 
             # Driving: our own per-frame work figure, and the HUD's frame time for ours and the peer.

@@ -96,6 +96,7 @@ std::unique_ptr<GlProgram> GlProgram::build(const std::string& vs, const std::st
                                             std::string* error, GlProgramCache* cache) {
   const std::string prelude = shaderPrelude(gles, defines);
   const std::string vertex = prelude + vs, fragment = prelude + fs;
+  // Kept by its label, defines and context kind, for everything it is linked from.
   std::string name, sources;
   GLuint p = 0;
   if (cache) {
@@ -119,9 +120,15 @@ std::unique_ptr<GlProgram> GlProgram::build(const std::string& vs, const std::st
   }
   if (!p) {
     std::string why;
+    while (cache && gl::GetError() != GL_NO_ERROR) {
+    }
     p = link(vertex, fragment, label, &why, cache);
     if (!p) {
-      if (cache) cache->storeFailure(name, sources, why);
+      // A failure of the moment (the driver out of memory) is not the sources' own: not kept.
+      bool outOfMemory = false;
+      for (GLenum e = cache ? gl::GetError() : GL_NO_ERROR; e != GL_NO_ERROR; e = gl::GetError())
+        outOfMemory |= e == GL_OUT_OF_MEMORY;
+      if (cache && !outOfMemory) cache->storeFailure(name, sources, why);
       if (error) *error = why;
       return nullptr;
     }

@@ -141,6 +141,8 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   fo.uncapped = cl.uncapped;
   // The player's store opens while the renderer sets up on the checked display.
   std::string dataDir = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
+  // A later start links the renderer's programs from what this one kept, without compiling them.
+  fo.programCacheDir = (std::filesystem::path(dataDir) / "programs").string();
   std::unique_ptr<Prefs> prefs;
   std::jthread opening;
   fo.displayReady = [&] { opening = std::jthread([&prefs, &dataDir, &log] { prefs = openSqlitePrefs(dataDir, log); }); };

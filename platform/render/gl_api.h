@@ -21,6 +21,7 @@ namespace zb::gl {
   X(PFNGLFRONTFACEPROC, FrontFace)                                     \
   X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                             \
   X(PFNGLVIEWPORTPROC, Viewport)                                       \
+  X(PFNGLSCISSORPROC, Scissor)                                         \
   X(PFNGLCLEARCOLORPROC, ClearColor)                                   \
   X(PFNGLCLEARPROC, Clear)                                             \
   X(PFNGLCOLORMASKPROC, ColorMask)                                     \

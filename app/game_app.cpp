@@ -240,6 +240,7 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
       const bool shotDue = !cl.screenshotFile.empty() && !shot && (atThisFrame || (cl.atFrame < 0 && lastFrame));
       if (still && shotDue) still->drawNextFrame();  // the screenshot reads this frame
       sceneAtStart = rt.sceneName();
+      const Scene* sceneObjectAtStart = rt.scene();
       rt.runFrame(dt, events);
       telemetry.frame(rt);
       frontend->setTextInput(rt.keyboardWanted());
@@ -261,7 +262,10 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
       const bool drawn = !still || still->frameDrawn();
       if (drawn) frontend->present();
       if (stats.startupMs() < 0) stats.setStartupMs(msSince(started));
-      stats.addFrame(msSince(frameStart) - waitMs, drawn, frame, sceneAtStart, rt.sceneName());
+      // A reload (a retry, a restart) keeps the scene's name; its frame is counted apart all the same.
+      const bool reloaded = rt.scene() != sceneObjectAtStart && rt.sceneName() == sceneAtStart;
+      stats.addFrame(msSince(frameStart) - waitMs, drawn, frame, sceneAtStart,
+                     reloaded ? sceneAtStart + " again" : rt.sceneName());
       if (rt.quitRequested() || quitAsked) break;
     }
     frontend->setUrgentAppEvents(nullptr);  // the lifecycle ends with this block

@@ -204,9 +204,10 @@ bool set(const char* name) {
 
 #if defined(__linux__) && !defined(__ANDROID__)
 // The libraries a desktop's first GL context loads, loaded ahead: the GL library SDL opens for X11,
-// Mesa's GLX library, and Mesa's driver, one file for every one of its drivers (the software one
-// included), which brings the compiler library whose relocation is most of a context's start-up.
-// Where a library is missing or the display turns out to use another, this only cost the worker.
+// Mesa's GLX (or, without X11, EGL) library, and Mesa's driver, one file for every one of its
+// drivers (the software one included), which brings the compiler library whose relocation is most
+// of a context's start-up. Where a library is missing or the display turns out to use another,
+// this only cost the worker.
 std::vector<void*> loadGlLibraries() {
   std::vector<void*> held;
   auto load = [&held](const std::string& name) -> void* {
@@ -217,9 +218,9 @@ std::vector<void*> loadGlLibraries() {
   if (set("DISPLAY")) load(set("SDL_OPENGL_LIBRARY") ? std::getenv("SDL_OPENGL_LIBRARY") : "libGL.so.1");
   // A driver folder of the player's own choosing is theirs to load from.
   if (set("LIBGL_DRIVERS_PATH") || set("LIBGL_ALWAYS_INDIRECT")) return held;
-  void* glx = load("libGLX_mesa.so.0");
+  void* mesa = load(set("DISPLAY") ? "libGLX_mesa.so.0" : "libEGL_mesa.so.0");
   link_map* where = nullptr;
-  if (!glx || dlinfo(glx, RTLD_DI_LINKMAP, &where) != 0 || !where || !where->l_name) return held;
+  if (!mesa || dlinfo(mesa, RTLD_DI_LINKMAP, &where) != 0 || !where || !where->l_name) return held;
   std::string path = where->l_name;
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return held;

@@ -28,8 +28,6 @@ namespace zb {
 namespace {
 
 constexpr double kFallbackInterval = 1.0 / 60.0;
-// With vsync the swap paces the loop; this floor only matters where a driver swaps at once.
-constexpr double kVsyncFloor = 1.0 / 240.0;
 
 class WindowFrontend : public Frontend {
  public:
@@ -39,6 +37,8 @@ class WindowFrontend : public Frontend {
     // SDL starts text input with the video; the game asks for it only while a field is focused.
     SDL_StopTextInput();
     refreshSizes();
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(win_->window(), &mode) == 0) refreshHz_ = mode.refresh_rate;
   }
 
   ~WindowFrontend() override {
@@ -95,11 +95,15 @@ class WindowFrontend : public Frontend {
     }
   }
 
-  double nextFrame() override { return pacer_.wait(); }
+  double nextFrame() override {
+    if (vsync_) pacer_.setInterval(vsyncInterval(shownLast_, refreshHz_));
+    shownLast_ = false;
+    return pacer_.wait();
+  }
 
   void present() override {
     SDL_GL_SwapWindow(win_->window());
-    presented_ = true;
+    presented_ = shownLast_ = true;
   }
 
   void setUrgentAppEvents(std::function<void(std::vector<InputEvent>&)> handler) override {
@@ -195,6 +199,8 @@ class WindowFrontend : public Frontend {
   bool away_ = false;  // in the background, as last told to the game
   bool pads_ = false;  // the controller subsystem is ours to end
   bool presented_ = false, devicesStarted_ = false;
+  bool shownLast_ = false;  // the frame before this one was presented
+  int refreshHz_ = 0;       // the display's, 0 where it does not say
 };
 
 bool set(const char* name) {
@@ -299,7 +305,7 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log,
   // Uncapped: no swap interval and no pacing interval, so the loop runs as fast as frames cost.
   bool vsync = !o.uncapped && SDL_GL_SetSwapInterval(1) == 0;
   if (o.uncapped) SDL_GL_SetSwapInterval(0);
-  double interval = o.uncapped ? 0.0 : vsync ? kVsyncFloor : kFallbackInterval;
+  double interval = o.uncapped ? 0.0 : vsync ? vsyncInterval(false, 0) : kFallbackInterval;
   GlGraphicsOptions go;
   go.assetDir = resolveAssetDir(o.assetDir);
   go.assets = o.assets ? o.assets : &sdlAssets();

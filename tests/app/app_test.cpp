@@ -334,6 +334,22 @@ TEST(GameBinary, AWindowGameKeepsItsProgramsAndDrawsTheSameFromThem) {
   EXPECT_TRUE(first->rgba == next->rgba);
 }
 
+// The first screen in a window is usable as soon as it shows: a tap that begins on the next frame
+// (the earliest a player can answer what they see) starts the game, while the sound device, the
+// rumbling devices and the controllers are still coming up behind it.
+TEST(GameBinary, AWindowsFirstScreenTakesATapAsSoonAsItShows) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (CI starts one)";
+  TempDir d;
+  // The offline home screen's "start" image, as --dump-overlays places it at 1280x720.
+  std::string tap = d.write("tap.txt", "2 down 0 180 557\n3 up 0 180 557\n");
+  GameRun r = runGameWith({"--scene", "anasayfaa", "--size", "1280x720", "--frames", "8", "--input", tap, "--data-dir",
+                           d.path(), "--stats"},
+                          {"SDL_AUDIODRIVER=dummy"}, -1);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("scene: main_menu"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("first frame presented"), std::string::npos) << r.err;
+}
+
 TEST(GameBinary, PrefsToolReadsAndWritesTheGamesStore) {
   TempDir d;
   EXPECT_EQ(runGame({"prefs", "set", "--text", "level1star", "3", "--data-dir", d.path()}).code, 0);

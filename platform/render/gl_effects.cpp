@@ -61,14 +61,13 @@ bool GlEffects::load(const std::string& shader) {
   key_.clear();
   makeKey(shader, {});
   if (auto it = variants_.find(key_); it != variants_.end()) return it->second != nullptr;
-  if (auto it = compiles_.find(shader); it != compiles_.end()) return it->second;
-  // Compiled only, not linked: a linked program holds about a megabyte of the driver's, and the
-  // effects mostly draw variants with keywords, each linked as it is first drawn.
-  std::string source, error;
-  const bool ok = readSource(shader, &source, &error) &&
-                  GlProgram::fragmentCompiles(source, gles_, {}, "shaders/" + shader + ".frag", &error);
-  if (!ok) log_.line("render: shader " + shader + " unavailable: " + error);
-  return compiles_[shader] = ok;
+  if (auto it = builds_.find(shader); it != builds_.end()) return it->second;
+  const std::string key = key_;
+  const bool builds = variant(shader, {}) != nullptr;
+  // Built only to learn that the shader builds: the level's effects draw variants with keywords,
+  // and a program kept holds about a megabyte of the software GL's. It is built again if drawn.
+  if (builds) variants_.erase(key);
+  return builds_[shader] = builds;
 }
 
 void GlEffects::makeKey(const std::string& shader, const std::set<std::string>& keywords, bool scaled) {
@@ -93,7 +92,7 @@ const GlProgram* GlEffects::variant(const std::string& shader, const std::set<st
   std::string source, error;
   std::unique_ptr<GlProgram> prog;
   if (readSource(shader, &source, &error))
-    prog = GlProgram::build(vertexSource_, source, gles_, defines, "shaders/" + shader + ".frag", &error);
+    prog = GlProgram::build(vertexSource_, source, gles_, defines, "shaders/" + shader + ".frag", &error, cache_);
   if (!prog) log_.line("render: shader " + key + " unavailable: " + error);
   return (variants_[key] = std::move(prog)).get();
 }
@@ -122,28 +121,21 @@ std::string GlEffects::stageSource(const std::string& text, const std::set<std::
   return out;
 }
 
-bool GlEffects::stagesSource(const std::vector<const Material*>& stages, bool scaled, std::string* source) {
-  std::string text, error, call = "c";
-  *source = "in vec2 v_uv;\nout vec4 fragColor;\n#define ZB_PIXEL_STAGE 1\n";
-  for (size_t i = 0; i < stages.size(); ++i) {
-    if (!readSource(stages[i]->shader(), &text, &error)) return false;
-    const std::string suffix = "_s" + std::to_string(i);
-    *source += stageSource(text, stages[i]->keywords, suffix);
-    call = "effectPixel" + suffix + "(" + call + ")";
-  }
-  *source += "void main() {\n";
-  *source += scaled ? "  vec4 c = texture(_MainTex_s0, v_uv);\n"
-                    : "  vec4 c = texelFetch(_MainTex_s0, ivec2(v_uv * vec2(textureSize(_MainTex_s0, 0))), 0);\n";
-  *source += "  fragColor = " + call + ";\n}\n";
-  return true;
-}
-
 std::unique_ptr<GlProgram> GlEffects::buildStages(const std::vector<const Material*>& stages, const std::string& label,
                                                   bool scaled) {
-  std::string source, error;
-  if (!stagesSource(stages, scaled, &source)) return nullptr;
+  std::string source = "in vec2 v_uv;\nout vec4 fragColor;\n#define ZB_PIXEL_STAGE 1\n", text, error, call = "c";
+  for (size_t i = 0; i < stages.size(); ++i) {
+    if (!readSource(stages[i]->shader(), &text, &error)) return nullptr;
+    const std::string suffix = "_s" + std::to_string(i);
+    source += stageSource(text, stages[i]->keywords, suffix);
+    call = "effectPixel" + suffix + "(" + call + ")";
+  }
+  source += "void main() {\n";
+  source += scaled ? "  vec4 c = texture(_MainTex_s0, v_uv);\n"
+                   : "  vec4 c = texelFetch(_MainTex_s0, ivec2(v_uv * vec2(textureSize(_MainTex_s0, 0))), 0);\n";
+  source += "  fragColor = " + call + ";\n}\n";
   // A variant without a pixel function does not compile here: it is simply drawn on its own.
-  return GlProgram::build(vertexSource_, source, gles_, {}, label, &error);
+  return GlProgram::build(vertexSource_, source, gles_, {}, label, &error, cache_);
 }
 
 bool GlEffects::pixelStage(const std::string& shader, const std::set<std::string>& keywords) {
@@ -153,10 +145,7 @@ bool GlEffects::pixelStage(const std::string& shader, const std::set<std::string
   const std::string key = key_;
   Material probe(shader);
   probe.keywords = keywords;
-  // Compiled, not linked: the program a pixel stage is drawn in is linked when it is drawn.
-  std::string source, error;
-  return stages_[key] =
-             stagesSource({&probe}, false, &source) && GlProgram::fragmentCompiles(source, gles_, {}, key, &error);
+  return stages_[key] = buildStages({&probe}, key) != nullptr;
 }
 
 const GlProgram* GlEffects::fused(const Material& first, const Material& second, bool scaled) {

@@ -6,6 +6,8 @@
 #include <iterator>
 
 #include "platform/core/log.h"
+#include "platform/core/thread_priority.h"
+#include "platform/render/picture_header.h"
 
 namespace zb {
 
@@ -85,6 +87,7 @@ void PictureStore::startDecoding(Picture& picture, std::vector<uint8_t> bytes) {
   auto wanted = std::make_shared<std::atomic<bool>>(true);
   picture.decodeWanted = wanted;
   picture.decoding = std::async(std::launch::async, [decoder, bytes = std::move(bytes), name = picture.name, wanted] {
+                       lowerThreadPriority();  // the frames come first; the picture may wait
                        // A picture shelved meanwhile keeps no pixels it does not want yet.
                        if (!wanted->load()) return PictureRef();
                        std::string why;
@@ -138,8 +141,10 @@ PictureRef PictureStore::find(const std::string& name) {
       PictureRef pic;
       std::vector<uint8_t> bytes;
       int w = 0, h = 0;
-      const bool sized = readFile(assets(), p.string(), &bytes, &err) &&
-                         (decodeAhead_ ? decoder_->readSize(bytes, &w, &h, &err) : decoder_->readHeaderSize(bytes, &w, &h, &err));
+      // A run that decodes nothing ahead needs only the size: the file's first bytes tell it.
+      const bool sized = (!decodeAhead_ && pictureSizeFromHead(assets(), p.string(), kMaxPictureFileBytes, *decoder_, &w, &h)) ||
+                         (readFile(assets(), p.string(), &bytes, &err) &&
+                          (decodeAhead_ ? decoder_->readSize(bytes, &w, &h, &err) : decoder_->readHeaderSize(bytes, &w, &h, &err)));
       if (sized) {
         // Decoded on a worker while the scene goes on loading; the first draw waits for it.
         pic = std::make_shared<Picture>();

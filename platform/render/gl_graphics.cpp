@@ -162,10 +162,6 @@ class GlGraphics : public Graphics {
     }
     if (!frame_) return;
     textures_.beginFrame();
-    if (++framesSincePrune_ >= 60) {
-      framesSincePrune_ = 0;
-      textures_.prune();
-    }
     // Cleared on first use: a frame whose 3D view covers the screen is not cleared twice.
     frameNeedsClear_ = true;
   }
@@ -779,7 +775,6 @@ class GlGraphics : public Graphics {
   } waiting_;
   GlEffects::Inputs inputs_;
   GLuint panelTex_ = 0, emptyVao_ = 0;
-  int framesSincePrune_ = 0;
   bool glErrorLogged_ = false;
   bool frameNeedsClear_ = false;
   bool lost_ = false;        // GL objects given up, until restoreGpuObjects()

@@ -167,8 +167,8 @@ BulletPhysicsSystem::BulletPhysicsSystem(Scene& scene, Log* log) : scene_(scene)
 btDiscreteDynamicsWorld& BulletPhysicsSystem::world() {
   if (world_) return *world_;
   // Made with the first body or trigger, so the menus never pay for a world they do not use.
-  // The pools are sized for a level (a few hundred contacts at most); past them Bullet falls
-  // back to the heap, and the defaults would hold several MiB for nothing.
+  // The pools are sized for a level (see kManifoldPool); past them Bullet falls back to the
+  // heap, and the defaults would hold several MiB for nothing.
   btDefaultCollisionConstructionInfo pools;
   pools.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
   pools.m_defaultMaxCollisionAlgorithmPoolSize = kManifoldPool;

@@ -71,8 +71,11 @@ class BulletPhysicsSystem : public PhysicsSystem {
 
   // What a world object's user index says its user pointer is.
   enum : int { kBodyTag = 1, kTriggerTag = 2 };
-  // Contact manifolds and collision algorithms held ready in the world's pools.
-  static constexpr int kManifoldPool = 1024;
+  // Contact manifolds and collision algorithms held ready in the world's pools. The wheels are
+  // rays, so a level touches little: the shipped levels, driven to their wins, never hold more
+  // than two manifolds and three pairs at once. Past the pools Bullet takes from the heap; a
+  // pool entry is made ready when the world is, so a larger pool costs every level's start.
+  static constexpr int kManifoldPool = 64;
   static inline const btVector3 kGravity{0, -9.81f, 0};
 
   BulletPhysicsSystem(Scene& scene, Log* log);

@@ -7,6 +7,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/thread_priority.h"
+#include "platform/render/picture_header.h"
 
 namespace zb {
 
@@ -89,8 +90,10 @@ PictureRef PictureStore::find(const std::string& name) {
       PictureRef pic;
       std::vector<uint8_t> bytes;
       int w = 0, h = 0;
-      const bool sized = readFile(assets(), p.string(), &bytes, &err) &&
-                         (decodeAhead_ ? decoder_->readSize(bytes, &w, &h, &err) : decoder_->readHeaderSize(bytes, &w, &h, &err));
+      // A run that decodes nothing ahead needs only the size: the file's first bytes tell it.
+      const bool sized = (!decodeAhead_ && pictureSizeFromHead(assets(), p.string(), kMaxPictureFileBytes, *decoder_, &w, &h)) ||
+                         (readFile(assets(), p.string(), &bytes, &err) &&
+                          (decodeAhead_ ? decoder_->readSize(bytes, &w, &h, &err) : decoder_->readHeaderSize(bytes, &w, &h, &err)));
       if (sized) {
         // Decoded on a worker while the scene goes on loading; the first draw waits for it.
         pic = std::make_shared<Picture>();

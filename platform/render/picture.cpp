@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/core/log.h"
+#include "platform/core/thread_priority.h"
 #include "platform/render/picture_header.h"
 
 namespace zb {
@@ -105,6 +106,7 @@ PictureRef PictureStore::find(const std::string& name) {
         if (decodeAhead_) {
           ImageDecoder* decoder = decoder_;
           pic->decoding = std::async(std::launch::async, [decoder, bytes = std::move(bytes), name] {
+                            lowerThreadPriority();  // the frames come first; the picture may wait
                             std::string why;
                             return decoder->decode(bytes, name, &why);
                           }).share();

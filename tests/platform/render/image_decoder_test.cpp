@@ -1,7 +1,9 @@
 // Picture decoding through SDL_image and PNG screenshots: a round trip, and bad input refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -258,13 +260,12 @@ TEST(ImageDecoder, AShelvedPictureLetsItsPixelsGoAndDecodesThemAgainWhenAskedFor
 // file that is no picture is refused with the reason a whole read gives.
 TEST(ImageDecoder, AStoreThatDecodesNothingAheadSizesPicturesWhereverTheirHeaderLies) {
   auto jpegHeader = [](size_t metadataBytes) {
-    std::vector<uint8_t> b = {0xFF, 0xD8, 0xFF, 0xE1};
-    const size_t len = metadataBytes + 2;
-    b.push_back(static_cast<uint8_t>(len >> 8));
-    b.push_back(static_cast<uint8_t>(len & 0xFF));
-    b.insert(b.end(), metadataBytes, 0);
-    const std::vector<uint8_t> frame = {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x20, 0x00, 0x30, 0x01, 0x01, 0x11, 0x00};
-    b.insert(b.end(), frame.begin(), frame.end());  // 48 x 32, one component
+    const uint8_t frame[] = {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x20, 0x00, 0x30, 0x01, 0x01, 0x11, 0x00};  // 48 x 32
+    std::vector<uint8_t> b(6 + metadataBytes + sizeof(frame), 0);
+    const size_t len = metadataBytes + 2;  // a metadata segment of zeros, then the frame header
+    const uint8_t start[] = {0xFF, 0xD8, 0xFF, 0xE1, static_cast<uint8_t>(len >> 8), static_cast<uint8_t>(len & 0xFF)};
+    std::copy(std::begin(start), std::end(start), b.begin());
+    std::copy(std::begin(frame), std::end(frame), b.begin() + static_cast<std::ptrdiff_t>(6 + metadataBytes));
     return b;
   };
   test::TempDir dir;

@@ -143,6 +143,8 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   fo.uncapped = cl.uncapped;
   // The player's store opens while the window and the renderer are made on the checked display.
   std::string dataDir = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
+  // A later start links the renderer's programs from what this one kept, without compiling them.
+  fo.programCacheDir = (std::filesystem::path(dataDir) / "programs").string();
   std::unique_ptr<Prefs> prefs;
   std::jthread opening;
   fo.displayReady = [&] { opening = std::jthread([&prefs, &dataDir, &log] { prefs = openSqlitePrefs(dataDir, log); }); };
@@ -250,6 +252,7 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
       const bool shotDue = !cl.screenshotFile.empty() && !shot && (atThisFrame || (cl.atFrame < 0 && lastFrame));
       if (still && shotDue) still->drawNextFrame();  // the screenshot reads this frame
       sceneAtStart = rt.sceneName();
+      const Scene* sceneObjectAtStart = rt.scene();
       rt.runFrame(dt, events);
       telemetry.frame(rt);
       frontend->setTextInput(rt.keyboardWanted());
@@ -278,7 +281,10 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
         if (soundDevice) soundDevice->openDevice();
         vibration->available();
       }
-      stats.addFrame(msSince(frameStart) - waitMs, drawn, frame, sceneAtStart, rt.sceneName());
+      // A reload (a retry, a restart) keeps the scene's name; its frame is counted apart all the same.
+      const bool reloaded = rt.scene() != sceneObjectAtStart && rt.sceneName() == sceneAtStart;
+      stats.addFrame(msSince(frameStart) - waitMs, drawn, frame, sceneAtStart,
+                     reloaded ? sceneAtStart + " again" : rt.sceneName());
       if (rt.quitRequested() || quitAsked) break;
     }
     frontend->setUrgentAppEvents(nullptr);  // the lifecycle ends with this block

@@ -20,12 +20,13 @@ uniform vec3 u_lightColor;  // colour x intensity
 #endif
 #if defined(ZB_SHADOWS) && !defined(ZB_UNLIT)
 uniform sampler2DShadow u_shadowMap;
+uniform vec4 u_shadowRect;  // the part of the map drawn this frame (x0, y0, x1, y1); the rest is lit
 
 // Without branches: software GL runs both ways of a branch under a mask, and pays for the mask.
 float sunVisibility() {
   vec3 p = v_shadowPos;  // already in map coordinates (0..1): the sun's view is parallel
-  // Outside the fitted map nothing is known to be in shadow.
-  float outside = any(bvec4(p.x <= 0.0, p.x >= 1.0, p.y <= 0.0, p.y >= 1.0)) || p.z >= 1.0 ? 1.0 : 0.0;
+  // Outside the fitted map, or the part of it that casters were drawn into, nothing is in shadow.
+  float outside = any(bvec4(p.x <= u_shadowRect.x, p.x >= u_shadowRect.z, p.y <= u_shadowRect.y, p.y >= u_shadowRect.w)) || p.z >= 1.0 ? 1.0 : 0.0;
   // One filtered tap compares the 2 x 2 texels around the point and blends them: a soft edge
   // a texel wide, for a quarter of the reads of a wider filter.
   return max(texture(u_shadowMap, p), outside);

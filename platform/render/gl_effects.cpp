@@ -81,7 +81,7 @@ const GlProgram* GlEffects::variant(const std::string& shader, const std::set<st
   std::string source, error;
   std::unique_ptr<GlProgram> prog;
   if (readSource(shader, &source, &error))
-    prog = GlProgram::build(vertexSource_, source, gles_, defines, "shaders/" + shader + ".frag", &error);
+    prog = GlProgram::build(vertexSource_, source, gles_, defines, "shaders/" + shader + ".frag", &error, cache_);
   if (!prog) log_.line("render: shader " + key + " unavailable: " + error);
   return (variants_[key] = std::move(prog)).get();
 }
@@ -124,7 +124,7 @@ std::unique_ptr<GlProgram> GlEffects::buildStages(const std::vector<const Materi
                    : "  vec4 c = texelFetch(_MainTex_s0, ivec2(v_uv * vec2(textureSize(_MainTex_s0, 0))), 0);\n";
   source += "  fragColor = " + call + ";\n}\n";
   // A variant without a pixel function does not compile here: it is simply drawn on its own.
-  return GlProgram::build(vertexSource_, source, gles_, {}, label, &error);
+  return GlProgram::build(vertexSource_, source, gles_, {}, label, &error, cache_);
 }
 
 bool GlEffects::pixelStage(const std::string& shader, const std::set<std::string>& keywords) {

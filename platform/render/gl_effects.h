@@ -21,6 +21,8 @@ class Log;
 class GlEffects {
  public:
   GlEffects(std::string shaderDir, bool gles, Log& log, const AssetReader& assets = plainFileAssets());
+  // Programs are linked from (and kept in) `cache` where it has them.
+  void useProgramCache(GlProgramCache* cache) { cache_ = cache; }
 
   // Whether the shader's plain variant compiles; logs why not (once per shader).
   bool load(const std::string& shader);
@@ -64,6 +66,7 @@ class GlEffects {
   // A program of pixel stages, drawn from the first stage's "_MainTex"; null if any is none.
   std::unique_ptr<GlProgram> buildStages(const std::vector<const Material*>& stages, const std::string& label,
                                          bool scaled = false);
+  GlProgramCache* cache_ = nullptr;
   std::string shaderDir_;
   const AssetReader& assets_;
   bool gles_;

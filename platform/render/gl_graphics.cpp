@@ -49,7 +49,7 @@ bool readText(const AssetReader& assets, const fs::path& p, std::string* out) {
 
 std::unique_ptr<GlProgram> loadProgram(const AssetReader& assets, const std::string& shaderDir, const std::string& vs,
                                        const std::string& fs, bool gles, std::string* error,
-                                       const std::vector<std::string>& defines = {}) {
+                                       const std::vector<std::string>& defines = {}, GlProgramCache* cache = nullptr) {
   std::string v, f;
   if (!readText(assets, fs::path(shaderDir) / vs, &v)) {
     *error = "missing shaders/" + vs + " (asset folder: " + shaderDir + ")";
@@ -59,7 +59,7 @@ std::unique_ptr<GlProgram> loadProgram(const AssetReader& assets, const std::str
     *error = "missing shaders/" + fs + " (asset folder: " + shaderDir + ")";
     return nullptr;
   }
-  return GlProgram::build(v, f, gles, defines, "shaders/" + fs, error);
+  return GlProgram::build(v, f, gles, defines, "shaders/" + fs, error, cache);
 }
 
 // A white rounded square; its corners are nine-sliced so panels keep round corners at any size.
@@ -82,10 +82,13 @@ class GlGraphics : public Graphics {
       : options_(o),
         log_(log),
         images_(std::make_shared<GlRenderImages>()),
+        programs_(o.programCacheDir),
         assets_(o.assets ? *o.assets : plainFileAssets()),
         meshes_((fs::path(o.assetDir) / "models").string(), log, assets_),
         text_({(fs::path(o.assetDir) / "fonts").string(), "/usr/share/fonts/truetype/dejavu"}, log, 256, assets_),
-        effects_((fs::path(o.assetDir) / "shaders").string(), o.gles, log, assets_) {}
+        effects_((fs::path(o.assetDir) / "shaders").string(), o.gles, log, assets_) {
+    effects_.useProgramCache(&programs_);
+  }
 
   ~GlGraphics() override {
     if (!lost_) releaseObjects(true);
@@ -105,7 +108,7 @@ class GlGraphics : public Graphics {
         return false;
       }
     }
-    canvasProgram_ = loadProgram(assets_, shaderDir, "canvas.vert", "canvas.frag", options_.gles, error);
+    canvasProgram_ = loadProgram(assets_, shaderDir, "canvas.vert", "canvas.frag", options_.gles, error, {}, &programs_);
     if (!canvasProgram_) return false;
     canvas_ = std::make_unique<GlCanvas>(canvasProgram_.get());
     std::vector<uint8_t> panel = panelPixels();
@@ -438,10 +441,11 @@ class GlGraphics : public Graphics {
     if (scene_ || sceneTried_) return scene_.get();
     sceneTried_ = true;
     std::string shaderDir = (fs::path(options_.assetDir) / "shaders").string(), error;
-    lit_ = loadProgram(assets_, shaderDir, "lit.vert", "lit.frag", options_.gles, &error);
-    if (lit_) litShadowed_ = loadProgram(assets_, shaderDir, "lit.vert", "lit.frag", options_.gles, &error, {"ZB_SHADOWS"});
-    if (litShadowed_) unlit_ = loadProgram(assets_, shaderDir, "lit.vert", "lit.frag", options_.gles, &error, {"ZB_UNLIT"});
-    if (unlit_) shadow_ = loadProgram(assets_, shaderDir, "shadow.vert", "shadow.frag", options_.gles, &error);
+    const bool es = options_.gles;
+    lit_ = loadProgram(assets_, shaderDir, "lit.vert", "lit.frag", es, &error, {}, &programs_);
+    if (lit_) litShadowed_ = loadProgram(assets_, shaderDir, "lit.vert", "lit.frag", es, &error, {"ZB_SHADOWS"}, &programs_);
+    if (litShadowed_) unlit_ = loadProgram(assets_, shaderDir, "lit.vert", "lit.frag", es, &error, {"ZB_UNLIT"}, &programs_);
+    if (unlit_) shadow_ = loadProgram(assets_, shaderDir, "shadow.vert", "shadow.frag", es, &error, {}, &programs_);
     if (!shadow_) {
       log_.line("render: the 3D view is not drawn: " + error);
       return nullptr;
@@ -728,6 +732,7 @@ class GlGraphics : public Graphics {
   GlGraphicsOptions options_;
   Log& log_;
   std::shared_ptr<GlRenderImages> images_;
+  GlProgramCache programs_;  // the programs' binaries from earlier runs
   std::unique_ptr<GlProgram> lit_, litShadowed_, unlit_, shadow_, canvasProgram_;
   GlTextureCache textures_;
   const AssetReader& assets_;

@@ -59,10 +59,19 @@ class GlSceneRenderer {
     bool inShadowMap = true;    // some of it may throw a shadow into the fitted map
     unsigned order = 0;         // place in the scene: ties keep it, so frames are repeatable
   };
-  // `receivers` is the span of depths along the view where lit surfaces in view lie.
+  // The texels of the map that casters are drawn into, [x0, x1) x [y0, y1); the rest is not
+  // touched and reads as lit.
+  struct ShadowRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    // In map coordinates, what the lit shader may look up: the points whose filtered tap reads
+    // texels of the rect alone (the map's own edges as they are).
+    Vec4 lookups(int size) const;
+  };
+  // `receivers` is the span of depths along the view where lit surfaces in view lie. False when
+  // no shadow falls into the view.
   bool fitShadow(const RenderScene& scene, float aspect, Vec2 receivers, std::vector<Draw>& draws, Mat4* lightViewProj,
-                 float* texelWorld);
-  void drawShadowMap(const Mat4& lightViewProj, const std::vector<Draw>& draws);
+                 float* texelWorld, ShadowRect* drawn);
+  void drawShadowMap(const Mat4& lightViewProj, const ShadowRect& drawn, const std::vector<Draw>& draws);
   void drawItems(const std::vector<Draw>& draws, const GlProgram* litProgram);
   void drawItem(const GlProgram& p, const Draw& d);
   void ensureShadowMap();

@@ -6,6 +6,8 @@
 #include <iterator>
 
 #include "platform/core/log.h"
+#include "platform/core/thread_priority.h"
+#include "platform/render/picture_header.h"
 
 namespace zb {
 
@@ -88,8 +90,10 @@ PictureRef PictureStore::find(const std::string& name) {
       PictureRef pic;
       std::vector<uint8_t> bytes;
       int w = 0, h = 0;
-      const bool sized = readFile(assets(), p.string(), &bytes, &err) &&
-                         (decodeAhead_ ? decoder_->readSize(bytes, &w, &h, &err) : decoder_->readHeaderSize(bytes, &w, &h, &err));
+      // A run that decodes nothing ahead needs only the size: the file's first bytes tell it.
+      const bool sized = (!decodeAhead_ && pictureSizeFromHead(assets(), p.string(), kMaxPictureFileBytes, *decoder_, &w, &h)) ||
+                         (readFile(assets(), p.string(), &bytes, &err) &&
+                          (decodeAhead_ ? decoder_->readSize(bytes, &w, &h, &err) : decoder_->readHeaderSize(bytes, &w, &h, &err)));
       if (sized) {
         // Decoded on a worker while the scene goes on loading; the first draw waits for it.
         pic = std::make_shared<Picture>();
@@ -102,6 +106,7 @@ PictureRef PictureStore::find(const std::string& name) {
         if (decodeAhead_) {
           ImageDecoder* decoder = decoder_;
           pic->decoding = std::async(std::launch::async, [decoder, bytes = std::move(bytes), name] {
+                            lowerThreadPriority();  // the frames come first; the picture may wait
                             std::string why;
                             return decoder->decode(bytes, name, &why);
                           }).share();

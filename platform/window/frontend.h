@@ -27,6 +27,7 @@ struct FrontendOptions {
   bool preferGles = false;    // try a GLES 3.0 context first; ZB_GL=gles (or gl) allows that one only
   bool uncapped = false;      // window: neither pacing nor vsync (benchmarks see a frame's real cost)
   int shadowMapSize = 2048;   // the sun's shadow map, texels a side; lower for low quality, 0 = none
+  std::string programCacheDir;  // the renderer keeps its linked programs here; empty: none kept
   // The window losing focus sends the game to the background, as minimising does. Off for runs
   // bounded by --frames (tools, tests): on a shared display the focus is not the player's.
   bool focusIsLifecycle = true;

@@ -312,6 +312,7 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log,
   go.gles = win->gles();
   go.shadowMapSize = o.shadowMapSize;
   go.presentToWindow = true;
+  go.programCacheDir = o.programCacheDir;
   std::unique_ptr<Graphics> gfx = makeGlGraphics(go, log, error);
   if (!gfx) return nullptr;
   return std::make_unique<WindowFrontend>(std::move(win), std::move(gfx), interval, vsync, o.focusIsLifecycle);

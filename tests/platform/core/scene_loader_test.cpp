@@ -176,6 +176,32 @@ text = "45"
   EXPECT_EQ(s->find("UI")->localPosition().x, 5);
 }
 
+// Parts parsed once for the program serve only the text they came from: a part edited between
+// two loads is read as it is now, and a broken one is refused on every load, not only the first.
+TEST_F(SceneFiles, APartEditedBetweenLoadsLoadsAsItIsNow) {
+  auto part = [](const std::string& text) {
+    return "[[object]]\nname = \"Timer\"\n[[object.component]]\ntype = \"OverlayText\"\ntext = \"" + text + "\"\n";
+  };
+  auto timerText = [this] { return g.runtime->scene()->find("UI/Timer")->get<OverlayText>()->text; };
+  g.writeScene("s", "[[object]]\ninclude = \"parts/ui\"\nname = \"UI\"\n");
+  g.scenes.write("parts/ui.toml", part("30"));
+  ASSERT_TRUE(g.load("s"));
+  ASSERT_TRUE(g.load("s"));
+  EXPECT_EQ(timerText(), "30");
+  g.scenes.write("parts/ui.toml", part("45"));
+  ASSERT_TRUE(g.load("s"));
+  EXPECT_EQ(timerText(), "45");
+  g.scenes.write("parts/ui.toml", "[[object]]\nname = \"Timer\n");
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::string err;
+    EXPECT_FALSE(g.runtime->loadSceneNow("s", &err));
+    EXPECT_EQ(err.rfind("parts/ui.toml:2:", 0), 0u) << err;
+  }
+  g.scenes.write("parts/ui.toml", part("30"));
+  ASSERT_TRUE(g.load("s"));
+  EXPECT_EQ(timerText(), "30");
+}
+
 struct BadScene {
   const char* what;
   const char* text;

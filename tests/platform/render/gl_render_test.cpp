@@ -193,6 +193,39 @@ TEST_F(GlRender, ABoxOutOfViewStillThrowsItsShadowIntoIt) {
   EXPECT_LT(at(kW / 2, kH / 2).brightness() * 2, at(kW / 2, 5).brightness()) << "the shadow crosses the middle";
 }
 
+// The sun's map is cleared and drawn only over the texels its casters cover. A long box turned
+// across the sun's view throws the same shadow, pixel for pixel, whether it is the only caster
+// (the drawn part of the map is its own footprint) or another one far off to the side, out of
+// view, widens that part: no edge of the shadow is cut off and nothing moves.
+TEST_F(GlRender, AShadowIsTheSameWhateverElseCastsIntoTheSunsMap) {
+  RenderScene s = sceneWithCamera();
+  s.camera.world = Mat4::trs({0, 8, -10}, Quat::fromEulerDeg({35, 0, 0}), {1, 1, 1});
+  RenderItem ground;
+  ground.mesh = "plane";
+  ground.world = Mat4::trs({0, 0, 0}, {}, {80, 1, 80});
+  ground.material.color = {0.6f, 0.6f, 0.6f, 1};
+  ground.castShadows = false;
+  s.items.push_back(ground);
+  s.items.push_back(box({1, 1.5f, 6}, {0.9f, 0.9f, 0.9f, 1}, false, Quat::fromEulerDeg({0, 35, 0}), {0.6f, 3, 7}));
+  s.hasLight = true;
+  s.light.direction = normalize(Vec3{0.4f, -1, 0.5f});
+  s.light.ambient = {0.2f, 0.2f, 0.2f, 1};
+  auto draw = [&](const RenderScene& scene) {
+    g->beginFrame(kW, kH);
+    g->renderScene(scene, nullptr);
+    finish();
+    return pixels;
+  };
+  RenderScene unshadowed = s;
+  unshadowed.light.shadows = false;
+  const std::vector<uint8_t> alone = draw(s);
+  ASSERT_NE(alone, draw(unshadowed)) << "the box throws no shadow at all";
+  RenderScene widened = s;
+  // Right of the camera and a little ahead: outside the view, and so is its shadow.
+  widened.items.push_back(box({25, 1, -5}, {1, 1, 1, 1}, false, {}, {2, 2, 2}));
+  EXPECT_EQ(draw(widened), alone);
+}
+
 // Seen straight down from high up, as the top-down camera rises to show the goal and the
 // trailer, every part of the view gets its shadows. The casters are a lattice of tiles above the
 // camera, out of its view, so that no caster hides the ground it shades: each corner of the view

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/core/log.h"
 #include "platform/render/sdl_image_decoder.h"
 #include "platform/window/frontend.h"
 #include "tests/support/temp_dir.h"
@@ -194,6 +195,52 @@ TEST(ImageDecoder, AStoreThatDecodesNothingAheadGivesSizesAtOnceAndPixelsWhenAsk
   ASSERT_NE(bad, nullptr) << "its header is sound";
   EXPECT_FALSE(bad->ensurePixels());
   EXPECT_FALSE(bad->hasPixels());
+}
+
+// Headless, a picture's size comes from the first bytes of its file; a JPEG whose frame header
+// lies past them (a large metadata segment first) still has its size from the whole file, and a
+// file that is no picture is refused with the reason a whole read gives.
+TEST(ImageDecoder, AStoreThatDecodesNothingAheadSizesPicturesWhereverTheirHeaderLies) {
+  auto jpegHeader = [](size_t metadataBytes) {
+    std::vector<uint8_t> b = {0xFF, 0xD8, 0xFF, 0xE1};
+    const size_t len = metadataBytes + 2;
+    b.push_back(static_cast<uint8_t>(len >> 8));
+    b.push_back(static_cast<uint8_t>(len & 0xFF));
+    b.insert(b.end(), metadataBytes, 0);
+    const std::vector<uint8_t> frame = {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x20, 0x00, 0x30, 0x01, 0x01, 0x11, 0x00};
+    b.insert(b.end(), frame.begin(), frame.end());  // 48 x 32, one component
+    return b;
+  };
+  test::TempDir dir;
+  auto put = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream(dir.path() + "/" + name + ".png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  ASSERT_TRUE(writePng(dir.path() + "/plain.png", pattern(5, 3), 5, 3, nullptr));
+  put("near", jpegHeader(100));
+  put("far", jpegHeader(20000));
+  put("junk", std::vector<uint8_t>(6000, 'j'));
+  struct Case {
+    const char* name;
+    int width, height;  // 0: no picture
+  };
+  const Case cases[] = {{"plain", 5, 3}, {"near", 48, 32}, {"far", 48, 32}, {"junk", 0, 0}};
+  Log log;
+  log.capture(true);
+  auto decoder = makeSdlImageDecoder();
+  PictureStore store(decoder.get(), &log);
+  store.setDecodeAhead(false);
+  store.addFolder(dir.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PictureRef p = store.find(c.name);
+    ASSERT_EQ(p != nullptr, c.width > 0);
+    if (!p) continue;
+    EXPECT_EQ(p->width, c.width);
+    EXPECT_EQ(p->height, c.height);
+    EXPECT_FALSE(p->hasPixels());
+  }
+  EXPECT_TRUE(log.contains("picture: cannot load junk.png: not a PNG or JPEG picture"));
 }
 
 TEST(ImageDecoder, GarbageTruncatedAndEmptyBytesGiveNullAndAnError) {

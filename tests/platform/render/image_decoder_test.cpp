@@ -206,7 +206,7 @@ TEST(ImageDecoder, AStoreThatDecodesNothingAheadSizesPicturesWhereverTheirHeader
     const size_t len = metadataBytes + 2;
     b.push_back(static_cast<uint8_t>(len >> 8));
     b.push_back(static_cast<uint8_t>(len & 0xFF));
-    b.insert(b.end(), metadataBytes, 0);
+    b.resize(b.size() + metadataBytes);  // zeros
     const std::vector<uint8_t> frame = {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x20, 0x00, 0x30, 0x01, 0x01, 0x11, 0x00};
     b.insert(b.end(), frame.begin(), frame.end());  // 48 x 32, one component
     return b;

@@ -202,13 +202,16 @@ TEST(ImageDecoder, AStoreThatDecodesNothingAheadGivesSizesAtOnceAndPixelsWhenAsk
 // file that is no picture is refused with the reason a whole read gives.
 TEST(ImageDecoder, AStoreThatDecodesNothingAheadSizesPicturesWhereverTheirHeaderLies) {
   auto jpegHeader = [](size_t metadataBytes) {
-    std::vector<uint8_t> b = {0xFF, 0xD8, 0xFF, 0xE1};
+    // Laid out in one buffer of its final size (growing it step by step trips a false
+    // -Warray-bounds in GCC 12's optimised builds).
+    const uint8_t start[] = {0xFF, 0xD8, 0xFF, 0xE1};
+    const uint8_t frame[] = {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x20, 0x00, 0x30, 0x01, 0x01, 0x11, 0x00};  // 48 x 32
+    std::vector<uint8_t> b(sizeof start + 2 + metadataBytes + sizeof frame, 0);
+    std::copy(std::begin(start), std::end(start), b.begin());
     const size_t len = metadataBytes + 2;
-    b.push_back(static_cast<uint8_t>(len >> 8));
-    b.push_back(static_cast<uint8_t>(len & 0xFF));
-    b.resize(b.size() + metadataBytes);  // zeros
-    const std::vector<uint8_t> frame = {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x20, 0x00, 0x30, 0x01, 0x01, 0x11, 0x00};
-    b.insert(b.end(), frame.begin(), frame.end());  // 48 x 32, one component
+    b[4] = static_cast<uint8_t>(len >> 8);
+    b[5] = static_cast<uint8_t>(len & 0xFF);
+    std::copy(std::begin(frame), std::end(frame), b.end() - static_cast<std::ptrdiff_t>(sizeof frame));
     return b;
   };
   test::TempDir dir;

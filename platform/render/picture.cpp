@@ -72,6 +72,7 @@ PictureStore& PictureStore::operator=(PictureStore&& other) noexcept {
   fromFile_ = std::move(other.fromFile_);
   decodings_ = std::move(other.decodings_);
   decodeAhead_ = other.decodeAhead_;
+  giveWay_ = other.giveWay_;
   return *this;
 }
 
@@ -105,8 +106,8 @@ PictureRef PictureStore::find(const std::string& name) {
         // reload) only if they are ever asked for.
         if (decodeAhead_) {
           ImageDecoder* decoder = decoder_;
-          pic->decoding = std::async(std::launch::async, [decoder, bytes = std::move(bytes), name] {
-                            lowerThreadPriority();  // the frames come first; the picture may wait
+          pic->decoding = std::async(std::launch::async, [decoder, bytes = std::move(bytes), name, giveWay = giveWay_] {
+                            if (giveWay) lowerThreadPriority();  // the frames come first; the picture may wait
                             std::string why;
                             return decoder->decode(bytes, name, &why);
                           }).share();

@@ -73,6 +73,7 @@ PictureStore& PictureStore::operator=(PictureStore&& other) noexcept {
   fromFile_ = std::move(other.fromFile_);
   decodings_ = std::move(other.decodings_);
   decodeAhead_ = other.decodeAhead_;
+  giveWay_ = other.giveWay_;
   return *this;
 }
 
@@ -86,8 +87,9 @@ void PictureStore::startDecoding(Picture& picture, std::vector<uint8_t> bytes) {
   ImageDecoder* decoder = decoder_;
   auto wanted = std::make_shared<std::atomic<bool>>(true);
   picture.decodeWanted = wanted;
-  picture.decoding = std::async(std::launch::async, [decoder, bytes = std::move(bytes), name = picture.name, wanted] {
-                       lowerThreadPriority();  // the frames come first; the picture may wait
+  picture.decoding = std::async(std::launch::async, [decoder, bytes = std::move(bytes), name = picture.name, wanted,
+                                                    giveWay = giveWay_] {
+                       if (giveWay) lowerThreadPriority();  // the frames come first; the picture may wait
                        // A picture shelved meanwhile keeps no pixels it does not want yet.
                        if (!wanted->load()) return PictureRef();
                        std::string why;

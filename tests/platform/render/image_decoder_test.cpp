@@ -4,6 +4,14 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -254,6 +262,43 @@ TEST(ImageDecoder, AShelvedPictureLetsItsPixelsGoAndDecodesThemAgainWhenAskedFor
   store.shelve(made);
   EXPECT_TRUE(made->hasPixels());
 }
+
+#if defined(__linux__)
+// The first screen's pictures hold its first frame back: decoded at the frame thread's priority
+// while the store is told so; every other decode gives way to the frames.
+TEST(ImageDecoder, DecodesGiveWayToTheFramesUnlessTheStoreSaysTheFrameWaitsForThem) {
+  struct NiceRecorder : ImageDecoder {
+    std::unique_ptr<ImageDecoder> real = makeSdlImageDecoder();
+    std::mutex m;
+    std::map<std::string, int> nice;
+    PictureRef decode(const std::vector<uint8_t>& bytes, const std::string& name, std::string* error,
+                      size_t maxPixels) override {
+      {
+        std::lock_guard<std::mutex> lock(m);
+        nice[name] = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+      }
+      return real->decode(bytes, name, error, maxPixels);
+    }
+    bool readSize(const std::vector<uint8_t>& bytes, int* w, int* h, std::string* error) override {
+      return real->readSize(bytes, w, h, error);
+    }
+  } decoder;
+  test::TempDir dir;
+  for (const char* name : {"first", "later"})
+    ASSERT_TRUE(writePng(dir.path() + "/" + name + ".png", pattern(5, 3), 5, 3, nullptr));
+  PictureStore store(&decoder, nullptr);
+  store.addFolder(dir.path());
+  store.setDecodesGiveWay(false);
+  PictureRef first = store.find("first");
+  store.setDecodesGiveWay(true);
+  PictureRef later = store.find("later");
+  ASSERT_TRUE(first && later);
+  ASSERT_TRUE(first->ensurePixels() && later->ensurePixels());
+  const int frameThread = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+  EXPECT_EQ(decoder.nice.at("first"), frameThread);
+  EXPECT_GT(decoder.nice.at("later"), frameThread);
+}
+#endif
 
 // Headless, a picture's size comes from the first bytes of its file; a JPEG whose frame header
 // lies past them (a large metadata segment first) still has its size from the whole file, and a

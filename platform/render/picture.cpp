@@ -83,12 +83,12 @@ void PictureStore::forgetFinishedDecodings() {
   });
 }
 
-void PictureStore::startDecoding(Picture& picture, std::vector<uint8_t> bytes) {
+void PictureStore::startDecoding(Picture& picture, std::vector<uint8_t> bytes, bool giveWay) {
   ImageDecoder* decoder = decoder_;
   auto wanted = std::make_shared<std::atomic<bool>>(true);
   picture.decodeWanted = wanted;
   picture.decoding = std::async(std::launch::async, [decoder, bytes = std::move(bytes), name = picture.name, wanted,
-                                                    giveWay = giveWay_] {
+                                                    giveWay] {
                        if (giveWay) lowerThreadPriority();  // the frames come first; the picture may wait
                        // A picture shelved meanwhile keeps no pixels it does not want yet.
                        if (!wanted->load()) return PictureRef();
@@ -125,7 +125,9 @@ void PictureStore::decodeSoon(const PictureRef& picture) {
   std::vector<uint8_t> bytes;
   std::string why;
   // Unreadable now: the first draw tries again, and its failure is the draw's.
-  if (readFile(assets(), file->second, &bytes, &why)) startDecoding(*picture, std::move(bytes));
+  // The frame that asked draws it and waits for what is left: at the frame thread's priority, or
+  // a worker given way behind every other thread holds that frame back (a level's end, under load).
+  if (readFile(assets(), file->second, &bytes, &why)) startDecoding(*picture, std::move(bytes), false);
 }
 
 PictureRef PictureStore::find(const std::string& name) {
@@ -156,7 +158,7 @@ PictureRef PictureStore::find(const std::string& name) {
         pic->version = 1;
         // Without anything to draw them the size is all a run needs; the pixels come (through
         // reload) only if they are ever asked for.
-        if (decodeAhead_) startDecoding(*pic, std::move(bytes));
+        if (decodeAhead_) startDecoding(*pic, std::move(bytes), giveWay_);
       } else {
         pic = decoder_->load(p.string(), name, &err, assets());
       }

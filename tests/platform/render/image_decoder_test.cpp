@@ -258,11 +258,12 @@ TEST(ImageDecoder, AShelvedPictureLetsItsPixelsGoAndDecodesThemAgainWhenAskedFor
 // file that is no picture is refused with the reason a whole read gives.
 TEST(ImageDecoder, AStoreThatDecodesNothingAheadSizesPicturesWhereverTheirHeaderLies) {
   auto jpegHeader = [](size_t metadataBytes) {
-    std::vector<uint8_t> b = {0xFF, 0xD8, 0xFF, 0xE1};
+    // Made at its whole size at once: GCC 12 at -O3 takes a fill after a few push_backs for a
+    // write out of bounds.
     const size_t len = metadataBytes + 2;
-    b.push_back(static_cast<uint8_t>(len >> 8));
-    b.push_back(static_cast<uint8_t>(len & 0xFF));
-    b.insert(b.end(), metadataBytes, 0);
+    std::vector<uint8_t> b(4 + len, 0);
+    const uint8_t start[] = {0xFF, 0xD8, 0xFF, 0xE1, static_cast<uint8_t>(len >> 8), static_cast<uint8_t>(len & 0xFF)};
+    std::copy(std::begin(start), std::end(start), b.begin());
     const std::vector<uint8_t> frame = {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x20, 0x00, 0x30, 0x01, 0x01, 0x11, 0x00};
     b.insert(b.end(), frame.begin(), frame.end());  // 48 x 32, one component
     return b;

@@ -1,6 +1,7 @@
 // Colour x texture, Lambert + a sky-and-ground ambient + a small highlight, emission; the sun's
 // shadow with PCF.
-// Variants: ZB_UNLIT (colour x texture + emission, no light), ZB_SHADOWS (the sun's shadow map).
+// Variants: ZB_UNLIT (colour x texture + emission, no light), ZB_SHADOWS (the sun's shadow map),
+// ZB_UNTEXTURED (no picture: the colour alone, as with a white picture, without its read).
 // They are compile-time switches because software GL pays for a skipped branch anyway.
 in vec2 v_uv;
 #ifndef ZB_UNLIT
@@ -36,7 +37,11 @@ float sunVisibility() {
 out vec4 fragColor;
 
 void main() {
+#ifdef ZB_UNTEXTURED
+  vec4 albedo = u_color;
+#else
   vec4 albedo = u_color * texture(u_tex, v_uv);
+#endif
 #ifdef ZB_UNLIT
   vec3 rgb = albedo.rgb + u_emission.rgb;
 #else

@@ -436,6 +436,8 @@ class GlGraphics : public Graphics {
     lit_.reset();
     litShadowed_.reset();
     unlit_.reset();
+    litUntextured_.reset();
+    shadowedUntextured_.reset();
     shadow_.reset();
     canvasProgram_.reset();
     effects_.releaseAll();
@@ -463,11 +465,20 @@ class GlGraphics : public Graphics {
       log_.line("render: the 3D view is not drawn: " + error);
       return nullptr;
     }
+    // Without them meshes in their colour alone read a white picture instead: the same look.
+    litUntextured_ = loadProgram(assets_, shaderDir, "lit.vert", "lit.frag", es, &error, {"ZB_UNTEXTURED"}, &programs_);
+    if (litUntextured_)
+      shadowedUntextured_ = loadProgram(assets_, shaderDir, "lit.vert", "lit.frag", es, &error, {"ZB_SHADOWS", "ZB_UNTEXTURED"},
+                                        &programs_);
+    if (!shadowedUntextured_) {
+      log_.line("render: meshes without a picture draw through the pictured shader: " + error);
+      litUntextured_.reset();
+    }
     GlSceneSettings s;
     s.shadowMapSize = std::clamp(options_.shadowMapSize, 0, 8192);
     s.shadowDistance = options_.shadowDistance;
-    scene_ = std::make_unique<GlSceneRenderer>(GlLitPrograms{lit_.get(), litShadowed_.get(), unlit_.get()}, shadow_.get(),
-                                               meshes_, textures_, text_, s);
+    const GlLitPrograms programs{lit_.get(), litShadowed_.get(), unlit_.get(), litUntextured_.get(), shadowedUntextured_.get()};
+    scene_ = std::make_unique<GlSceneRenderer>(programs, shadow_.get(), meshes_, textures_, text_, s);
     return scene_.get();
   }
 
@@ -752,7 +763,7 @@ class GlGraphics : public Graphics {
   Log& log_;
   std::shared_ptr<GlRenderImages> images_;
   GlProgramCache programs_;  // the programs' binaries from earlier runs
-  std::unique_ptr<GlProgram> lit_, litShadowed_, unlit_, shadow_, canvasProgram_;
+  std::unique_ptr<GlProgram> lit_, litShadowed_, unlit_, litUntextured_, shadowedUntextured_, shadow_, canvasProgram_;
   GlTextureCache textures_;
   const AssetReader& assets_;
   GlMeshCache meshes_;

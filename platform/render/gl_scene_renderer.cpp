@@ -203,12 +203,14 @@ void GlSceneRenderer::drawItem(const GlProgram& p, const Draw& d) {
   gl::DrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
-// Draws in the given order, switching between the lit and the unlit program as items need.
-void GlSceneRenderer::drawItems(const std::vector<Draw>& draws, const GlProgram* litProgram) {
+// Draws in the given order, switching between the lit and the unlit program as items need; a lit
+// item without a picture skips the picture's read, a filtered read for every pixel it covers.
+void GlSceneRenderer::drawItems(const std::vector<Draw>& draws, const GlProgram* litProgram,
+                                const GlProgram* untexturedProgram) {
   const GlProgram* current = nullptr;
   for (const Draw& d : draws) {
     if (!d.inView) continue;
-    const GlProgram* p = d.unlit ? lit_.unlit : litProgram;
+    const GlProgram* p = d.unlit ? lit_.unlit : untexturedProgram && d.untextured ? untexturedProgram : litProgram;
     if (p != current) {
       p->use();
       current = p;
@@ -265,7 +267,8 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
       if (!d.mesh || d.mesh->indexCount == 0) continue;
       d.model = item.world;
       d.texture = textures_.get(item.material.texture);
-      if (!d.texture) d.texture = textures_.white();
+      d.untextured = !d.texture;
+      if (d.untextured) d.texture = textures_.white();
       d.color = item.material.color;
       d.emission = item.material.emission;
       d.texScale = item.material.textureScale;
@@ -312,7 +315,9 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
   Vec3 toLight = -normalize(light.direction);
   if (toLight == Vec3{}) toLight = {0, 1, 0};
   const GlProgram* litProgram = shadowsOn ? lit_.shadowed : lit_.lit;
-  for (const GlProgram* p : {lit_.lit, lit_.shadowed, lit_.unlit}) {
+  const GlProgram* untexturedProgram = shadowsOn ? lit_.shadowedUntextured : lit_.litUntextured;
+  for (const GlProgram* p : {lit_.lit, lit_.shadowed, lit_.unlit, lit_.litUntextured, lit_.shadowedUntextured}) {
+    if (!p) continue;
     p->use();
     p->setMat4("u_viewProj", viewProj);
     p->setMat4("u_lightViewProj", lightViewProj);
@@ -339,7 +344,7 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
     float fa = a.sortDepth + a.radius, fb = b.sortDepth + b.radius;
     return fa != fb ? fa < fb : a.order < b.order;
   });
-  drawItems(opaque_, litProgram);
+  drawItems(opaque_, litProgram, untexturedProgram);
 
   if (!transparent_.empty()) {
     std::sort(transparent_.begin(), transparent_.end(), [](const Draw& a, const Draw& b) {
@@ -348,7 +353,7 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);
-    drawItems(transparent_, litProgram);
+    drawItems(transparent_, litProgram, untexturedProgram);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
   }

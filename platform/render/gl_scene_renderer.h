@@ -17,11 +17,15 @@ class GlTextureCache;
 class GlTextRenderer;
 struct GlMesh;
 
-// The lit shader's variants: plain, with the sun's shadow map, and unlit.
+// The lit shader's variants: plain, with the sun's shadow map, and unlit; the first two also
+// without a picture, for the many meshes drawn in their colour alone (optional: where null, those
+// draw through the pictured variant with a white picture, as they look the same).
 struct GlLitPrograms {
   const GlProgram* lit = nullptr;
   const GlProgram* shadowed = nullptr;
   const GlProgram* unlit = nullptr;
+  const GlProgram* litUntextured = nullptr;
+  const GlProgram* shadowedUntextured = nullptr;
 };
 
 struct GlSceneSettings {
@@ -55,6 +59,7 @@ class GlSceneRenderer {
     Color emission{0, 0, 0, 1};
     Vec2 texScale{1, 1};
     bool unlit = false;
+    bool untextured = false;  // no picture (or not up yet): drawn in its colour alone
     float sortDepth = 0;
     Vec3 center;
     float radius = 0;
@@ -76,7 +81,7 @@ class GlSceneRenderer {
   bool fitShadow(const RenderScene& scene, float aspect, Vec2 receivers, std::vector<Draw>& draws, Mat4* lightViewProj,
                  float* texelWorld, ShadowRect* drawn);
   void drawShadowMap(const Mat4& lightViewProj, const ShadowRect& drawn, const std::vector<Draw>& draws);
-  void drawItems(const std::vector<Draw>& draws, const GlProgram* litProgram);
+  void drawItems(const std::vector<Draw>& draws, const GlProgram* litProgram, const GlProgram* untexturedProgram);
   void drawItem(const GlProgram& p, const Draw& d);
   // The map at `texels` a side, made again when that changes (the view's size crossed a step).
   void ensureShadowMap(int texels);

@@ -73,6 +73,7 @@ PictureStore& PictureStore::operator=(PictureStore&& other) noexcept {
   fromFile_ = std::move(other.fromFile_);
   decodings_ = std::move(other.decodings_);
   decodeAhead_ = other.decodeAhead_;
+  giveWay_ = other.giveWay_;
   return *this;
 }
 
@@ -86,10 +87,11 @@ void PictureStore::startDecoding(Picture& picture, std::vector<uint8_t> bytes, b
   ImageDecoder* decoder = decoder_;
   auto wanted = std::make_shared<std::atomic<bool>>(true);
   picture.decodeWanted = wanted;
-  picture.decoding = std::async(std::launch::async, [decoder, bytes = std::move(bytes), name = picture.name, wanted, soon] {
+  picture.decoding = std::async(std::launch::async, [decoder, bytes = std::move(bytes), name = picture.name, wanted,
+                                                    giveWay = giveWay_ && !soon] {
                        // The frames come first and a picture read ahead may wait; one about to
                        // show is waited for by a frame, and goes at the frame's pace.
-                       if (!soon) lowerThreadPriority();
+                       if (giveWay) lowerThreadPriority();
                        // A picture shelved meanwhile keeps no pixels it does not want yet.
                        if (!wanted->load()) return PictureRef();
                        std::string why;

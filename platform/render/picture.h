@@ -106,6 +106,9 @@ class PictureStore {
   // A run that draws nothing (headless) turns it off: pictures then have their size from the
   // file's header and decode only if their pixels are asked for.
   void setDecodeAhead(bool on) { decodeAhead_ = on; }
+  // Whether decodes give way to the frames (run at a lower priority): on, except while the first
+  // screen's own pictures decode at start-up, which its first frame waits for.
+  void setDecodesGiveWay(bool on) { giveWay_ = on; }
   // Low memory: forgets the pictures loaded from files that nothing outside the store holds (the
   // pictures of other scenes); the next find loads them again. Pictures made by code stay, as
   // nothing could make them again. Returns how many went.
@@ -135,6 +138,7 @@ class PictureStore {
   std::map<std::string, bool, std::less<>> missing_;
   std::vector<std::shared_future<PictureRef>> decodings_;
   bool decodeAhead_ = true;
+  bool giveWay_ = true;
 };
 
 }  // namespace zb

@@ -315,6 +315,38 @@ TEST_F(GlRender, TexturedMaterialMultipliesColourAndPicture) {
   EXPECT_TRUE(near(at(kW / 2, kH / 2), 0, 128, 255, 2));
 }
 
+// Meshes in their colour alone draw without reading a picture; they look exactly as they would
+// with a white one: lit, shaded, in the sun's shadow (the map stays bound while the renderer
+// works out what it draws) and with their highlight, also in the frame their pictures go up.
+TEST_F(GlRender, ALitMeshWithoutAPictureLooksAsWithAWhitePicture) {
+  RenderScene s = sceneWithCamera({0.2f, 0.3f, 0.5f, 1});
+  s.camera.world = Mat4::trs({0, 6, -6}, Quat::fromEulerDeg({45, 0, 0}), {1, 1, 1});
+  RenderItem ground;
+  ground.mesh = "plane";
+  ground.world = Mat4::trs({0, 0, 0}, {}, {4, 1, 4});
+  ground.material.color = {0.5f, 0.6f, 0.4f, 1};
+  s.items.push_back(ground);
+  s.items.push_back(box({0.5f, 1.2f, 0}, {0.9f, 0.3f, 0.2f, 1}, false, Quat::fromEulerDeg({0, 30, 0})));
+  s.items.push_back(box({-1.5f, 0.5f, 1}, {0.2f, 0.4f, 0.9f, 1}, false, {}, {1, 1, 2}));
+  s.hasLight = true;
+  s.light.direction = normalize(Vec3{0.3f, -1, 0.4f});
+  auto draw = [&](const RenderScene& scene) {
+    g->beginFrame(kW, kH);
+    g->renderScene(scene, nullptr);
+    finish();
+    return pixels;
+  };
+  for (bool shadows : {true, false}) {
+    SCOPED_TRACE(shadows ? "with shadows" : "without shadows");
+    s.light.shadows = shadows;
+    RenderScene pictured = s;
+    for (RenderItem& it : pictured.items) it.material.texture = solidPicture(4, 4, 255, 255, 255);
+    const std::vector<uint8_t> first = draw(pictured), white = draw(pictured);
+    EXPECT_EQ(first, white) << "the frame the pictures went up in";
+    EXPECT_EQ(draw(s), white);
+  }
+}
+
 TEST_F(GlRender, ModelFileFromTheModelsFolderDrawsAndABrokenNameDrawsNothing) {
   RenderScene s = sceneWithCamera();
   RenderItem it = box({0, 0, 3}, {1, 1, 0, 1}, true);

@@ -1,7 +1,17 @@
 // Picture decoding through SDL_image and PNG screenshots: a round trip, and bad input refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -253,19 +263,59 @@ TEST(ImageDecoder, AShelvedPictureLetsItsPixelsGoAndDecodesThemAgainWhenAskedFor
   EXPECT_TRUE(made->hasPixels());
 }
 
+#if defined(__linux__)
+// The first screen's pictures hold its first frame back: decoded at the frame thread's priority
+// while the store is told so; every other decode gives way to the frames.
+TEST(ImageDecoder, DecodesGiveWayToTheFramesUnlessTheStoreSaysTheFrameWaitsForThem) {
+  struct NiceRecorder : ImageDecoder {
+    std::unique_ptr<ImageDecoder> real = makeSdlImageDecoder();
+    std::mutex m;
+    std::map<std::string, int> nice;
+    PictureRef decode(const std::vector<uint8_t>& bytes, const std::string& name, std::string* error,
+                      size_t maxPixels) override {
+      {
+        std::lock_guard<std::mutex> lock(m);
+        nice[name] = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+      }
+      return real->decode(bytes, name, error, maxPixels);
+    }
+    bool readSize(const std::vector<uint8_t>& bytes, int* w, int* h, std::string* error) override {
+      return real->readSize(bytes, w, h, error);
+    }
+  } decoder;
+  test::TempDir dir;
+  for (const char* name : {"first", "later"})
+    ASSERT_TRUE(writePng(dir.path() + "/" + name + ".png", pattern(5, 3), 5, 3, nullptr));
+  PictureStore store(&decoder, nullptr);
+  store.addFolder(dir.path());
+  store.setDecodesGiveWay(false);
+  PictureRef first = store.find("first");
+  store.setDecodesGiveWay(true);
+  PictureRef later = store.find("later");
+  ASSERT_TRUE(first && later);
+  ASSERT_TRUE(first->ensurePixels() && later->ensurePixels());
+  const int frameThread = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+  EXPECT_EQ(decoder.nice.at("first"), frameThread);
+  EXPECT_GT(decoder.nice.at("later"), frameThread);
+  // Put away, then about to show (a panel at the level's end): the frame that shows it waits.
+  store.shelve(later);
+  store.decodeSoon(later);
+  ASSERT_TRUE(later->ensurePixels());
+  EXPECT_EQ(decoder.nice.at("later"), frameThread);
+}
+#endif
+
 // Headless, a picture's size comes from the first bytes of its file; a JPEG whose frame header
 // lies past them (a large metadata segment first) still has its size from the whole file, and a
 // file that is no picture is refused with the reason a whole read gives.
 TEST(ImageDecoder, AStoreThatDecodesNothingAheadSizesPicturesWhereverTheirHeaderLies) {
   auto jpegHeader = [](size_t metadataBytes) {
-    // Made at its whole size at once: GCC 12 at -O3 takes a fill after a few push_backs for a
-    // write out of bounds.
-    const size_t len = metadataBytes + 2;
-    std::vector<uint8_t> b(4 + len, 0);
+    const uint8_t frame[] = {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x20, 0x00, 0x30, 0x01, 0x01, 0x11, 0x00};  // 48 x 32
+    std::vector<uint8_t> b(6 + metadataBytes + sizeof(frame), 0);
+    const size_t len = metadataBytes + 2;  // a metadata segment of zeros, then the frame header
     const uint8_t start[] = {0xFF, 0xD8, 0xFF, 0xE1, static_cast<uint8_t>(len >> 8), static_cast<uint8_t>(len & 0xFF)};
     std::copy(std::begin(start), std::end(start), b.begin());
-    const std::vector<uint8_t> frame = {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x20, 0x00, 0x30, 0x01, 0x01, 0x11, 0x00};
-    b.insert(b.end(), frame.begin(), frame.end());  // 48 x 32, one component
+    std::copy(std::begin(frame), std::end(frame), b.begin() + static_cast<std::ptrdiff_t>(6 + metadataBytes));
     return b;
   };
   test::TempDir dir;

@@ -231,7 +231,7 @@ class GlGraphics : public Graphics {
     // never compiled (a level's first frame compiles only what it draws).
     if (dst && material && drawJoined(src, dst, *material)) return;
     const GlProgram* program =
-        material ? effects_.variant(material->shader(), material->keywords, scalesUp(src, dst)) : nullptr;
+        material ? effects_.variant(material->shader(), material->keywords, resizes(src, dst)) : nullptr;
     drawWaitingPass();
     if (!dst) return;
     if (dst == frame_.get()) clearFrameIfNeeded();
@@ -595,7 +595,7 @@ class GlGraphics : public Graphics {
     if (!waiting_.active || waiting_.joined || dst != frame_.get() || !src || src != waiting_.target) return false;
     for (const auto& [name, img] : m.textures)
       if (img && img != src) return false;
-    const GlProgram* program = effects_.fused(*waiting_.material, m, scalesUp(src, dst));
+    const GlProgram* program = effects_.fused(*waiting_.material, m, resizes(src, dst));
     if (!program) return false;
     clearFrameIfNeeded();
     beginPass(dst);
@@ -605,10 +605,11 @@ class GlGraphics : public Graphics {
     return true;
   }
 
-  // Whether a pass from `src` onto `dst` (null: the screen) draws a smaller picture larger.
-  bool scalesUp(const GlRenderImage* src, const GlRenderImage* dst) const {
+  // Whether a pass from `src` onto `dst` (null: the screen) draws a picture at another size (the
+  // 3D view scaled up onto the screen). At the same size a pass reads the texel under each pixel.
+  bool resizes(const GlRenderImage* src, const GlRenderImage* dst) const {
     if (!dst) dst = frame_.get();
-    return src && dst && (dst->width() > src->width() || dst->height() > src->height());
+    return src && dst && (dst->width() != src->width() || dst->height() != src->height());
   }
 
   // A frame nothing has drawn into yet shows black.

@@ -127,11 +127,14 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   // The download side comes up there too (its library's set-up loads the TLS library's settings).
   std::unique_ptr<Web> web;
   std::jthread prefetch;
-  if (!cl.headless)
+  // Those pictures hold the first frame back, so they decode at the frame thread's own priority.
+  if (!cl.headless) {
+    pictures.setDecodesGiveWay(false);
     prefetch = std::jthread([&pictures, &web, &log, read = sceneFolderReader(program), scene] {
       prefetchScenePictures(read, scene, pictures);
       web = makeCurlWeb(log);
     });
+  }
 
   FrontendOptions fo;
   fo.width = cl.width;
@@ -280,6 +283,7 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
         // than at the first crash.
         if (soundDevice) soundDevice->openDevice();
         vibration->available();
+        pictures.setDecodesGiveWay(true);  // later pictures wait behind the frames
       }
       // A reload (a retry, a restart) keeps the scene's name; its frame is counted apart all the same.
       const bool reloaded = rt.scene() != sceneObjectAtStart && rt.sceneName() == sceneAtStart;

@@ -25,6 +25,7 @@ class SdlAudio final : public DeviceAudio {
     std::string why = open();
     if (why.empty()) return true;
     close();
+    silent_ = true;
     log_.line("audio: no sound device (" + why + "); the game plays silent");
     return false;
   }
@@ -34,7 +35,10 @@ class SdlAudio final : public DeviceAudio {
   VoiceId addVoice() override { return mixer_.addVoice(); }
   void setVoice(VoiceId id, const VoiceParams& p) override { mixer_.setVoice(id, p); }
   void removeVoice(VoiceId id) override { mixer_.removeVoice(id); }
-  void play(std::shared_ptr<const Sound> s, const PlayParams& p) override { mixer_.play(std::move(s), p); }
+  void play(std::shared_ptr<const Sound> s, const PlayParams& p) override {
+    // Without a device nothing would ever take the sound from the mixer's queue.
+    if (!silent_) mixer_.play(std::move(s), p);
+  }
   void setMasterVolume(float volume) override {
     Audio::setMasterVolume(volume);
     mixer_.setMasterVolume(volume);
@@ -90,6 +94,7 @@ class SdlAudio final : public DeviceAudio {
   Log& log_;
   Mixer mixer_;
   bool tried_ = false;
+  bool silent_ = false;  // no device opened: sounds are dropped, not kept
   bool subsystem_ = false;
   SDL_AudioDeviceID device_ = 0;
   int channels_ = 2;

@@ -57,7 +57,18 @@ bool GlEffects::readSource(const std::string& shader, std::string* text, std::st
   return true;
 }
 
-bool GlEffects::load(const std::string& shader) { return variant(shader, {}) != nullptr; }
+bool GlEffects::load(const std::string& shader) {
+  key_.clear();
+  makeKey(shader, {});
+  if (auto it = variants_.find(key_); it != variants_.end()) return it->second != nullptr;
+  if (auto it = builds_.find(shader); it != builds_.end()) return it->second;
+  const std::string key = key_;
+  const bool builds = variant(shader, {}) != nullptr;
+  // Built only to learn that the shader builds: the level's effects draw variants with keywords,
+  // and a program kept holds about a megabyte of the software GL's. It is built again if drawn.
+  if (builds) variants_.erase(key);
+  return builds_[shader] = builds;
+}
 
 void GlEffects::makeKey(const std::string& shader, const std::set<std::string>& keywords, bool scaled) {
   key_.append(shader);

@@ -24,7 +24,8 @@ class GlEffects {
   // Programs are linked from (and kept in) `cache` where it has them.
   void useProgramCache(GlProgramCache* cache) { cache_ = cache; }
 
-  // Whether the shader's plain variant compiles; logs why not (once per shader).
+  // Whether the shader's plain variant compiles; logs why not (once per shader). Its program is
+  // not kept for drawing unless it was drawn already.
   bool load(const std::string& shader);
   // The program for a shader and keyword set; null (logged once) when it does not compile.
   // `scaled`: the pass draws its picture onto a target of another size (the 3D view onto the
@@ -74,6 +75,7 @@ class GlEffects {
   std::string vertexSource_;
   bool vertexRead_ = false;
   std::map<std::string, std::unique_ptr<GlProgram>, std::less<>> variants_;  // null: failed, already logged
+  std::map<std::string, bool, std::less<>> builds_;  // load()'s answers by shader, their programs not kept
   std::string key_;   // reused: looking a variant up allocates nothing
   std::string name_;  // reused: a uniform's name with its stage's suffix
   std::map<std::string, Vec4> globals_;

@@ -162,10 +162,6 @@ class GlGraphics : public Graphics {
     }
     if (!frame_) return;
     textures_.beginFrame();
-    if (++framesSincePrune_ >= 60) {
-      framesSincePrune_ = 0;
-      textures_.prune();
-    }
     // Cleared on first use: a frame whose 3D view covers the screen is not cleared twice.
     frameNeedsClear_ = true;
   }
@@ -230,19 +226,18 @@ class GlGraphics : public Graphics {
     // The pass waiting to be drawn and this one may go as one; the pass's own program is then
     // never compiled (a level's first frame compiles only what it draws).
     if (dst && material && drawJoined(src, dst, *material)) return;
+    const bool scaled = resizes(src, dst);
+    // A recolouring pass into an image may wait to be drawn with the next one (below): its own
+    // program is made only if it is drawn alone after all.
+    const bool mayWait =
+        material && dst && dst != frame_.get() && effects_.pixelStage(material->shader(), material->keywords);
     const GlProgram* program =
-        material ? effects_.variant(material->shader(), material->keywords, resizes(src, dst)) : nullptr;
+        material && !mayWait ? effects_.variant(material->shader(), material->keywords, scaled) : nullptr;
     drawWaitingPass();
     if (!dst) return;
     if (dst == frame_.get()) clearFrameIfNeeded();
-    if (!program) {
-      if (!src || src == dst) return;
-      // Nothing outside draws into dst before it is written again: the copy waits (see deferCopy).
-      if (canDefer(src, dst)) deferCopy(src, dst);
-      else {
-        beforeWrite(dst);
-        copyImage(resolve(src), dst);
-      }
+    if (!program && !mayWait) {
+      copyInstead(src, dst);
       return;
     }
     // The source is "_MainTex" unless the material names its own, and always "_SourceTex", so an
@@ -286,7 +281,7 @@ class GlGraphics : public Graphics {
     inputs.clear();
     for (const auto& [name, img] : bound) inputs.emplace_back(name, GlEffects::Input{img->texture(), img->width(), img->height()});
     dropCopyInto(dst);  // it holds its own picture now
-    if (out == dst && dst != frame_.get() && effects_.pixelStage(material->shader(), material->keywords)) {
+    if (out == dst && mayWait) {
       // A recolouring pass into an image waits: when the next one only recolours that image
       // into the screen, both are drawn as one full-screen pass (see drawJoined).
       // Its values as they are now; assignment keeps the maps' storage: no allocation a frame.
@@ -295,17 +290,35 @@ class GlGraphics : public Graphics {
       waiting_.material->floats = material->floats;
       waiting_.material->vectors = material->vectors;
       waiting_.material->keywords = material->keywords;
-      waiting_.program = program;
+      waiting_.scaled = scaled;
+      const auto* source = named("_SourceTex");
+      waiting_.source = source ? source->second : nullptr;
       waiting_.target = dst;
       waiting_.inputs = inputs;
       waiting_.active = true;
       waiting_.joined = false;
       return;
     }
+    if (!program) program = effects_.variant(material->shader(), material->keywords, scaled);
+    if (!program) {
+      copyInstead(src, dst);
+      return;
+    }
     beginPass(out);
     effects_.apply(*program, *material, inputs);
     endPass();
     if (out != dst) dst->swapContents(*out);
+  }
+
+  // A pass whose program does not build shows its picture unchanged.
+  void copyInstead(GlRenderImage* src, GlRenderImage* dst) {
+    if (!src || src == dst) return;
+    // Nothing outside draws into dst before it is written again: the copy waits (see deferCopy).
+    if (canDefer(src, dst)) deferCopy(src, dst);
+    else {
+      beforeWrite(dst);
+      copyImage(resolve(src), dst);
+    }
   }
 
   void discard(RenderImage* image) override {
@@ -583,8 +596,14 @@ class GlGraphics : public Graphics {
   void drawWaitingPass() {
     if (!waiting_.active) return;
     waiting_.active = false;
+    const GlProgram* program =
+        effects_.variant(waiting_.material->shader(), waiting_.material->keywords, waiting_.scaled);
+    if (!program) {
+      if (waiting_.source && waiting_.source != waiting_.target) copyImage(waiting_.source, waiting_.target);
+      return;
+    }
     beginPass(waiting_.target);
-    effects_.apply(*waiting_.program, *waiting_.material, waiting_.inputs);
+    effects_.apply(*program, *waiting_.material, waiting_.inputs);
     endPass();
   }
 
@@ -761,13 +780,13 @@ class GlGraphics : public Graphics {
     bool active = false;
     bool joined = false;  // drawn into the screen with the pass after it; the image still owes it
     std::unique_ptr<Material> material;  // a copy of the pass's values
-    const GlProgram* program = nullptr;
+    bool scaled = false;                 // its program reads the picture filtered
+    GlRenderImage* source = nullptr;     // its picture, shown unchanged if its program fails
     GlRenderImage* target = nullptr;
     GlEffects::Inputs inputs;
   } waiting_;
   GlEffects::Inputs inputs_;
   GLuint panelTex_ = 0, emptyVao_ = 0;
-  int framesSincePrune_ = 0;
   bool glErrorLogged_ = false;
   bool frameNeedsClear_ = false;
   bool lost_ = false;        // GL objects given up, until restoreGpuObjects()

@@ -18,9 +18,9 @@ namespace {
 
 // A kept program: magic, the key of the sources and driver it was made for, the driver's binary
 // format, the binary's length and checksum, then the binary (or, for sources that did not build,
-// no format and the error text). Another game version, driver or
-// context kind gives another key; a torn or damaged file fails its length or checksum and is
-// never handed to the driver.
+// no format and the error text). Changed shaders, another driver or another context kind give
+// another key; a torn or damaged file fails its length or checksum and is never handed to the
+// driver.
 constexpr char kMagic[8] = {'Z', 'B', 'P', 'R', 'O', 'G', '1', '\n'};
 constexpr size_t kHeader = sizeof kMagic + 8 + 4 + 4 + 8;
 constexpr size_t kMaxFile = 16u << 20;

@@ -49,9 +49,20 @@ GlSceneRenderer::~GlSceneRenderer() {
   if (shadowTex_) gl::DeleteTextures(1, &shadowTex_);
 }
 
-void GlSceneRenderer::ensureShadowMap() {
-  if (shadowTex_) return;
-  const int n = settings_.shadowMapSize;
+int shadowMapTexels(int configured, int viewWidth, int viewHeight) {
+  if (configured <= 0) return 0;
+  // A view of up to 1280 x 720's pixels (the 3D view at the default qualities, on any screen)
+  // shows no more of the map's detail at three quarters of its texels a side: the same shadows
+  // from a little over half its memory. Larger views take the whole map.
+  if (static_cast<long>(viewWidth) * viewHeight <= 1280L * 720L) return std::max(1, configured * 3 / 4);
+  return configured;
+}
+
+void GlSceneRenderer::ensureShadowMap(int n) {
+  if (shadowTex_ && shadowMapMade_ == n) return;
+  if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) gl::DeleteTextures(1, &shadowTex_);
+  shadowMapMade_ = n;
   gl::GenTextures(1, &shadowTex_);
   gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
   gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, n, n, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
@@ -103,7 +114,7 @@ bool GlSceneRenderer::fitShadow(const RenderScene& scene, float aspect, Vec2 rec
   R = std::ceil(R * 16.f) / 16.f;
   if (!(R > 0)) return false;
 
-  float texel = 2 * R / static_cast<float>(settings_.shadowMapSize);
+  float texel = 2 * R / static_cast<float>(shadowMapSize_);
   float cx = std::floor(dot(c, r) / texel) * texel, cy = std::floor(dot(c, u) / texel) * texel, cz = dot(c, L);
   float zNear = cz - R, zFar = cz + R;
   // Casters between the sun and the view still throw their shadows into it. The map is only
@@ -111,7 +122,7 @@ bool GlSceneRenderer::fitShadow(const RenderScene& scene, float aspect, Vec2 rec
   // reads as lit: most of a yard's map is open ground, and clearing the whole map cost more
   // than drawing every caster into it.
   const float left = cx - R, bottom = cy - R;
-  const int size = settings_.shadowMapSize;
+  const int size = shadowMapSize_;
   ShadowRect casters{size, size, 0, 0};
   // The texels a span covers, one more on each side for the filtered tap's 2 x 2 texels.
   auto texel0 = [&](float w, float origin) { return static_cast<int>(std::floor((w - origin) / texel)) - 1; };
@@ -144,13 +155,13 @@ bool GlSceneRenderer::fitShadow(const RenderScene& scene, float aspect, Vec2 rec
 }
 
 void GlSceneRenderer::drawShadowMap(const Mat4& lightViewProj, const ShadowRect& drawn, const std::vector<Draw>& draws) {
-  ensureShadowMap();
+  ensureShadowMap(shadowMapSize_);
   // The map is sampled from unit 1 in the main pass; it must not be bound while written.
   gl::ActiveTexture(GL_TEXTURE1);
   gl::BindTexture(GL_TEXTURE_2D, 0);
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  gl::Viewport(0, 0, settings_.shadowMapSize, settings_.shadowMapSize);
+  gl::Viewport(0, 0, shadowMapSize_, shadowMapSize_);
   gl::DepthMask(GL_TRUE);
   gl::Enable(GL_SCISSOR_TEST);
   gl::Scissor(drawn.x0, drawn.y0, drawn.x1 - drawn.x0, drawn.y1 - drawn.y0);
@@ -280,7 +291,8 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
   }
 
   const bool lightOn = scene.hasLight;
-  bool shadowsOn = lightOn && scene.light.shadows && settings_.shadowMapSize > 0;
+  shadowMapSize_ = shadowMapTexels(settings_.shadowMapSize, width, height);
+  bool shadowsOn = lightOn && scene.light.shadows && shadowMapSize_ > 0;
   Mat4 lightViewProj;
   float texelWorld = 0;
   ShadowRect drawn;
@@ -315,7 +327,7 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
     p->setVec3("u_groundAmbient", {light.groundAmbient.r, light.groundAmbient.g, light.groundAmbient.b});
     p->setVec3("u_cameraPos", camPos);
     p->setFloat("u_normalOffset", shadowsOn ? texelWorld * 1.5f : 0.f);
-    const Vec4 rect = drawn.lookups(settings_.shadowMapSize);
+    const Vec4 rect = drawn.lookups(shadowMapSize_);
     p->setVec4("u_shadowRect", rect.x, rect.y, rect.z, rect.w);
     p->setInt("u_tex", 0);
     p->setInt("u_shadowMap", 1);

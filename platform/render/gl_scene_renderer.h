@@ -35,6 +35,10 @@ struct GlSceneSettings {
   float shadowDistance = 60;
 };
 
+// Texels a side of the sun's map for a view of viewWidth x viewHeight pixels, `configured` the
+// largest (0: no shadows).
+int shadowMapTexels(int configured, int viewWidth, int viewHeight);
+
 class GlSceneRenderer {
  public:
   GlSceneRenderer(GlLitPrograms lit, const GlProgram* shadow, GlMeshCache& meshes, GlTextureCache& textures,
@@ -79,7 +83,8 @@ class GlSceneRenderer {
   void drawShadowMap(const Mat4& lightViewProj, const ShadowRect& drawn, const std::vector<Draw>& draws);
   void drawItems(const std::vector<Draw>& draws, const GlProgram* litProgram, const GlProgram* untexturedProgram);
   void drawItem(const GlProgram& p, const Draw& d);
-  void ensureShadowMap();
+  // The map at `texels` a side, made again when that changes (the view's size crossed a step).
+  void ensureShadowMap(int texels);
 
   GlLitPrograms lit_;
   const GlProgram* shadow_;
@@ -88,6 +93,8 @@ class GlSceneRenderer {
   GlTextRenderer& texts_;
   GlSceneSettings settings_;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowMapMade_ = 0;  // texels a side of the map made
+  int shadowMapSize_ = 0;  // of the map this view draws (shadowMapTexels)
   std::vector<Draw> opaque_, transparent_;
 };
 

@@ -395,8 +395,8 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
   bool held = runScreenLayers();
   if (held) dt_ = 0;
   if (reloadWaiting_) {
-    // The scene being got ready again stands as it is: nothing in it can end, score or ask for
-    // another change while it waits.
+    // The scene being got ready again stands as it is: nothing in it can end, score, show an
+    // advert or ask for another change while it waits.
     dt_ = 0;
     InputState blank;
     blank.mousePosition = input_.mousePosition;
@@ -419,6 +419,14 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
     prepareSlice();
     // A reload asked before the screen came goes ahead under it, as it would have at once.
     if (reloadWaiting_ && sceneChangeReady()) finishSceneChange();
+    return;
+  }
+  if (reloadWaiting_) {
+    // Only drawn, its GUI pass included, so the screen stays as the player left it; none of its
+    // steps, timers or tasks run.
+    drawFrame(false);
+    prepareSlice();
+    if (sceneChangeReady()) finishSceneChange();
     return;
   }
   scene_->scheduler().beginFrame(dt_);

@@ -48,7 +48,8 @@ class Runtime {
   // Asks for a scene change at the end of this frame. Where frames are drawn, a reload of the
   // scene in play (a retry, a restart, a replay) is first got ready as the loading screen gets a
   // level ready (prepareScene), over at most kMaxReloadWaitFrames frames, while the scene stands
-  // as it is: its time stopped and no touch, mouse button or key reaching it.
+  // as it is: drawn, but its time stopped, none of its steps, timers or tasks run and no touch,
+  // mouse button or key reaching it.
   void loadScene(const std::string& name);
   static constexpr int kMaxReloadWaitFrames = 10;
   // Gets a scene ready ahead while the current one plays on (the loading screen), in slices

@@ -373,6 +373,14 @@ class ParsedFiles {
     bytes_ += text.size();
   }
 
+  size_t clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const size_t n = entries_.size();
+    entries_.clear();
+    bytes_ = 0;
+    return n;
+  }
+
  private:
   struct Entry {
     std::string text;
@@ -626,6 +634,8 @@ bool loadFrom(Program& program, const std::string& text, const std::string& path
 }
 
 }  // namespace
+
+size_t forgetParsedSceneFiles() { return parsedFiles().clear(); }
 
 bool sceneExists(const Program& program, const std::string& name) {
   return safeRelativeName(name) && program.assetReader().exists(sceneFile(program, name));

@@ -3,6 +3,7 @@
 
 #include "platform/overlay/overlay.h"
 #include "platform/render/render_components.h"
+#include "platform/sceneio/scene_loader.h"
 #include "tests/support/test_program.h"
 
 using namespace zb;
@@ -198,6 +199,11 @@ TEST_F(SceneFiles, APartEditedBetweenLoadsLoadsAsItIsNow) {
     EXPECT_EQ(err.rfind("parts/ui.toml:2:", 0), 0u) << err;
   }
   g.scenes.write("parts/ui.toml", part("30"));
+  ASSERT_TRUE(g.load("s"));
+  EXPECT_EQ(timerText(), "30");
+  // Short of memory the kept files go; the next load reads and parses them again.
+  EXPECT_GE(forgetParsedSceneFiles(), 2u) << "the scene and its part";
+  EXPECT_EQ(forgetParsedSceneFiles(), 0u);
   ASSERT_TRUE(g.load("s"));
   EXPECT_EQ(timerText(), "30");
 }

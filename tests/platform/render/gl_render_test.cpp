@@ -624,6 +624,25 @@ TEST_F(GlRender, ScreenshotSurvivesPresent) {
 namespace zb::test {
 namespace {
 
+// A scene's pictures let go (a scene change) take their textures with them on the next frame,
+// before the new scene's go up, not a second later.
+TEST_F(GlRender, APictureLetGoLosesItsTextureWithTheNextFrame) {
+  PictureRef before = solidPicture(8, 8, 255, 0, 0), after = solidPicture(8, 8, 0, 255, 0);
+  OverlayDraw d;
+  d.rect = {0, 0, 8, 8};
+  d.picture = before;
+  OverlayDraw e = d;
+  e.picture = after;
+  g->drawOverlay({d, e});
+  finish();
+  before.reset();
+  d.picture.reset();
+  g->beginFrame(kW, kH);
+  after.reset();
+  e.picture.reset();
+  EXPECT_EQ(g->releaseUnused(), 1u) << "only the one let go since the frame began is still held";
+}
+
 // A large picture goes up over several frames instead of stalling one; it draws once complete.
 TEST_F(GlRender, ALargePictureUploadsInSlicesAndDrawsWhenComplete) {
   PictureRef big = solidPicture(1600, 1200, 0, 255, 0);

@@ -226,7 +226,7 @@ class GlGraphics : public Graphics {
     // The pass waiting to be drawn and this one may go as one; the pass's own program is then
     // never compiled (a level's first frame compiles only what it draws).
     if (dst && material && drawJoined(src, dst, *material)) return;
-    const bool scaled = scalesUp(src, dst);
+    const bool scaled = resizes(src, dst);
     // A recolouring pass into an image may wait to be drawn with the next one (below): its own
     // program is made only if it is drawn alone after all.
     const bool mayWait =
@@ -614,7 +614,7 @@ class GlGraphics : public Graphics {
     if (!waiting_.active || waiting_.joined || dst != frame_.get() || !src || src != waiting_.target) return false;
     for (const auto& [name, img] : m.textures)
       if (img && img != src) return false;
-    const GlProgram* program = effects_.fused(*waiting_.material, m, scalesUp(src, dst));
+    const GlProgram* program = effects_.fused(*waiting_.material, m, resizes(src, dst));
     if (!program) return false;
     clearFrameIfNeeded();
     beginPass(dst);
@@ -624,10 +624,11 @@ class GlGraphics : public Graphics {
     return true;
   }
 
-  // Whether a pass from `src` onto `dst` (null: the screen) draws a smaller picture larger.
-  bool scalesUp(const GlRenderImage* src, const GlRenderImage* dst) const {
+  // Whether a pass from `src` onto `dst` (null: the screen) draws a picture at another size (the
+  // 3D view scaled up onto the screen). At the same size a pass reads the texel under each pixel.
+  bool resizes(const GlRenderImage* src, const GlRenderImage* dst) const {
     if (!dst) dst = frame_.get();
-    return src && dst && (dst->width() > src->width() || dst->height() > src->height());
+    return src && dst && (dst->width() != src->width() || dst->height() != src->height());
   }
 
   // A frame nothing has drawn into yet shows black.

@@ -19,6 +19,16 @@ RenderItem box(Vec3 at, Color color, bool unlit, Quat rot = {}, Vec3 scale = {1,
   return it;
 }
 
+// A grey ground plane `size` metres across that receives shadows and throws none.
+RenderItem shadedGround(float size) {
+  RenderItem ground;
+  ground.mesh = "plane";
+  ground.world = Mat4::trs({0, 0, 0}, {}, {size, 1, size});
+  ground.material.color = {0.6f, 0.6f, 0.6f, 1};
+  ground.castShadows = false;
+  return ground;
+}
+
 TEST_F(GlRender, CameraClearColourFillsTheFrame) {
   g->renderScene(sceneWithCamera({0.2f, 0.4f, 0.6f, 1}), nullptr);
   finish();
@@ -200,12 +210,7 @@ TEST_F(GlRender, ABoxOutOfViewStillThrowsItsShadowIntoIt) {
 TEST_F(GlRender, AShadowIsTheSameWhateverElseCastsIntoTheSunsMap) {
   RenderScene s = sceneWithCamera();
   s.camera.world = Mat4::trs({0, 8, -10}, Quat::fromEulerDeg({35, 0, 0}), {1, 1, 1});
-  RenderItem ground;
-  ground.mesh = "plane";
-  ground.world = Mat4::trs({0, 0, 0}, {}, {80, 1, 80});
-  ground.material.color = {0.6f, 0.6f, 0.6f, 1};
-  ground.castShadows = false;
-  s.items.push_back(ground);
+  s.items.push_back(shadedGround(80));
   s.items.push_back(box({1, 1.5f, 6}, {0.9f, 0.9f, 0.9f, 1}, false, Quat::fromEulerDeg({0, 35, 0}), {0.6f, 3, 7}));
   s.hasLight = true;
   s.light.direction = normalize(Vec3{0.4f, -1, 0.5f});
@@ -241,12 +246,7 @@ TEST_F(GlRender, ShadowsReachEveryCornerOfAViewStraightDownFromHighUp) {
     RenderScene s = sceneWithCamera();
     s.camera.world = Mat4::trs({0, c.height, 0}, Quat::fromEulerDeg({90, 0, 0}), {1, 1, 1});
     s.camera.fovDeg = 55;
-    RenderItem ground;
-    ground.mesh = "plane";
-    ground.world = Mat4::trs({0, 0, 0}, {}, {1000, 1, 1000});
-    ground.material.color = {0.6f, 0.6f, 0.6f, 1};
-    ground.castShadows = false;
-    s.items.push_back(ground);
+    s.items.push_back(shadedGround(1000));
     const Vec3 sun = normalize(c.sun);
     const float above = c.height + 5;
     // Their shadows land shifted along the sun's way; the lattice reaches past the view by that.

@@ -54,6 +54,8 @@ std::chrono::steady_clock::time_point processStart() {
 int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point started = processStart();
+  // The window's slowest start-up goes first, overlapping everything up to the window.
+  std::unique_ptr<WindowHeadStart> early = cl.headless ? nullptr : startWindowEarly();
   FrameStats stats;
   const AssetFolders folders = findAssetFolders(cl.assetDir);
   const std::string& assets = folders.assets;
@@ -125,11 +127,14 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   // The download side comes up there too (its library's set-up loads the TLS library's settings).
   std::unique_ptr<Web> web;
   std::jthread prefetch;
-  if (!cl.headless)
+  // Those pictures hold the first frame back, so they decode at the frame thread's own priority.
+  if (!cl.headless) {
+    pictures.setDecodesGiveWay(false);
     prefetch = std::jthread([&pictures, &web, &log, read = sceneFolderReader(program), scene] {
       prefetchScenePictures(read, scene, pictures);
       web = makeCurlWeb(log);
     });
+  }
 
   FrontendOptions fo;
   fo.width = cl.width;
@@ -139,22 +144,34 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
   fo.graphics = !cl.headless || !cl.screenshotFile.empty();
   fo.focusIsLifecycle = cl.frames < 0;
   fo.uncapped = cl.uncapped;
-  // The player's store opens while the renderer sets up on the checked display.
+  // The player's store opens while the window and the renderer are made on the checked display.
   std::string dataDir = cl.dataDir.empty() ? defaultDataDir() : cl.dataDir;
+  // A later start links the renderer's programs from what this one kept, without compiling them.
+  fo.programCacheDir = (std::filesystem::path(dataDir) / "programs").string();
   std::unique_ptr<Prefs> prefs;
   std::jthread opening;
   fo.displayReady = [&] { opening = std::jthread([&prefs, &dataDir, &log] { prefs = openSqlitePrefs(dataDir, log); }); };
   std::unique_ptr<Frontend> frontend =
       cl.headless ? makeHeadlessFrontend(fo, log, &err) : makeWindowFrontend(fo, log, &err);
   if (prefetch.joinable()) prefetch.join();  // the picture store is the frame thread's from here on
+  early.reset();
   if (!frontend) {
     std::fprintf(stderr, "zembravo: %s\n", err.c_str());
     return 1;
   }
 
   // Sound only with a window: headless runs (tests, benchmarks, CI) never touch a sound device.
-  // Made before the runtime, so it outlives every scene's voices.
-  std::unique_ptr<Audio> audio = cl.headless ? makeNullAudio() : openSdlAudio(log);
+  // Made before the runtime, so it outlives every scene's voices; the device itself opens once the
+  // first frame shows.
+  std::unique_ptr<Audio> audio;
+  DeviceAudio* soundDevice = nullptr;
+  if (cl.headless) {
+    audio = makeNullAudio();
+  } else {
+    std::unique_ptr<DeviceAudio> device = makeSdlAudio(log);
+    soundDevice = device.get();
+    audio = std::move(device);
+  }
   std::unique_ptr<Vibration> vibration =
       cl.headless ? std::unique_ptr<Vibration>(std::make_unique<NullVibration>()) : openSdlVibration(log);
 
@@ -238,6 +255,7 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
       const bool shotDue = !cl.screenshotFile.empty() && !shot && (atThisFrame || (cl.atFrame < 0 && lastFrame));
       if (still && shotDue) still->drawNextFrame();  // the screenshot reads this frame
       sceneAtStart = rt.sceneName();
+      const Scene* sceneObjectAtStart = rt.scene();
       rt.runFrame(dt, events);
       telemetry.frame(rt);
       frontend->setTextInput(rt.keyboardWanted());
@@ -258,8 +276,19 @@ int runGame(const CommandLine& cl, Log& log, const GameExtras& extras) {
       }
       const bool drawn = !still || still->frameDrawn();
       if (drawn) frontend->present();
-      if (stats.startupMs() < 0) stats.setStartupMs(msSince(started));
-      stats.addFrame(msSince(frameStart) - waitMs, drawn, frame, sceneAtStart, rt.sceneName());
+      if (stats.startupMs() < 0) {
+        stats.setStartupMs(msSince(started));
+        // What the first screen can show without comes up now that it shows: the sound device (a
+        // first sound is a tap away at the earliest) and whatever rumbles, looked for now rather
+        // than at the first crash.
+        if (soundDevice) soundDevice->openDevice();
+        vibration->available();
+        pictures.setDecodesGiveWay(true);  // later pictures wait behind the frames
+      }
+      // A reload (a retry, a restart) keeps the scene's name; its frame is counted apart all the same.
+      const bool reloaded = rt.scene() != sceneObjectAtStart && rt.sceneName() == sceneAtStart;
+      stats.addFrame(msSince(frameStart) - waitMs, drawn, frame, sceneAtStart,
+                     reloaded ? sceneAtStart + " again" : rt.sceneName());
       if (rt.quitRequested() || quitAsked) break;
     }
     frontend->setUrgentAppEvents(nullptr);  // the lifecycle ends with this block

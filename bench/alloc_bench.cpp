@@ -1,8 +1,9 @@
 // Heap allocations in a steady driving frame: the whole frame loop of a shipped level (physics,
 // components, the renderer on a headless GL context at 1280x720) with a counting allocator.
-// Prints the allocations per frame; the goal is zero. With --stacks it also prints where they
-// come from: the call stacks that allocated, most frequent first (addresses resolve with
-// addr2line -f -C -e bench/alloc_bench where no name shows).
+// Prints the allocations per frame, those of the frame thread and those of the workers (picture
+// decoding, downloads) apart; the goal is zero on the frame thread. With --stacks it also prints
+// where they come from: the call stacks that allocated, most frequent first, each with its thread
+// (addresses resolve with addr2line -f -C -e bench/alloc_bench where no name shows).
 //   alloc_bench [level] [frames] [--stacks]
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -23,7 +24,9 @@
 
 namespace {
 std::atomic<bool> counting{false};
-std::atomic<unsigned long long> allocations{0};
+// The thread that runs the frames; every other one is a worker.
+thread_local bool onFrameThread = false;
+std::atomic<unsigned long long> frameAllocations{0}, workerAllocations{0};
 
 // Call stacks of the counted allocations, in a fixed table so that recording one never
 // allocates itself.
@@ -32,6 +35,7 @@ constexpr int kSites = 2048;
 struct Site {
   void* pcs[kDepth];
   int depth;
+  bool frameThread;
   unsigned long long count;
 };
 bool recordStacks = false;
@@ -48,11 +52,13 @@ __attribute__((noinline)) void record() {
   std::lock_guard<std::mutex> hold(sitesLock);
   int i = 0;
   for (; i < siteCount; ++i)
-    if (sites[i].depth == depth && std::memcmp(sites[i].pcs, pcs + 2, sizeof(void*) * static_cast<size_t>(depth)) == 0)
+    if (sites[i].depth == depth && sites[i].frameThread == onFrameThread &&
+        std::memcmp(sites[i].pcs, pcs + 2, sizeof(void*) * static_cast<size_t>(depth)) == 0)
       break;
   if (i == siteCount && siteCount < kSites) {
     std::memcpy(sites[i].pcs, pcs + 2, sizeof(void*) * static_cast<size_t>(depth));
     sites[i].depth = depth;
+    sites[i].frameThread = onFrameThread;
     sites[i].count = 0;
     ++siteCount;
   }
@@ -63,7 +69,8 @@ __attribute__((noinline)) void record() {
 void printStacks(int frames) {
   std::sort(sites, sites + siteCount, [](const Site& a, const Site& b) { return a.count > b.count; });
   for (int i = 0; i < siteCount; ++i) {
-    std::printf("\n%.2f per frame (%llu):\n", static_cast<double>(sites[i].count) / frames, sites[i].count);
+    std::printf("\n%.2f per frame (%llu), %s:\n", static_cast<double>(sites[i].count) / frames, sites[i].count,
+                sites[i].frameThread ? "frame thread" : "worker");
     for (int d = 0; d < sites[i].depth; ++d) {
       Dl_info info{};
       const char* name = nullptr;
@@ -84,7 +91,7 @@ void printStacks(int frames) {
 
 void* operator new(std::size_t n) {
   if (counting.load(std::memory_order_relaxed)) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    (onFrameThread ? frameAllocations : workerAllocations).fetch_add(1, std::memory_order_relaxed);
     if (recordStacks) record();
   }
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -98,6 +105,7 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
   using namespace zb;
+  onFrameThread = true;
   std::vector<std::string> args(argv + 1, argv + argc);
   if (auto it = std::find(args.begin(), args.end(), "--stacks"); it != args.end()) {
     recordStacks = true;
@@ -131,8 +139,10 @@ int main(int argc, char** argv) {
   counting = true;
   game.frames(frames);
   counting = false;
-  std::printf("%s: %.1f heap allocations per steady driving frame (%llu in %d frames)\n", level.c_str(),
-              static_cast<double>(allocations.load()) / frames, allocations.load(), frames);
+  const unsigned long long onFrame = frameAllocations.load(), onWorkers = workerAllocations.load();
+  std::printf("%s: %.2f heap allocations per steady driving frame on the frame thread (%llu in %d frames); "
+              "%llu on workers (picture decoding, downloads)\n",
+              level.c_str(), static_cast<double>(onFrame) / frames, onFrame, frames, onWorkers);
   if (recordStacks) printStacks(frames);
   game.runtime.reset();
   return 0;

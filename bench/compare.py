@@ -10,7 +10,8 @@ in one run under one virtual display, with the figures and their ratios printed 
 (before and after a change); a version without --uncapped is timed by the HUD alone.
 
 Figures: start-up to the first presented frame (median of --runs); peak memory on the first
-screen and in the largest level, and what the still home screen's resident memory is made of; the
+screen and in the largest level (each on a player's usual start, the data folder as an earlier start
+left it, and on the very first one), and what the still home screen's resident memory is made of; the
 CPU a still home screen takes (share of one core, paced as players run it); the driving frame
 time at 1280x720, from --stats (work per frame) and from Mesa's GALLIUM_HUD frame-time dump (the
 same measure the peer gets); with --wide, frames per second at 2400x1080 in every level. Each
@@ -213,20 +214,34 @@ def main():
                 d = data or tempfile.mkdtemp(dir=work)
                 return [binary or game, "--data-dir", d, "--stats", "--size", "1280x720"] + list(args)
 
-            # Start-up, one after the other so they meet the same load.
-            f_start, o_start, b_start = [], [], []
+            # Start-up, one after the other so they meet the same load. Each on a data folder of its
+            # own, as on the very first start after an install: its peak memory is kept too.
+            f_start, o_start, b_start, o_first, b_first = [], [], [], [], []
             for _ in range(a.runs):
                 f_start.append(stats_of(run([floor, "--frames", "30", "--stats"], env)[0], "floor")["startup"])
-                o_start.append(stats_of(run(ours("--frames", "30"), env)[0], "game")["startup"])
+                first = stats_of(run(ours("--frames", "30"), env)[0], "game")
+                o_start.append(first["startup"])
+                o_first.append(first["peak"])
                 if base:
-                    b_start.append(stats_of(run(ours("--frames", "30", binary=base), env)[0], "baseline")["startup"])
+                    first = stats_of(run(ours("--frames", "30", binary=base), env)[0], "baseline")
+                    b_start.append(first["startup"])
+                    b_first.append(first["peak"])
             fs, os_ = statistics.median(f_start), statistics.median(o_start)
             rows.append((label, "start-up to first frame (ms)", os_, fs, None, "<= %.0f" % (1.25 * fs + 20)))
             if base:
                 rows.append((label, "  baseline: start-up (ms)", statistics.median(b_start), fs, None, ""))
 
+            # A player's usual start: the data folder as an earlier start left it (the store, and
+            # the renderer's programs kept from that start).
+            played = tempfile.mkdtemp(dir=work)
+            run(ours("--frames", "30", data=played), env)
+            bplayed = None
+            if base:
+                bplayed = tempfile.mkdtemp(dir=work)
+                run(ours("--frames", "30", data=bplayed, binary=base), env)
+
             # Still home screen: CPU share of one core while nothing moves, and its peak memory.
-            err, wall, cpu, _ = cpu_of(ours("--frames", str(frames)), env)
+            err, wall, cpu, _ = cpu_of(ours("--frames", str(frames), data=played), env)
             home = stats_of(err, "game home")
             ferr, fwall, fcpu, _ = cpu_of([floor, "--frames", str(frames), "--stats"], env)
             floor_stats = stats_of(ferr, "floor")
@@ -234,31 +249,45 @@ def main():
                          "<= %.0f" % (300 * fcpu / fwall)))
             rows.append((label, "peak memory, first screen (MiB)", home["peak"], floor_stats["peak"], None,
                          "<= %.0f" % (floor_stats["peak"] + 25)))
+            rows.append((label, "  the same on the very first start (MiB)", statistics.median(o_first),
+                         floor_stats["peak"], None, ""))
             if base:
-                berr, bwall, bcpu, _ = cpu_of(ours("--frames", str(frames), binary=base), env)
+                berr, bwall, bcpu, _ = cpu_of(ours("--frames", str(frames), data=bplayed, binary=base), env)
                 rows.append((label, "  baseline: still home CPU (%)", 100 * bcpu / bwall, 100 * fcpu / fwall, None, ""))
                 rows.append((label, "  baseline: peak memory, first screen", stats_of(berr, "baseline")["peak"],
                              floor_stats["peak"], None, ""))
+                rows.append((label, "  baseline: the same on the very first start", statistics.median(b_first),
+                             floor_stats["peak"], None, ""))
 
-            # What the still home screen's memory is made of, against the floor's (and the baseline's).
+            # What the still home screen's memory is made of, against the floor's (and the baseline's);
+            # then how far the peak stood above what stays: the start's passing buffers.
             wait = min(3.0, max(1.5, a.seconds / 2))
-            made = composition(ours("--frames", str(frames)), env, wait)
+            made = composition(ours("--frames", str(frames), data=played), env, wait)
             fmade = composition([floor, "--frames", str(frames)], env, wait)
-            bmade = composition(ours("--frames", str(frames), binary=base), env, wait) if base else None
+            bmade = composition(ours("--frames", str(frames), data=bplayed, binary=base), env, wait) if base else None
             if made and fmade:
                 for part in MEMORY_PARTS:
                     rows.append((label, "  home resident: %s (MiB)" % part, made[part], fmade[part], None,
                                  "baseline %.1f" % bmade[part] if bmade else ""))
+                rows.append((label, "  home peak above what stays (MiB)", home["peak"] - sum(made.values()),
+                             floor_stats["peak"] - sum(fmade.values()), None, ""))
 
-            # Largest level: the one whose peak memory is highest.
+            # Largest level: the one whose peak memory is highest, on the usual start too: the levels
+            # share their programs, so one level played first leaves them all kept. The very first
+            # start's figure for that level stands beside it.
+            run(ours("--scene", levels[0], "--frames", "60", data=played), env)
             peaks = {}
             for lv in levels:
-                peaks[lv] = stats_of(run(ours("--scene", lv, "--frames", "60"), env)[0], lv)["peak"]
+                peaks[lv] = stats_of(run(ours("--scene", lv, "--frames", "60", data=played), env)[0], lv)["peak"]
             largest = max(peaks, key=peaks.get)
             rows.append((label, "peak memory, largest level %s (MiB)" % largest, peaks[largest], floor_stats["peak"], None,
                          "<= %.0f" % (floor_stats["peak"] + 40)))
+            cold = stats_of(run(ours("--scene", largest, "--frames", "60"), env)[0], largest)["peak"]
+            rows.append((label, "  the same on the very first start (MiB)", cold, floor_stats["peak"], None, ""))
             if base:
-                bpeak = stats_of(run(ours("--scene", largest, "--frames", "60", binary=base), env)[0], largest)["peak"]
+                run(ours("--scene", levels[0], "--frames", "60", data=bplayed, binary=base), env)
+                bpeak = stats_of(run(ours("--scene", largest, "--frames", "60", data=bplayed, binary=base), env)[0],
+                                 largest)["peak"]
                 rows.append((label, "  baseline: peak memory, %s" % largest, bpeak, floor_stats["peak"], None, ""))
 
             # Driving: our own per-frame work figure, and the HUD's frame time for ours and the peer.

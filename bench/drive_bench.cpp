@@ -1,8 +1,10 @@
 // How much faster than real time the headless level driver plays each shipped level, start-up
 // included: the level select and the level load as the game does them, then the driven run to
 // its end, on the same program the tests play (headless, nothing drawn, pictures by size only).
-// Prints per level the game time, the wall time (median of --runs) and their ratio, then the
-// ratio over all levels; the goal is 2000 or more.
+// Prints per level the game time, the wall time (median of --runs), the first run's wall time
+// (the level's own file not yet parsed in this process; the parts every level shares are, after
+// the first level) and the ratio of game to median wall time, then the ratio over all levels; the
+// goal is 2000 or more.
 //   drive_bench [--runs N] [LEVEL...]
 #include <algorithm>
 #include <chrono>
@@ -64,12 +66,15 @@ int main(int argc, char** argv) {
     for (int n = 1; n <= driver::kLevelCount; ++n) levels.push_back(n);
   double gameTotal = 0, wallTotal = 0;
   bool allWon = true;
-  std::printf("%-8s %8s %10s %10s %10s %10s\n", "level", "frames", "game s", "wall ms", "load ms", "x real");
+  std::printf("%-8s %8s %10s %10s %10s %10s %10s\n", "level", "frames", "game s", "wall ms", "first ms", "load ms",
+              "x real");
   for (int n : levels) {
     std::vector<double> walls, loads;
     Run r;
+    double first = 0;
     for (int k = 0; k < runs; ++k) {
       r = playOnce(n);
+      if (k == 0) first = r.wallMs;
       walls.push_back(r.wallMs);
       loads.push_back(r.loadMs);
     }
@@ -79,11 +84,11 @@ int main(int argc, char** argv) {
     gameTotal += game;
     wallTotal += wall;
     allWon = allWon && r.won;
-    std::printf("level_%-2d %8ld %10.1f %10.1f %10.1f %10.0f%s\n", n, r.frames, game, wall, loads[loads.size() / 2],
-                game * 1000 / wall,
+    std::printf("level_%-2d %8ld %10.1f %10.1f %10.1f %10.1f %10.0f%s\n", n, r.frames, game, wall, first,
+                loads[loads.size() / 2], game * 1000 / wall,
                 r.won ? "" : "  (not won)");
   }
-  std::printf("all      %8s %10.1f %10.1f %10s %10.0f  (goal >= 2000)\n", "", gameTotal, wallTotal, "",
+  std::printf("all      %8s %10.1f %10.1f %10s %10s %10.0f  (goal >= 2000)\n", "", gameTotal, wallTotal, "", "",
               gameTotal * 1000 / wallTotal);
   return allWon ? 0 : 1;
 }

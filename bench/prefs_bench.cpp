@@ -107,6 +107,26 @@ void BM_DurableSetString(benchmark::State& state) {
 }
 BENCHMARK(BM_DurableSetString)->UseRealTime();
 
+// What the frame of a win pays: its star and unlock records, each written on its own (arg 0) or
+// both in one batch, one commit and one sync (arg 1, as the level run writes them).
+void BM_WinRecords(benchmark::State& state) {
+  const bool batched = state.range(0) == 1;
+  BenchDir dir(batched ? "win-batch" : "win-apart");
+  state.SetLabel(batched ? "one batch" : "two writes");
+  zb::Log log;
+  auto store = filledStore(dir, log);
+  const std::string values[] = {"1", "2", "3"};
+  size_t i = 0;
+  for (auto _ : state) {
+    zb::PrefsBatch records(batched ? store.get() : nullptr);
+    store->setString("level7star", values[i]);
+    store->setString("level8", values[i]);
+    i = i == 2 ? 0 : i + 1;
+  }
+  if (!store->allSaved()) state.SkipWithError("a write did not reach the file");
+}
+BENCHMARK(BM_WinRecords)->Arg(0)->Arg(1)->UseRealTime();
+
 // What a frame pays for a write while another process holds the store's write lock. Arg 0: the
 // first write after one that got through, which waits out its bound; arg 1: a write while earlier
 // ones already wait, which tries without waiting. Neither waits for the lock to go.

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """The road a player takes, in the window, timed frame by frame: home -> level select -> loading ->
-level 1, driven to its win -> result -> next -> the advert -> loading -> level 2, through the real
+level 1, driven to its win -> result -> retry -> level 1 again, driven to its win -> result -> next
+-> the advert -> loading -> level 2, through the real
 buttons (xdotool clicks and keys on the window, the mouse being finger 0), with the connectivity
 page, the promotion feed and its picture served by a local server that is fast, slow or hostile.
 The game runs with --stats --uncapped; its per-scene lines give the longest frame of every scene
 and every frame over 50 ms, which this prints per run, then a table of each scene's longest
-frame side by side.
+frame side by side. A retry's own frame is counted apart, as "level_1 > level_1 again".
 
   bench/road.py [--build DIR] [--baseline DIR] [--threads 2,all] [--server fast,slow,hostile]
                 [--runs N] [--size WxH]
@@ -198,12 +199,13 @@ class Game:
 
 # Where the road's buttons are at 1280 x 720 (game pixels, origin bottom-left): the home pop-up's
 # close button, the home screen's play button, the promotion's close button and the level select's
-# first level, the result's next button, the advert's close button.
+# first level, the result's retry and next buttons, the advert's close button.
 SPOTS_1280x720 = {
     "popup_close": (695, 217),
     "play": (182, 557),
     "promo_close": (1211, 642),
     "level_1": (176, 630),
+    "retry": (653, 248),
     "next": (880, 248),
     "advert_close": (1212, 652),
 }
@@ -228,9 +230,12 @@ def road(game, log):
         return game.seen
     if not step([s["promo_close"], s["level_1"]], "level_1", 30):
         return game.seen
-    # Full throttle: level 1 is a straight run into the parking zone.
+    # Full throttle: level 1 is a straight run into the parking zone; won, it is played again.
     time.sleep(0.5)
     game.key("keydown", "Up")
+    if not step([s["retry"]], "level_1", 60, pause=0.5):
+        game.key("keyup", "Up")
+        return game.seen
     ok = step([s["next"]], "loading", 60, pause=0.5)
     game.key("keyup", "Up")
     if ok:

@@ -1,7 +1,9 @@
 #include "layout/hud_layout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "layout/boton_layout.h"
 #include "layout/layout_rule.h"
@@ -22,7 +24,7 @@ bool inside(const Rect& r, int W, int H) {
          r.y + r.height <= static_cast<float>(H) + eps;
 }
 
-bool clear(const Rect& r, const std::vector<Rect>& taken, float gap) {
+bool clear(const Rect& r, std::span<const Rect> taken, float gap) {
   for (const Rect& t : taken)
     if (overlaps(r, t, gap)) return false;
   return true;
@@ -35,7 +37,7 @@ bool overlaps(const Rect& a, const Rect& b, float gap) {
          b.y < a.y + a.height + gap;
 }
 
-Rect nearestFreePlace(Rect r, const std::vector<Rect>& taken, int W, int H, float gap, bool horizontalOnly) {
+Rect nearestFreePlace(Rect r, std::span<const Rect> taken, int W, int H, float gap, bool horizontalOnly) {
   if (inside(r, W, H) && clear(r, taken, 0)) return r;
   // Candidate places on a grid of about a hundredth of the screen, nearest first; the grid also
   // holds the places flush against each taken rectangle, so a moved element sits snugly.
@@ -166,7 +168,8 @@ void placeReplay(ResultLayout& l, int W, int H, float messageHeight) {
   float y = l.next.y + (l.next.height - s) * 0.5f;
   Rect header{l.box.x, l.titleY - static_cast<float>(l.titleFont), l.box.width, static_cast<float>(l.titleFont) * 2};
   Rect message{l.box.x + l.box.width * 0.05f, l.messageY - messageHeight * 0.5f, l.box.width * 0.9f, messageHeight};
-  std::vector<Rect> taken{l.menu, l.retry, l.next, l.stars, header, message};
+  // Fixed arrays: the result panel places its texts every frame it shows, without allocating.
+  const std::array<Rect, 6> taken{l.menu, l.retry, l.next, l.stars, header, message};
   Rect want{l.next.x + l.next.width + gap, y, s, s};
   if (!inside(want, W, H) || !clear(want, taken, gap)) {
     Rect left{l.menu.x - gap - s, y, s, s};
@@ -195,7 +198,7 @@ ResultLayout resultLayout(int W, int H) {
   float m = static_cast<float>(l.messageFont) * 1.3f;
   Rect message{l.box.x, l.messageY - m * 0.5f, l.box.width, m};
   Rect header{l.box.x, bandBottom, l.box.width, bandTop - bandBottom};
-  std::vector<Rect> buttons{l.menu, l.retry, l.next};
+  const std::array<Rect, 3> buttons{l.menu, l.retry, l.next};
   bool collide = overlaps(l.stars, header) || overlaps(message, header) || overlaps(message, l.stars);
   for (const Rect& b : buttons) collide = collide || overlaps(b, l.stars) || overlaps(b, message) || overlaps(b, header);
   if (!collide) {

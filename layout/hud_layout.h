@@ -2,7 +2,7 @@
 // stand on a W x H screen, so that no two touch areas overlap and no drawing covers a control.
 #pragma once
 
-#include <vector>
+#include <span>
 
 #include "platform/core/math.h"
 
@@ -28,7 +28,7 @@ HudLayout hudLayout(int W, int H);
 // Moves `r` to the free place nearest to it: inside W x H and clear of every rectangle in `taken`
 // by at least `gap` pixels. `r` itself is returned when it is already free; when nothing is free
 // it is returned unchanged too. `horizontalOnly` keeps its y (a row along an edge).
-Rect nearestFreePlace(Rect r, const std::vector<Rect>& taken, int W, int H, float gap, bool horizontalOnly = false);
+Rect nearestFreePlace(Rect r, std::span<const Rect> taken, int W, int H, float gap, bool horizontalOnly = false);
 
 bool overlaps(const Rect& a, const Rect& b, float gap = 0);
 

@@ -135,6 +135,8 @@ void LevelManager::Win() {
   int stars = starRating(time, timeFor3Stars, timeFor2Stars);
   lastRating_ = stars;
   Prefs* prefs = program().prefs;
+  // The star and unlock records reach the disk together, in one sync instead of one each.
+  PrefsBatch records(prefs);
   if (prefs && level >= 1 && level <= kProgressLevels) prefs->setString(starKey(level), std::to_string(stars));
 
   if (starsResult) {

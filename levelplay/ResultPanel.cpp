@@ -51,11 +51,31 @@ void ResultPanel::place() {
   fit(message, y, outcome == LevelOutcome::won ? l.messageFont : static_cast<int>(l.messageFont * 1.4f));
 }
 
+std::vector<PictureRef> ResultPanel::pictures() const {
+  std::vector<PictureRef> out;
+  if (!results) return out;
+  std::vector<OverlayImage*> images;
+  results->getAllInChildren(images);
+  for (OverlayImage* image : images)
+    if (image->picture) out.push_back(image->picture);
+  return out;
+}
+
+void ResultPanel::start() {
+  // Most of a level is played without the panel: its pictures (the panel itself nearly a screen
+  // large) are not held in memory until then.
+  if (!results || results->shown() || !program().pictures) return;
+  for (const PictureRef& p : pictures()) program().pictures->shelve(p);
+}
+
 void ResultPanel::frame() {
   if (!results) return;
   if (!seen_ && results->shownSelf()) {
     seen_ = true;
     place();
+    // Decoded on workers while this frame draws the road; its overlay waits for what is left.
+    if (PictureStore* store = program().pictures)
+      for (const PictureRef& p : pictures()) store->decodeSoon(p);
     // A crash: the flash first, then the panel.
     if (message && outcomeOf(message->text) == LevelOutcome::crashed) {
       flashLeft = kFlashSeconds;

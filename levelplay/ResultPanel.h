@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "levelplay/level_texts.h"
 #include "platform/render/picture.h"
@@ -26,6 +27,7 @@ class ResultPanel : public Component {
   float flashLeft = 0;               // seconds of crash flash still to show
 
   void describe(Fields& f) override;
+  void start() override;
   void frame() override;
   void gui(Gui& g) override;
   // Places and sizes the title and the message for the current screen and their texts.
@@ -34,6 +36,8 @@ class ResultPanel : public Component {
   static LevelOutcome outcomeOf(const std::string& message);
 
  private:
+  // The pictures of the result group's images.
+  std::vector<PictureRef> pictures() const;
   bool seen_ = false;
 };
 

@@ -12,6 +12,8 @@ namespace zb {
 void QualityMeter::restart() {
   seen_ = windowTime_ = 0;
   frames_.clear();
+  // Room for a window at a fast display's pace, so the frames of a level add no allocation.
+  frames_.reserve(static_cast<size_t>(std::clamp(window, 0.0f, 60.0f) * 240.0f) + 1);
 }
 
 int QualityMeter::add(double seconds, int level) {

@@ -1,6 +1,7 @@
 // Colour x texture, Lambert + a sky-and-ground ambient + a small highlight, emission; the sun's
 // shadow with PCF.
-// Variants: ZB_UNLIT (colour x texture + emission, no light), ZB_SHADOWS (the sun's shadow map).
+// Variants: ZB_UNLIT (colour x texture + emission, no light), ZB_SHADOWS (the sun's shadow map),
+// ZB_UNTEXTURED (no picture: the colour alone, as with a white picture, without its read).
 // They are compile-time switches because software GL pays for a skipped branch anyway.
 in vec2 v_uv;
 #ifndef ZB_UNLIT
@@ -20,12 +21,13 @@ uniform vec3 u_lightColor;  // colour x intensity
 #endif
 #if defined(ZB_SHADOWS) && !defined(ZB_UNLIT)
 uniform sampler2DShadow u_shadowMap;
+uniform vec4 u_shadowRect;  // the part of the map drawn this frame (x0, y0, x1, y1); the rest is lit
 
 // Without branches: software GL runs both ways of a branch under a mask, and pays for the mask.
 float sunVisibility() {
   vec3 p = v_shadowPos;  // already in map coordinates (0..1): the sun's view is parallel
-  // Outside the fitted map nothing is known to be in shadow.
-  float outside = any(bvec4(p.x <= 0.0, p.x >= 1.0, p.y <= 0.0, p.y >= 1.0)) || p.z >= 1.0 ? 1.0 : 0.0;
+  // Outside the fitted map, or the part of it that casters were drawn into, nothing is in shadow.
+  float outside = any(bvec4(p.x <= u_shadowRect.x, p.x >= u_shadowRect.z, p.y <= u_shadowRect.y, p.y >= u_shadowRect.w)) || p.z >= 1.0 ? 1.0 : 0.0;
   // One filtered tap compares the 2 x 2 texels around the point and blends them: a soft edge
   // a texel wide, for a quarter of the reads of a wider filter.
   return max(texture(u_shadowMap, p), outside);
@@ -35,7 +37,11 @@ float sunVisibility() {
 out vec4 fragColor;
 
 void main() {
+#ifdef ZB_UNTEXTURED
+  vec4 albedo = u_color;
+#else
   vec4 albedo = u_color * texture(u_tex, v_uv);
+#endif
 #ifdef ZB_UNLIT
   vec3 rgb = albedo.rgb + u_emission.rgb;
 #else

@@ -70,11 +70,13 @@ void MotionBlurEdge::afterRender(RenderImage& source, RenderImage& destination) 
   Material* m = useMaterial();
   if (!g || !m) return passThrough(source, destination);
   const int w = source.width(), h = source.height();
+  bool seeded = false;
   if (!accumTexture || accumTexture->width() != w || accumTexture->height() != h) {
     accumTexture.reset();
     accumTexture = g->createRenderImage(w, h, false);
     if (!accumTexture) return passThrough(source, destination);
     g->blit(&source, accumTexture.get(), nullptr);
+    seeded = true;
   }
   if (debugView) {
     m->enableKeyword("MOTIONBLUREDGE_DEBUG");
@@ -94,10 +96,12 @@ void MotionBlurEdge::afterRender(RenderImage& source, RenderImage& destination) 
   m->setVector("_CenterPos", blurCenterPos(w, h, centerOffsetX, centerOffsetY, start, end));
   m->setFloat("_TransitionCurve", transitionCurve);
   // At rest (most of a parking game) the blend keeps all of the new frame everywhere: a plain
-  // copy gives the same pixels as the full-screen shader pass, for a fraction of its cost.
-  const bool still = !debugView && m->getFloat("_AccumOrig") >= 1;
+  // copy gives the same pixels as the full-screen shader pass, for a fraction of its cost. So it
+  // does on the frame that seeded the history (a level's first): any blend of a frame with itself
+  // is that frame, whatever speed the camera's first step seemed to have.
+  const bool still = !debugView && (seeded || m->getFloat("_AccumOrig") >= 1);
   if (still || destination.width() != w || destination.height() != h) {
-    g->blit(&source, accumTexture.get(), still ? nullptr : m);
+    if (!seeded) g->blit(&source, accumTexture.get(), still ? nullptr : m);
     g->blit(accumTexture.get(), &destination, nullptr);
     return;
   }

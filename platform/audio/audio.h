@@ -75,8 +75,20 @@ class Audio {
 // Accepts everything and plays nothing: headless runs, tests, machines without a sound device.
 std::unique_ptr<Audio> makeNullAudio();
 
-// The sound device through SDL. Where no device opens, it writes one log line and returns the
-// silent backend, so the game runs the same either way.
+// The sound device through SDL, in two steps: the game's voices and sounds go to its mixer from
+// the start, and openDevice() opens the device that plays them, so SDL's sound set-up and the
+// sound server's answer need not hold back the first frame. The mixer's rate is fixed, whatever
+// rate the device takes, so sounds made before the device opened stay in tune after.
+class DeviceAudio : public Audio {
+ public:
+  // Opens the device the first time; where none opens, writes one log line and plays silent from
+  // then on. Returns whether a device is open.
+  virtual bool openDevice() = 0;
+};
+std::unique_ptr<DeviceAudio> makeSdlAudio(Log& log);
+
+// The sound device through SDL, opened at once. Where no device opens, it writes one log line and
+// returns the silent backend, so the game runs the same either way.
 std::unique_ptr<Audio> openSdlAudio(Log& log);
 
 }  // namespace zb

@@ -23,6 +23,10 @@ class AssetReader {
   // Reads asset `name` whole into `out`, at most `maxBytes`; anything else leaves `out` alone and
   // says why in `why` (without the name: callers say which asset).
   virtual AssetStatus read(const std::string& name, size_t maxBytes, std::string* out, std::string* why) const = 0;
+  // Reads the first `prefixBytes` of asset `name` (all of it when shorter) into `out`, for a
+  // format's header: refused, missing and over `maxBytes` as read() says. By default read() cut.
+  virtual AssetStatus readPrefix(const std::string& name, size_t prefixBytes, size_t maxBytes, std::string* out,
+                                 std::string* why) const;
   // Whether a regular asset of that name is there, without reading it.
   virtual bool exists(const std::string& name) const = 0;
 };
@@ -47,6 +51,8 @@ class MemoryAssetReader : public AssetReader {
 class FileAssetReader : public AssetReader {
  public:
   AssetStatus read(const std::string& name, size_t maxBytes, std::string* out, std::string* why) const override;
+  AssetStatus readPrefix(const std::string& name, size_t prefixBytes, size_t maxBytes, std::string* out,
+                         std::string* why) const override;
   bool exists(const std::string& name) const override;
 };
 

@@ -78,19 +78,21 @@ bool readRegularFile(const std::string& path, size_t maxBytes, std::string* out,
   // The file may grow while it is read: read to its end, but never past the limit.
   for (;;) {
     if (got == data.size()) {
-      if (data.size() >= maxBytes) {
-        char probe;
-        ssize_t n = ::read(fd, &probe, 1);
-        if (n > 0) return fail("larger than the limit of " + std::to_string(maxBytes) + " bytes");
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fail(errnoText(errno));
-        break;
-      }
+      // Full: one byte more tells the end from a file that grew. Growing first would clear and
+      // then drop 64 KiB for every file read whole.
+      char probe;
+      ssize_t n = ::read(fd, &probe, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return fail(errnoText(errno));
+      if (n == 0) break;
+      if (data.size() >= maxBytes) return fail("larger than the limit of " + std::to_string(maxBytes) + " bytes");
       try {
         data.resize(std::min(maxBytes, data.size() + 65536));
       } catch (const std::bad_alloc&) {
         return fail("not enough memory to read it");
       }
+      data[got++] = probe;
+      continue;
     }
     ssize_t n = ::read(fd, &data[got], data.size() - got);
     if (n < 0 && errno == EINTR) continue;

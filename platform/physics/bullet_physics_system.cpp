@@ -167,8 +167,8 @@ BulletPhysicsSystem::BulletPhysicsSystem(Scene& scene, Log* log) : scene_(scene)
 btDiscreteDynamicsWorld& BulletPhysicsSystem::world() {
   if (world_) return *world_;
   // Made with the first body or trigger, so the menus never pay for a world they do not use.
-  // The pools are sized for a level (a few hundred contacts at most); past them Bullet falls
-  // back to the heap, and the defaults would hold several MiB for nothing.
+  // The pools are sized for a level (see kManifoldPool); past them Bullet falls back to the
+  // heap, and the defaults would hold several MiB for nothing.
   btDefaultCollisionConstructionInfo pools;
   pools.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
   pools.m_defaultMaxCollisionAlgorithmPoolSize = kManifoldPool;
@@ -831,8 +831,7 @@ Collider* BulletPhysicsSystem::colliderOfTagged(const btCollisionObject* o, int 
 }
 
 void BulletPhysicsSystem::collectReports(std::vector<PhysicsReport>& reports) {
-  pairs_.clear();
-  pairIndex_.clear();
+  hits_.clear();
   for (int i = 0, n = dispatcher_->getNumManifolds(); i < n; ++i) {
     const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
     for (int j = 0, np = m->getNumContacts(); j < np; ++j) {
@@ -843,20 +842,34 @@ void BulletPhysicsSystem::collectReports(std::vector<PhysicsReport>& reports) {
       ColliderRec* cb = colliderAt(m->getBody1(), p.m_index1);
       if (!ca || !cb || ca == cb || (ca->trigger && cb->trigger)) continue;
       if (ca->owner && ca->owner == cb->owner) continue;  // a trigger riding on its own body
-      uint64_t key = pairKey(ca->id, cb->id);
-      auto [it, fresh] = pairIndex_.try_emplace(key, pairs_.size());
       bool flip = ca->id > cb->id;
-      if (fresh) pairs_.push_back({flip ? cb : ca, flip ? ca : cb, d});
-      PairHit& h = pairs_[it->second];
-      h.minDistance = std::min(h.minDistance, d);
-      if (d <= kBeginDistance) {
-        h.point += (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
-        h.normal += flip ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
-        h.impulse += p.m_appliedImpulse;
-        ++h.near;
-      }
+      hits_.push_back({pairKey(ca->id, cb->id), static_cast<uint32_t>(hits_.size()), flip ? cb : ca, flip ? ca : cb, d,
+                       (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f,
+                       flip ? -p.m_normalWorldOnB : p.m_normalWorldOnB, p.m_appliedImpulse});
     }
   }
+  // Gathered by pair without a map (whose nodes a step would allocate): sorted by pair, each
+  // pair's points summed in the order they came, the pairs then put back in the order of their
+  // first point, so the sums and the reports' order are those of a walk through the manifolds.
+  std::sort(hits_.begin(), hits_.end(),
+            [](const PointHit& x, const PointHit& y) { return x.key != y.key ? x.key < y.key : x.order < y.order; });
+  pairs_.clear();
+  for (size_t i = 0; i < hits_.size(); ++i) {
+    const PointHit& p = hits_[i];
+    if (i == 0 || hits_[i - 1].key != p.key) {
+      pairs_.push_back({p.a, p.b, p.distance});
+      pairs_.back().first = p.order;
+    }
+    PairHit& h = pairs_.back();
+    h.minDistance = std::min(h.minDistance, p.distance);
+    if (p.distance <= kBeginDistance) {
+      h.point += p.point;
+      h.normal += p.normal;
+      h.impulse += p.impulse;
+      ++h.near;
+    }
+  }
+  std::sort(pairs_.begin(), pairs_.end(), [](const PairHit& x, const PairHit& y) { return x.first < y.first; });
 
   auto tell = [&reports](PhysicsReport::Kind kind, ColliderRec& self, ColliderRec& other, const btVector3& point,
                          const btVector3& normal, float impulse, bool toBody) {
@@ -889,13 +902,14 @@ void BulletPhysicsSystem::collectReports(std::vector<PhysicsReport>& reports) {
       continue;
     }
     uint64_t key = pairKey(h.a->id, h.b->id);
-    bool was = touching_.count(key) != 0;
+    bool was = std::binary_search(touching_.begin(), touching_.end(), key);
     if (!was && h.minDistance > kBeginDistance) continue;
-    touchingNext_.insert(key);
+    touchingNext_.push_back(key);
     if (was) continue;
     tell(PhysicsReport::ContactBegin, *h.a, *h.b, point, normal, h.impulse, true);
     tell(PhysicsReport::ContactBegin, *h.b, *h.a, point, -normal, h.impulse, true);
   }
+  std::sort(touchingNext_.begin(), touchingNext_.end());
   touching_.swap(touchingNext_);
 }
 

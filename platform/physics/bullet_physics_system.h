@@ -19,7 +19,6 @@
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/physics/colliders.h"
@@ -72,8 +71,11 @@ class BulletPhysicsSystem : public PhysicsSystem {
 
   // What a world object's user index says its user pointer is.
   enum : int { kBodyTag = 1, kTriggerTag = 2 };
-  // Contact manifolds and collision algorithms held ready in the world's pools.
-  static constexpr int kManifoldPool = 1024;
+  // Contact manifolds and collision algorithms held ready in the world's pools. The wheels are
+  // rays, so a level touches little: the shipped levels, driven to their wins, never hold more
+  // than two manifolds and three pairs at once. Past the pools Bullet takes from the heap; a
+  // pool entry is made ready when the world is, so a larger pool costs every level's start.
+  static constexpr int kManifoldPool = 64;
   static inline const btVector3 kGravity{0, -9.81f, 0};
 
   BulletPhysicsSystem(Scene& scene, Log* log);
@@ -127,6 +129,7 @@ class BulletPhysicsSystem : public PhysicsSystem {
     btVector3 normal{0, 0, 0};  // from b towards a
     float impulse = 0;
     int near = 0;  // points within kBeginDistance
+    uint32_t first = 0;  // the place of its first point among the step's points
   };
 
   enum class Role { None, Body, Shape };
@@ -174,9 +177,20 @@ class BulletPhysicsSystem : public PhysicsSystem {
   size_t scans_ = 0;
 
   std::vector<ColliderRec*> reshaped_;
-  std::vector<PairHit> pairs_;
-  std::unordered_map<uint64_t, size_t> pairIndex_;
-  std::unordered_set<uint64_t> touching_, touchingNext_;
+  // One contact point of a step, before the points are gathered by pair.
+  struct PointHit {
+    uint64_t key;
+    uint32_t order;  // its place among the step's points
+    ColliderRec* a;  // as in PairHit
+    ColliderRec* b;
+    float distance;
+    btVector3 point, normal;  // normal from b towards a
+    float impulse;
+  };
+  // Kept from step to step, so that a step with contacts allocates nothing once they have grown.
+  std::vector<PointHit> hits_;
+  std::vector<PairHit> pairs_;  // in the order each pair's first point came
+  std::vector<uint64_t> touching_, touchingNext_;  // sorted pair keys
   std::set<std::string> logged_;
 };
 

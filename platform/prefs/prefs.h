@@ -44,6 +44,13 @@ class Prefs {
     (void)waitMs;
     return true;
   }
+  // Writes made between beginBatch() and its endBatch() reach the file together, in one commit and
+  // one sync, when the outermost batch ends (a win's star and unlock records): inside a batch a
+  // write returns before it is on disk, and the end returns once all of them are, or are kept in
+  // memory and retried as any write that misses the file. Use PrefsBatch, which cannot forget
+  // the end.
+  virtual void beginBatch() {}
+  virtual void endBatch() {}
   // Moves on with every change of a value, so what a reader works out from the values holds until
   // it moves. No two stores share a number, so a store made in another's place is read afresh.
   // 0: the store does not count, and a reader must read it again each time.
@@ -55,6 +62,22 @@ class Prefs {
     static std::atomic<uint64_t> last{0};
     return ++last;
   }
+};
+
+// One batch of writes for as long as it lives (see Prefs::beginBatch); no store, no batch.
+class PrefsBatch {
+ public:
+  explicit PrefsBatch(Prefs* prefs) : prefs_(prefs) {
+    if (prefs_) prefs_->beginBatch();
+  }
+  ~PrefsBatch() {
+    if (prefs_) prefs_->endBatch();
+  }
+  PrefsBatch(const PrefsBatch&) = delete;
+  PrefsBatch& operator=(const PrefsBatch&) = delete;
+
+ private:
+  Prefs* prefs_;
 };
 
 }  // namespace zb

@@ -614,8 +614,12 @@ void SqlitePrefsStore::save(std::string_view key) {
 }
 
 void SqlitePrefsStore::commitChange() {
-  if (mode_ != Mode::File) return;
+  if (mode_ != Mode::File || batchDepth_ > 0) return;
   commit(failing_ ? 0 : options_.writeWaitMs);
+}
+
+void SqlitePrefsStore::endBatch() {
+  if (batchDepth_ > 0 && --batchDepth_ == 0 && !allSaved()) commitChange();
 }
 
 void SqlitePrefsStore::retryIfDue() {

@@ -56,6 +56,8 @@ class SqlitePrefsStore final : public Prefs {
   std::vector<PrefEntry> list() override;
   void reset() override;
   bool flush(int waitMs) override;
+  void beginBatch() override { ++batchDepth_; }
+  void endBatch() override;
   uint64_t generation() const override { return generation_; }
 
   Mode mode() const { return mode_; }
@@ -84,6 +86,7 @@ class SqlitePrefsStore final : public Prefs {
   // Changes that have not reached the file yet; they go with the next write that works.
   std::set<std::string, std::less<>> unsaved_;
   bool unsavedReset_ = false;
+  int batchDepth_ = 0;  // open batches: their writes wait for the outermost end
   bool failing_ = false;
   std::string lastReason_;
   // A new store whose table could not be made at open (another process held the file's lock):

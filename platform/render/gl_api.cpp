@@ -4,6 +4,7 @@ namespace zb::gl {
 
 #define ZB_GL_DEFINE(type, name) type name = nullptr;
 ZB_GL_FUNCTIONS(ZB_GL_DEFINE)
+ZB_GL_OPTIONAL_FUNCTIONS(ZB_GL_DEFINE)
 #undef ZB_GL_DEFINE
 
 bool loadFunctions(void* (*getProc)(const char*), std::string* error) {
@@ -15,6 +16,9 @@ bool loadFunctions(void* (*getProc)(const char*), std::string* error) {
   }
   ZB_GL_FUNCTIONS(ZB_GL_LOAD)
 #undef ZB_GL_LOAD
+#define ZB_GL_LOAD_OPTIONAL(type, name) name = reinterpret_cast<type>(getProc("gl" #name));
+  ZB_GL_OPTIONAL_FUNCTIONS(ZB_GL_LOAD_OPTIONAL)
+#undef ZB_GL_LOAD_OPTIONAL
   return true;
 }
 

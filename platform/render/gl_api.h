@@ -21,6 +21,7 @@ namespace zb::gl {
   X(PFNGLFRONTFACEPROC, FrontFace)                                     \
   X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                             \
   X(PFNGLVIEWPORTPROC, Viewport)                                       \
+  X(PFNGLSCISSORPROC, Scissor)                                         \
   X(PFNGLCLEARCOLORPROC, ClearColor)                                   \
   X(PFNGLCLEARPROC, Clear)                                             \
   X(PFNGLCOLORMASKPROC, ColorMask)                                     \
@@ -90,12 +91,20 @@ namespace zb::gl {
   X(PFNGLBINDSAMPLERPROC, BindSampler)                                 \
   X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)
 
+// Entry points a driver may lack (GL 3.3 has program binaries only as an extension); null then.
+#define ZB_GL_OPTIONAL_FUNCTIONS(X)                                    \
+  X(PFNGLPROGRAMBINARYPROC, ProgramBinary)                             \
+  X(PFNGLGETPROGRAMBINARYPROC, GetProgramBinary)                       \
+  X(PFNGLPROGRAMPARAMETERIPROC, ProgramParameteri)
+
 #define ZB_GL_DECLARE(type, name) extern type name;
 ZB_GL_FUNCTIONS(ZB_GL_DECLARE)
+ZB_GL_OPTIONAL_FUNCTIONS(ZB_GL_DECLARE)
 #undef ZB_GL_DECLARE
 
 // Resolves every entry point with `getProc` (SDL_GL_GetProcAddress) for the current context.
-// False, with the first missing name in *error, when the driver lacks one.
+// False, with the first missing name in *error, when the driver lacks one (optional ones are
+// left null).
 bool loadFunctions(void* (*getProc)(const char*), std::string* error);
 
 // While on, the Delete* entry points do nothing: a lost context has taken its objects with it,

@@ -57,7 +57,18 @@ bool GlEffects::readSource(const std::string& shader, std::string* text, std::st
   return true;
 }
 
-bool GlEffects::load(const std::string& shader) { return variant(shader, {}) != nullptr; }
+bool GlEffects::load(const std::string& shader) {
+  key_.clear();
+  makeKey(shader, {});
+  if (auto it = variants_.find(key_); it != variants_.end()) return it->second != nullptr;
+  if (auto it = builds_.find(shader); it != builds_.end()) return it->second;
+  const std::string key = key_;
+  const bool builds = variant(shader, {}) != nullptr;
+  // Built only to learn that the shader builds: the level's effects draw variants with keywords,
+  // and a program kept holds about a megabyte of the software GL's. It is built again if drawn.
+  if (builds) variants_.erase(key);
+  return builds_[shader] = builds;
+}
 
 void GlEffects::makeKey(const std::string& shader, const std::set<std::string>& keywords, bool scaled) {
   key_.append(shader);
@@ -81,7 +92,7 @@ const GlProgram* GlEffects::variant(const std::string& shader, const std::set<st
   std::string source, error;
   std::unique_ptr<GlProgram> prog;
   if (readSource(shader, &source, &error))
-    prog = GlProgram::build(vertexSource_, source, gles_, defines, "shaders/" + shader + ".frag", &error);
+    prog = GlProgram::build(vertexSource_, source, gles_, defines, "shaders/" + shader + ".frag", &error, cache_);
   if (!prog) log_.line("render: shader " + key + " unavailable: " + error);
   return (variants_[key] = std::move(prog)).get();
 }
@@ -124,7 +135,7 @@ std::unique_ptr<GlProgram> GlEffects::buildStages(const std::vector<const Materi
                    : "  vec4 c = texelFetch(_MainTex_s0, ivec2(v_uv * vec2(textureSize(_MainTex_s0, 0))), 0);\n";
   source += "  fragColor = " + call + ";\n}\n";
   // A variant without a pixel function does not compile here: it is simply drawn on its own.
-  return GlProgram::build(vertexSource_, source, gles_, {}, label, &error);
+  return GlProgram::build(vertexSource_, source, gles_, {}, label, &error, cache_);
 }
 
 bool GlEffects::pixelStage(const std::string& shader, const std::set<std::string>& keywords) {

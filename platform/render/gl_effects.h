@@ -21,8 +21,11 @@ class Log;
 class GlEffects {
  public:
   GlEffects(std::string shaderDir, bool gles, Log& log, const AssetReader& assets = plainFileAssets());
+  // Programs are linked from (and kept in) `cache` where it has them.
+  void useProgramCache(GlProgramCache* cache) { cache_ = cache; }
 
-  // Whether the shader's plain variant compiles; logs why not (once per shader).
+  // Whether the shader's plain variant compiles; logs why not (once per shader). Its program is
+  // not kept for drawing unless it was drawn already.
   bool load(const std::string& shader);
   // The program for a shader and keyword set; null (logged once) when it does not compile.
   // `scaled`: the pass draws a smaller picture onto a larger target (the 3D view onto the
@@ -64,6 +67,7 @@ class GlEffects {
   // A program of pixel stages, drawn from the first stage's "_MainTex"; null if any is none.
   std::unique_ptr<GlProgram> buildStages(const std::vector<const Material*>& stages, const std::string& label,
                                          bool scaled = false);
+  GlProgramCache* cache_ = nullptr;
   std::string shaderDir_;
   const AssetReader& assets_;
   bool gles_;
@@ -71,6 +75,7 @@ class GlEffects {
   std::string vertexSource_;
   bool vertexRead_ = false;
   std::map<std::string, std::unique_ptr<GlProgram>, std::less<>> variants_;  // null: failed, already logged
+  std::map<std::string, bool, std::less<>> builds_;  // load()'s answers by shader, their programs not kept
   std::string key_;   // reused: looking a variant up allocates nothing
   std::string name_;  // reused: a uniform's name with its stage's suffix
   std::map<std::string, Vec4> globals_;

@@ -49,7 +49,7 @@ bool readText(const AssetReader& assets, const fs::path& p, std::string* out) {
 
 std::unique_ptr<GlProgram> loadProgram(const AssetReader& assets, const std::string& shaderDir, const std::string& vs,
                                        const std::string& fs, bool gles, std::string* error,
-                                       const std::vector<std::string>& defines = {}) {
+                                       const std::vector<std::string>& defines = {}, GlProgramCache* cache = nullptr) {
   std::string v, f;
   if (!readText(assets, fs::path(shaderDir) / vs, &v)) {
     *error = "missing shaders/" + vs + " (asset folder: " + shaderDir + ")";
@@ -59,7 +59,7 @@ std::unique_ptr<GlProgram> loadProgram(const AssetReader& assets, const std::str
     *error = "missing shaders/" + fs + " (asset folder: " + shaderDir + ")";
     return nullptr;
   }
-  return GlProgram::build(v, f, gles, defines, "shaders/" + fs, error);
+  return GlProgram::build(v, f, gles, defines, "shaders/" + fs, error, cache);
 }
 
 // A white rounded square; its corners are nine-sliced so panels keep round corners at any size.
@@ -82,10 +82,13 @@ class GlGraphics : public Graphics {
       : options_(o),
         log_(log),
         images_(std::make_shared<GlRenderImages>()),
+        programs_(o.programCacheDir),
         assets_(o.assets ? *o.assets : plainFileAssets()),
         meshes_((fs::path(o.assetDir) / "models").string(), log, assets_),
         text_({(fs::path(o.assetDir) / "fonts").string(), "/usr/share/fonts/truetype/dejavu"}, log, 256, assets_),
-        effects_((fs::path(o.assetDir) / "shaders").string(), o.gles, log, assets_) {}
+        effects_((fs::path(o.assetDir) / "shaders").string(), o.gles, log, assets_) {
+    effects_.useProgramCache(&programs_);
+  }
 
   ~GlGraphics() override {
     if (!lost_) releaseObjects(true);
@@ -105,7 +108,7 @@ class GlGraphics : public Graphics {
         return false;
       }
     }
-    canvasProgram_ = loadProgram(assets_, shaderDir, "canvas.vert", "canvas.frag", options_.gles, error);
+    canvasProgram_ = loadProgram(assets_, shaderDir, "canvas.vert", "canvas.frag", options_.gles, error, {}, &programs_);
     if (!canvasProgram_) return false;
     canvas_ = std::make_unique<GlCanvas>(canvasProgram_.get());
     std::vector<uint8_t> panel = panelPixels();
@@ -159,10 +162,6 @@ class GlGraphics : public Graphics {
     }
     if (!frame_) return;
     textures_.beginFrame();
-    if (++framesSincePrune_ >= 60) {
-      framesSincePrune_ = 0;
-      textures_.prune();
-    }
     // Cleared on first use: a frame whose 3D view covers the screen is not cleared twice.
     frameNeedsClear_ = true;
   }
@@ -227,19 +226,18 @@ class GlGraphics : public Graphics {
     // The pass waiting to be drawn and this one may go as one; the pass's own program is then
     // never compiled (a level's first frame compiles only what it draws).
     if (dst && material && drawJoined(src, dst, *material)) return;
+    const bool scaled = scalesUp(src, dst);
+    // A recolouring pass into an image may wait to be drawn with the next one (below): its own
+    // program is made only if it is drawn alone after all.
+    const bool mayWait =
+        material && dst && dst != frame_.get() && effects_.pixelStage(material->shader(), material->keywords);
     const GlProgram* program =
-        material ? effects_.variant(material->shader(), material->keywords, scalesUp(src, dst)) : nullptr;
+        material && !mayWait ? effects_.variant(material->shader(), material->keywords, scaled) : nullptr;
     drawWaitingPass();
     if (!dst) return;
     if (dst == frame_.get()) clearFrameIfNeeded();
-    if (!program) {
-      if (!src || src == dst) return;
-      // Nothing outside draws into dst before it is written again: the copy waits (see deferCopy).
-      if (canDefer(src, dst)) deferCopy(src, dst);
-      else {
-        beforeWrite(dst);
-        copyImage(resolve(src), dst);
-      }
+    if (!program && !mayWait) {
+      copyInstead(src, dst);
       return;
     }
     // The source is "_MainTex" unless the material names its own, and always "_SourceTex", so an
@@ -283,7 +281,7 @@ class GlGraphics : public Graphics {
     inputs.clear();
     for (const auto& [name, img] : bound) inputs.emplace_back(name, GlEffects::Input{img->texture(), img->width(), img->height()});
     dropCopyInto(dst);  // it holds its own picture now
-    if (out == dst && dst != frame_.get() && effects_.pixelStage(material->shader(), material->keywords)) {
+    if (out == dst && mayWait) {
       // A recolouring pass into an image waits: when the next one only recolours that image
       // into the screen, both are drawn as one full-screen pass (see drawJoined).
       // Its values as they are now; assignment keeps the maps' storage: no allocation a frame.
@@ -292,17 +290,35 @@ class GlGraphics : public Graphics {
       waiting_.material->floats = material->floats;
       waiting_.material->vectors = material->vectors;
       waiting_.material->keywords = material->keywords;
-      waiting_.program = program;
+      waiting_.scaled = scaled;
+      const auto* source = named("_SourceTex");
+      waiting_.source = source ? source->second : nullptr;
       waiting_.target = dst;
       waiting_.inputs = inputs;
       waiting_.active = true;
       waiting_.joined = false;
       return;
     }
+    if (!program) program = effects_.variant(material->shader(), material->keywords, scaled);
+    if (!program) {
+      copyInstead(src, dst);
+      return;
+    }
     beginPass(out);
     effects_.apply(*program, *material, inputs);
     endPass();
     if (out != dst) dst->swapContents(*out);
+  }
+
+  // A pass whose program does not build shows its picture unchanged.
+  void copyInstead(GlRenderImage* src, GlRenderImage* dst) {
+    if (!src || src == dst) return;
+    // Nothing outside draws into dst before it is written again: the copy waits (see deferCopy).
+    if (canDefer(src, dst)) deferCopy(src, dst);
+    else {
+      beforeWrite(dst);
+      copyImage(resolve(src), dst);
+    }
   }
 
   void discard(RenderImage* image) override {
@@ -420,6 +436,8 @@ class GlGraphics : public Graphics {
     lit_.reset();
     litShadowed_.reset();
     unlit_.reset();
+    litUntextured_.reset();
+    shadowedUntextured_.reset();
     shadow_.reset();
     canvasProgram_.reset();
     effects_.releaseAll();
@@ -438,19 +456,29 @@ class GlGraphics : public Graphics {
     if (scene_ || sceneTried_) return scene_.get();
     sceneTried_ = true;
     std::string shaderDir = (fs::path(options_.assetDir) / "shaders").string(), error;
-    lit_ = loadProgram(assets_, shaderDir, "lit.vert", "lit.frag", options_.gles, &error);
-    if (lit_) litShadowed_ = loadProgram(assets_, shaderDir, "lit.vert", "lit.frag", options_.gles, &error, {"ZB_SHADOWS"});
-    if (litShadowed_) unlit_ = loadProgram(assets_, shaderDir, "lit.vert", "lit.frag", options_.gles, &error, {"ZB_UNLIT"});
-    if (unlit_) shadow_ = loadProgram(assets_, shaderDir, "shadow.vert", "shadow.frag", options_.gles, &error);
+    const bool es = options_.gles;
+    lit_ = loadProgram(assets_, shaderDir, "lit.vert", "lit.frag", es, &error, {}, &programs_);
+    if (lit_) litShadowed_ = loadProgram(assets_, shaderDir, "lit.vert", "lit.frag", es, &error, {"ZB_SHADOWS"}, &programs_);
+    if (litShadowed_) unlit_ = loadProgram(assets_, shaderDir, "lit.vert", "lit.frag", es, &error, {"ZB_UNLIT"}, &programs_);
+    if (unlit_) shadow_ = loadProgram(assets_, shaderDir, "shadow.vert", "shadow.frag", es, &error, {}, &programs_);
     if (!shadow_) {
       log_.line("render: the 3D view is not drawn: " + error);
       return nullptr;
     }
+    // Without them meshes in their colour alone read a white picture instead: the same look.
+    litUntextured_ = loadProgram(assets_, shaderDir, "lit.vert", "lit.frag", es, &error, {"ZB_UNTEXTURED"}, &programs_);
+    if (litUntextured_)
+      shadowedUntextured_ = loadProgram(assets_, shaderDir, "lit.vert", "lit.frag", es, &error, {"ZB_SHADOWS", "ZB_UNTEXTURED"},
+                                        &programs_);
+    if (!shadowedUntextured_) {
+      log_.line("render: meshes without a picture draw through the pictured shader: " + error);
+      litUntextured_.reset();
+    }
     GlSceneSettings s;
     s.shadowMapSize = std::clamp(options_.shadowMapSize, 0, 8192);
     s.shadowDistance = options_.shadowDistance;
-    scene_ = std::make_unique<GlSceneRenderer>(GlLitPrograms{lit_.get(), litShadowed_.get(), unlit_.get()}, shadow_.get(),
-                                               meshes_, textures_, text_, s);
+    const GlLitPrograms programs{lit_.get(), litShadowed_.get(), unlit_.get(), litUntextured_.get(), shadowedUntextured_.get()};
+    scene_ = std::make_unique<GlSceneRenderer>(programs, shadow_.get(), meshes_, textures_, text_, s);
     return scene_.get();
   }
 
@@ -568,8 +596,14 @@ class GlGraphics : public Graphics {
   void drawWaitingPass() {
     if (!waiting_.active) return;
     waiting_.active = false;
+    const GlProgram* program =
+        effects_.variant(waiting_.material->shader(), waiting_.material->keywords, waiting_.scaled);
+    if (!program) {
+      if (waiting_.source && waiting_.source != waiting_.target) copyImage(waiting_.source, waiting_.target);
+      return;
+    }
     beginPass(waiting_.target);
-    effects_.apply(*waiting_.program, *waiting_.material, waiting_.inputs);
+    effects_.apply(*program, *waiting_.material, waiting_.inputs);
     endPass();
   }
 
@@ -732,7 +766,8 @@ class GlGraphics : public Graphics {
   GlGraphicsOptions options_;
   Log& log_;
   std::shared_ptr<GlRenderImages> images_;
-  std::unique_ptr<GlProgram> lit_, litShadowed_, unlit_, shadow_, canvasProgram_;
+  GlProgramCache programs_;  // the programs' binaries from earlier runs
+  std::unique_ptr<GlProgram> lit_, litShadowed_, unlit_, litUntextured_, shadowedUntextured_, shadow_, canvasProgram_;
   GlTextureCache textures_;
   const AssetReader& assets_;
   GlMeshCache meshes_;
@@ -748,13 +783,13 @@ class GlGraphics : public Graphics {
     bool active = false;
     bool joined = false;  // drawn into the screen with the pass after it; the image still owes it
     std::unique_ptr<Material> material;  // a copy of the pass's values
-    const GlProgram* program = nullptr;
+    bool scaled = false;                 // its program reads the picture filtered
+    GlRenderImage* source = nullptr;     // its picture, shown unchanged if its program fails
     GlRenderImage* target = nullptr;
     GlEffects::Inputs inputs;
   } waiting_;
   GlEffects::Inputs inputs_;
   GLuint panelTex_ = 0, emptyVao_ = 0;
-  int framesSincePrune_ = 0;
   bool glErrorLogged_ = false;
   bool frameNeedsClear_ = false;
   bool lost_ = false;        // GL objects given up, until restoreGpuObjects()

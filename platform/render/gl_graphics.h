@@ -19,6 +19,7 @@ struct GlGraphicsOptions {
   bool presentToWindow = true;   // the frame is drawn in the window's framebuffer (which has depth)
   int shadowMapSize = 2048;      // texels on a side; 0 turns shadows off
   float shadowDistance = 60;     // world units from the camera that receive shadows
+  std::string programCacheDir;   // linked programs kept for the next start; empty: none kept
 };
 
 // Needs a current GL context whose functions SDL_GL_GetProcAddress finds. Null, with the reason

@@ -38,26 +38,39 @@ GLuint compile(GLenum kind, const std::string& source, const std::string& label,
   return sh;
 }
 
-}  // namespace
+// The attribute slots every program is linked with; part of what a kept binary was made from.
+struct Attribute {
+  GLuint slot;
+  const char* name;
+};
+constexpr Attribute kAttributes[] = {
+    {kAttribPosition, "a_position"}, {kAttribNormal, "a_normal"}, {kAttribUv, "a_uv"}, {kAttribColor, "a_color"}};
 
-std::unique_ptr<GlProgram> GlProgram::build(const std::string& vs, const std::string& fs, bool gles,
-                                            const std::vector<std::string>& defines, const std::string& label,
-                                            std::string* error) {
-  std::string prelude = shaderPrelude(gles, defines);
-  GLuint v = compile(GL_VERTEX_SHADER, prelude + vs, label, error);
-  if (!v) return nullptr;
-  GLuint f = compile(GL_FRAGMENT_SHADER, prelude + fs, label, error);
+std::string bindingsText() {
+  std::string s;
+  for (const Attribute& a : kAttributes) {
+    s += a.name;
+    s += '=';
+    s += std::to_string(a.slot);
+    s += ' ';
+  }
+  return s;
+}
+
+GLuint link(const std::string& vertex, const std::string& fragment, const std::string& label, std::string* error,
+            const GlProgramCache* cache) {
+  GLuint v = compile(GL_VERTEX_SHADER, vertex, label, error);
+  if (!v) return 0;
+  GLuint f = compile(GL_FRAGMENT_SHADER, fragment, label, error);
   if (!f) {
     gl::DeleteShader(v);
-    return nullptr;
+    return 0;
   }
   GLuint p = gl::CreateProgram();
+  if (cache) cache->prepare(p);
   gl::AttachShader(p, v);
   gl::AttachShader(p, f);
-  gl::BindAttribLocation(p, kAttribPosition, "a_position");
-  gl::BindAttribLocation(p, kAttribNormal, "a_normal");
-  gl::BindAttribLocation(p, kAttribUv, "a_uv");
-  gl::BindAttribLocation(p, kAttribColor, "a_color");
+  for (const Attribute& a : kAttributes) gl::BindAttribLocation(p, a.slot, a.name);
   gl::LinkProgram(p);
   gl::DeleteShader(v);
   gl::DeleteShader(f);
@@ -71,7 +84,55 @@ std::unique_ptr<GlProgram> GlProgram::build(const std::string& vs, const std::st
     while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
     if (error) *error = label + " (link): " + log;
     gl::DeleteProgram(p);
-    return nullptr;
+    return 0;
+  }
+  return p;
+}
+
+}  // namespace
+
+std::unique_ptr<GlProgram> GlProgram::build(const std::string& vs, const std::string& fs, bool gles,
+                                            const std::vector<std::string>& defines, const std::string& label,
+                                            std::string* error, GlProgramCache* cache) {
+  const std::string prelude = shaderPrelude(gles, defines);
+  const std::string vertex = prelude + vs, fragment = prelude + fs;
+  // Kept by its label, defines and context kind, for everything it is linked from.
+  std::string name, sources;
+  GLuint p = 0;
+  if (cache) {
+    name = label;
+    for (const std::string& d : defines) {
+      name += ' ';
+      name += d;
+    }
+    name += gles ? " es" : " gl";
+    sources = vertex;
+    sources += '\0';
+    sources += fragment;
+    sources += '\0';
+    sources += bindingsText();
+    std::string failure;
+    p = cache->load(name, sources, &failure);
+    if (!p && !failure.empty()) {
+      if (error) *error = failure;
+      return nullptr;
+    }
+  }
+  if (!p) {
+    std::string why;
+    while (cache && gl::GetError() != GL_NO_ERROR) {
+    }
+    p = link(vertex, fragment, label, &why, cache);
+    if (!p) {
+      // A failure of the moment (the driver out of memory) is not the sources' own: not kept.
+      bool outOfMemory = false;
+      for (GLenum e = cache ? gl::GetError() : GL_NO_ERROR; e != GL_NO_ERROR; e = gl::GetError())
+        outOfMemory |= e == GL_OUT_OF_MEMORY;
+      if (cache && !outOfMemory) cache->storeFailure(name, sources, why);
+      if (error) *error = why;
+      return nullptr;
+    }
+    if (cache) cache->store(name, sources, p);
   }
   std::unique_ptr<GlProgram> prog(new GlProgram(p));
   GLint count = 0;

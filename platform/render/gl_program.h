@@ -9,6 +9,7 @@
 
 #include "platform/core/math.h"
 #include "platform/render/gl_api.h"
+#include "platform/render/gl_program_cache.h"
 
 namespace zb {
 
@@ -22,10 +23,13 @@ struct GlUniform {
 
 class GlProgram {
  public:
-  // `defines` become "#define NAME" lines after the version line. Errors name `label`.
+  // `defines` become "#define NAME" lines after the version line. Errors name `label`. With a
+  // `cache`, a program kept there for the same sources links from its binary, and one compiled
+  // here is kept for the next start.
   static std::unique_ptr<GlProgram> build(const std::string& vertexSource, const std::string& fragmentSource,
                                           bool gles, const std::vector<std::string>& defines,
-                                          const std::string& label, std::string* error);
+                                          const std::string& label, std::string* error,
+                                          GlProgramCache* cache = nullptr);
   ~GlProgram();
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;

@@ -31,6 +31,15 @@ Vec2 depthSpan(const GlMesh& mesh, const Mat4& model, Vec3 eye, Vec3 fwd) {
 
 }  // namespace
 
+Vec4 GlSceneRenderer::ShadowRect::lookups(int size) const {
+  // A point's filtered tap reads the texels round p * size - 0.5: half a texel in from the
+  // rect's sides it reads the rect's texels alone, and further out none that a caster covers.
+  const float n = static_cast<float>(std::max(size, 1));
+  auto low = [&](int t) { return t <= 0 ? 0.f : (static_cast<float>(t) + 0.5f) / n; };
+  auto high = [&](int t) { return t >= size ? 1.f : (static_cast<float>(t) - 0.5f) / n; };
+  return {low(x0), low(y0), high(x1), high(y1)};
+}
+
 GlSceneRenderer::GlSceneRenderer(GlLitPrograms lit, const GlProgram* shadow, GlMeshCache& meshes,
                                  GlTextureCache& textures, GlTextRenderer& texts, GlSceneSettings settings)
     : lit_(lit), shadow_(shadow), meshes_(meshes), textures_(textures), texts_(texts), settings_(settings) {}
@@ -40,9 +49,20 @@ GlSceneRenderer::~GlSceneRenderer() {
   if (shadowTex_) gl::DeleteTextures(1, &shadowTex_);
 }
 
-void GlSceneRenderer::ensureShadowMap() {
-  if (shadowTex_) return;
-  const int n = settings_.shadowMapSize;
+int shadowMapTexels(int configured, int viewWidth, int viewHeight) {
+  if (configured <= 0) return 0;
+  // A view of up to 1280 x 720's pixels (the 3D view at the default qualities, on any screen)
+  // shows no more of the map's detail at three quarters of its texels a side: the same shadows
+  // from a little over half its memory. Larger views take the whole map.
+  if (static_cast<long>(viewWidth) * viewHeight <= 1280L * 720L) return std::max(1, configured * 3 / 4);
+  return configured;
+}
+
+void GlSceneRenderer::ensureShadowMap(int n) {
+  if (shadowTex_ && shadowMapMade_ == n) return;
+  if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) gl::DeleteTextures(1, &shadowTex_);
+  shadowMapMade_ = n;
   gl::GenTextures(1, &shadowTex_);
   gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
   gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, n, n, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
@@ -62,7 +82,7 @@ void GlSceneRenderer::ensureShadowMap() {
 }
 
 bool GlSceneRenderer::fitShadow(const RenderScene& scene, float aspect, Vec2 receivers, std::vector<Draw>& draws,
-                                Mat4* lightViewProj, float* texelWorld) {
+                                Mat4* lightViewProj, float* texelWorld, ShadowRect* drawn) {
   const CameraDesc& cam = scene.camera;
   Vec3 L = normalize(scene.light.direction);
   if (L == Vec3{}) L = {0, -1, 0};
@@ -94,17 +114,34 @@ bool GlSceneRenderer::fitShadow(const RenderScene& scene, float aspect, Vec2 rec
   R = std::ceil(R * 16.f) / 16.f;
   if (!(R > 0)) return false;
 
-  float texel = 2 * R / static_cast<float>(settings_.shadowMapSize);
+  float texel = 2 * R / static_cast<float>(shadowMapSize_);
   float cx = std::floor(dot(c, r) / texel) * texel, cy = std::floor(dot(c, u) / texel) * texel, cz = dot(c, L);
   float zNear = cz - R, zFar = cz + R;
-  // Casters between the sun and the view still throw their shadows into it.
+  // Casters between the sun and the view still throw their shadows into it. The map is only
+  // cleared and drawn over the texels they cover (their boxes seen from the sun), the rest of it
+  // reads as lit: most of a yard's map is open ground, and clearing the whole map cost more
+  // than drawing every caster into it.
+  const float left = cx - R, bottom = cy - R;
+  const int size = shadowMapSize_;
+  ShadowRect casters{size, size, 0, 0};
+  // The texels a span covers, one more on each side for the filtered tap's 2 x 2 texels.
+  auto texel0 = [&](float w, float origin) { return static_cast<int>(std::floor((w - origin) / texel)) - 1; };
+  auto texel1 = [&](float w, float origin) { return static_cast<int>(std::ceil((w - origin) / texel)) + 1; };
   for (Draw& d : draws) {
     if (!d.castShadows) continue;
     float dx = std::fabs(dot(d.center, r) - cx), dy = std::fabs(dot(d.center, u) - cy);
     d.inShadowMap = dx <= R + d.radius && dy <= R + d.radius && dot(d.center, L) - d.radius <= cz + R;
-    if (d.inShadowMap) zNear = std::min(zNear, dot(d.center, L) - d.radius);
+    if (!d.inShadowMap) continue;
+    zNear = std::min(zNear, dot(d.center, L) - d.radius);
+    const Vec2 across = depthSpan(*d.mesh, d.model, {}, r), up = depthSpan(*d.mesh, d.model, {}, u);
+    casters.x0 = std::min(casters.x0, std::max(texel0(across.x, left), 0));
+    casters.y0 = std::min(casters.y0, std::max(texel0(up.x, bottom), 0));
+    casters.x1 = std::max(casters.x1, std::min(texel1(across.y, left), size));
+    casters.y1 = std::max(casters.y1, std::min(texel1(up.y, bottom), size));
   }
+  *drawn = casters;
   zNear = std::max(zNear, cz - R - 1000.f);
+  if (!(casters.x1 > casters.x0 && casters.y1 > casters.y0)) return false;  // nothing throws a shadow into the view
 
   Mat4 view;
   for (int col = 0; col < 3; ++col) {
@@ -117,15 +154,17 @@ bool GlSceneRenderer::fitShadow(const RenderScene& scene, float aspect, Vec2 rec
   return true;
 }
 
-void GlSceneRenderer::drawShadowMap(const Mat4& lightViewProj, const std::vector<Draw>& draws) {
-  ensureShadowMap();
+void GlSceneRenderer::drawShadowMap(const Mat4& lightViewProj, const ShadowRect& drawn, const std::vector<Draw>& draws) {
+  ensureShadowMap(shadowMapSize_);
   // The map is sampled from unit 1 in the main pass; it must not be bound while written.
   gl::ActiveTexture(GL_TEXTURE1);
   gl::BindTexture(GL_TEXTURE_2D, 0);
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  gl::Viewport(0, 0, settings_.shadowMapSize, settings_.shadowMapSize);
+  gl::Viewport(0, 0, shadowMapSize_, shadowMapSize_);
   gl::DepthMask(GL_TRUE);
+  gl::Enable(GL_SCISSOR_TEST);
+  gl::Scissor(drawn.x0, drawn.y0, drawn.x1 - drawn.x0, drawn.y1 - drawn.y0);
   gl::Clear(GL_DEPTH_BUFFER_BIT);
   // Casters draw their faces turned away from the sun: the ground's plane then costs nothing
   // (it has no back), and acne stays on sides the sun does not light anyway.
@@ -142,6 +181,7 @@ void GlSceneRenderer::drawShadowMap(const Mat4& lightViewProj, const std::vector
     gl::DrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
   }
   gl::Disable(GL_POLYGON_OFFSET_FILL);
+  gl::Disable(GL_SCISSOR_TEST);
   gl::CullFace(GL_BACK);
 }
 
@@ -163,12 +203,14 @@ void GlSceneRenderer::drawItem(const GlProgram& p, const Draw& d) {
   gl::DrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
-// Draws in the given order, switching between the lit and the unlit program as items need.
-void GlSceneRenderer::drawItems(const std::vector<Draw>& draws, const GlProgram* litProgram) {
+// Draws in the given order, switching between the lit and the unlit program as items need; a lit
+// item without a picture skips the picture's read, a filtered read for every pixel it covers.
+void GlSceneRenderer::drawItems(const std::vector<Draw>& draws, const GlProgram* litProgram,
+                                const GlProgram* untexturedProgram) {
   const GlProgram* current = nullptr;
   for (const Draw& d : draws) {
     if (!d.inView) continue;
-    const GlProgram* p = d.unlit ? lit_.unlit : litProgram;
+    const GlProgram* p = d.unlit ? lit_.unlit : untexturedProgram && d.untextured ? untexturedProgram : litProgram;
     if (p != current) {
       p->use();
       current = p;
@@ -225,7 +267,8 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
       if (!d.mesh || d.mesh->indexCount == 0) continue;
       d.model = item.world;
       d.texture = textures_.get(item.material.texture);
-      if (!d.texture) d.texture = textures_.white();
+      d.untextured = !d.texture;
+      if (d.untextured) d.texture = textures_.white();
       d.color = item.material.color;
       d.emission = item.material.emission;
       d.texScale = item.material.textureScale;
@@ -248,17 +291,19 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
   }
 
   const bool lightOn = scene.hasLight;
-  bool shadowsOn = lightOn && scene.light.shadows && settings_.shadowMapSize > 0;
+  shadowMapSize_ = shadowMapTexels(settings_.shadowMapSize, width, height);
+  bool shadowsOn = lightOn && scene.light.shadows && shadowMapSize_ > 0;
   Mat4 lightViewProj;
   float texelWorld = 0;
+  ShadowRect drawn;
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LESS);
   gl::Enable(GL_CULL_FACE);
   gl::CullFace(GL_BACK);
   // Nothing lit in view: nothing to receive a shadow.
   if (receivers.x > receivers.y) shadowsOn = false;
-  if (shadowsOn) shadowsOn = fitShadow(scene, aspect, receivers, opaque_, &lightViewProj, &texelWorld);
-  if (shadowsOn) drawShadowMap(lightViewProj, opaque_);
+  if (shadowsOn) shadowsOn = fitShadow(scene, aspect, receivers, opaque_, &lightViewProj, &texelWorld, &drawn);
+  if (shadowsOn) drawShadowMap(lightViewProj, drawn, opaque_);
 
   gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
   gl::Viewport(0, 0, width, height);
@@ -270,7 +315,9 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
   Vec3 toLight = -normalize(light.direction);
   if (toLight == Vec3{}) toLight = {0, 1, 0};
   const GlProgram* litProgram = shadowsOn ? lit_.shadowed : lit_.lit;
-  for (const GlProgram* p : {lit_.lit, lit_.shadowed, lit_.unlit}) {
+  const GlProgram* untexturedProgram = shadowsOn ? lit_.shadowedUntextured : lit_.litUntextured;
+  for (const GlProgram* p : {lit_.lit, lit_.shadowed, lit_.unlit, lit_.litUntextured, lit_.shadowedUntextured}) {
+    if (!p) continue;
     p->use();
     p->setMat4("u_viewProj", viewProj);
     p->setMat4("u_lightViewProj", lightViewProj);
@@ -280,6 +327,8 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
     p->setVec3("u_groundAmbient", {light.groundAmbient.r, light.groundAmbient.g, light.groundAmbient.b});
     p->setVec3("u_cameraPos", camPos);
     p->setFloat("u_normalOffset", shadowsOn ? texelWorld * 1.5f : 0.f);
+    const Vec4 rect = drawn.lookups(shadowMapSize_);
+    p->setVec4("u_shadowRect", rect.x, rect.y, rect.z, rect.w);
     p->setInt("u_tex", 0);
     p->setInt("u_shadowMap", 1);
   }
@@ -295,7 +344,7 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
     float fa = a.sortDepth + a.radius, fb = b.sortDepth + b.radius;
     return fa != fb ? fa < fb : a.order < b.order;
   });
-  drawItems(opaque_, litProgram);
+  drawItems(opaque_, litProgram, untexturedProgram);
 
   if (!transparent_.empty()) {
     std::sort(transparent_.begin(), transparent_.end(), [](const Draw& a, const Draw& b) {
@@ -304,7 +353,7 @@ void GlSceneRenderer::render(const RenderScene& scene, GLuint fbo, int width, in
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);
-    drawItems(transparent_, litProgram);
+    drawItems(transparent_, litProgram, untexturedProgram);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
   }

@@ -17,11 +17,15 @@ class GlTextureCache;
 class GlTextRenderer;
 struct GlMesh;
 
-// The lit shader's variants: plain, with the sun's shadow map, and unlit.
+// The lit shader's variants: plain, with the sun's shadow map, and unlit; the first two also
+// without a picture, for the many meshes drawn in their colour alone (optional: where null, those
+// draw through the pictured variant with a white picture, as they look the same).
 struct GlLitPrograms {
   const GlProgram* lit = nullptr;
   const GlProgram* shadowed = nullptr;
   const GlProgram* unlit = nullptr;
+  const GlProgram* litUntextured = nullptr;
+  const GlProgram* shadowedUntextured = nullptr;
 };
 
 struct GlSceneSettings {
@@ -30,6 +34,10 @@ struct GlSceneSettings {
   // from the nearest lit surface in it.
   float shadowDistance = 60;
 };
+
+// Texels a side of the sun's map for a view of viewWidth x viewHeight pixels, `configured` the
+// largest (0: no shadows).
+int shadowMapTexels(int configured, int viewWidth, int viewHeight);
 
 class GlSceneRenderer {
  public:
@@ -51,6 +59,7 @@ class GlSceneRenderer {
     Color emission{0, 0, 0, 1};
     Vec2 texScale{1, 1};
     bool unlit = false;
+    bool untextured = false;  // no picture (or not up yet): drawn in its colour alone
     float sortDepth = 0;
     Vec3 center;
     float radius = 0;
@@ -59,13 +68,23 @@ class GlSceneRenderer {
     bool inShadowMap = true;    // some of it may throw a shadow into the fitted map
     unsigned order = 0;         // place in the scene: ties keep it, so frames are repeatable
   };
-  // `receivers` is the span of depths along the view where lit surfaces in view lie.
+  // The texels of the map that casters are drawn into, [x0, x1) x [y0, y1); the rest is not
+  // touched and reads as lit.
+  struct ShadowRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    // In map coordinates, what the lit shader may look up: the points whose filtered tap reads
+    // texels of the rect alone (the map's own edges as they are).
+    Vec4 lookups(int size) const;
+  };
+  // `receivers` is the span of depths along the view where lit surfaces in view lie. False when
+  // no shadow falls into the view.
   bool fitShadow(const RenderScene& scene, float aspect, Vec2 receivers, std::vector<Draw>& draws, Mat4* lightViewProj,
-                 float* texelWorld);
-  void drawShadowMap(const Mat4& lightViewProj, const std::vector<Draw>& draws);
-  void drawItems(const std::vector<Draw>& draws, const GlProgram* litProgram);
+                 float* texelWorld, ShadowRect* drawn);
+  void drawShadowMap(const Mat4& lightViewProj, const ShadowRect& drawn, const std::vector<Draw>& draws);
+  void drawItems(const std::vector<Draw>& draws, const GlProgram* litProgram, const GlProgram* untexturedProgram);
   void drawItem(const GlProgram& p, const Draw& d);
-  void ensureShadowMap();
+  // The map at `texels` a side, made again when that changes (the view's size crossed a step).
+  void ensureShadowMap(int texels);
 
   GlLitPrograms lit_;
   const GlProgram* shadow_;
@@ -74,6 +93,8 @@ class GlSceneRenderer {
   GlTextRenderer& texts_;
   GlSceneSettings settings_;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowMapMade_ = 0;  // texels a side of the map made
+  int shadowMapSize_ = 0;  // of the map this view draws (shadowMapTexels)
   std::vector<Draw> opaque_, transparent_;
 };
 

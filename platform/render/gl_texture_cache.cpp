@@ -74,6 +74,9 @@ GlTextureCache::~GlTextureCache() { releaseAll(); }
 
 void GlTextureCache::beginFrame() {
   budget_ = kBytesPerFrame;
+  // Every frame, not now and then: the frame after a scene change, the old scene's textures go
+  // before the new scene's go up, instead of both being held for a second.
+  prune();
   if (freed_ < kReturnFreedAbove) return;
   returnFreedMemory();
   freed_ = 0;

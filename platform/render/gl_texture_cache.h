@@ -43,12 +43,13 @@ class GlTextureCache {
   bool oneLevel(const PictureRef& picture) const;
   // A 1 x 1 white texture for plain colours.
   GLuint white();
-  // A new frame: a new share of slices may go up. After frames that let go of much (a scene's
-  // pictures uploaded and their CPU copies freed, or an old scene's textures gone), the freed
-  // memory goes back to the system, the decoders' worker heaps included.
+  // A new frame: textures whose pictures are gone are freed (prune), and a new share of slices
+  // may go up. After frames that let go of much (a scene's pictures uploaded and their CPU copies
+  // freed, or an old scene's textures gone), the freed memory goes back to the system, the
+  // decoders' worker heaps included.
   void beginFrame();
   static constexpr size_t kReturnFreedAbove = 1u << 20;
-  // Frees textures whose pictures no longer exist; cheap, called once a frame.
+  // Frees textures whose pictures no longer exist; cheap.
   void prune();
   // Forgets every texture (deleting them while the context lives): the next get() uploads again,
   // reading a picture's pixels again where they were freed.

@@ -6,10 +6,13 @@
 #include <iterator>
 
 #include "platform/core/log.h"
+#include "platform/core/thread_priority.h"
+#include "platform/render/picture_header.h"
 
 namespace zb {
 
 bool Picture::ensurePixels() {
+  shelved = false;  // asked for now, whatever put it away
   if (hasPixels()) return true;
   if (decoding.valid()) {
     PictureRef done = decoding.get();
@@ -70,7 +73,59 @@ PictureStore& PictureStore::operator=(PictureStore&& other) noexcept {
   fromFile_ = std::move(other.fromFile_);
   decodings_ = std::move(other.decodings_);
   decodeAhead_ = other.decodeAhead_;
+  giveWay_ = other.giveWay_;
   return *this;
+}
+
+void PictureStore::forgetFinishedDecodings() {
+  std::erase_if(decodings_, [](const std::shared_future<PictureRef>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+}
+
+void PictureStore::startDecoding(Picture& picture, std::vector<uint8_t> bytes) {
+  ImageDecoder* decoder = decoder_;
+  auto wanted = std::make_shared<std::atomic<bool>>(true);
+  picture.decodeWanted = wanted;
+  picture.decoding = std::async(std::launch::async, [decoder, bytes = std::move(bytes), name = picture.name, wanted,
+                                                    giveWay = giveWay_] {
+                       if (giveWay) lowerThreadPriority();  // the frames come first; the picture may wait
+                       // A picture shelved meanwhile keeps no pixels it does not want yet.
+                       if (!wanted->load()) return PictureRef();
+                       std::string why;
+                       PictureRef done = decoder->decode(bytes, name, &why);
+                       return wanted->load() ? done : PictureRef();
+                     }).share();
+  // Finished ones are let go as new ones start, so the list stays as long as a scene's.
+  forgetFinishedDecodings();
+  decodings_.push_back(picture.decoding);
+}
+
+void PictureStore::shelve(const PictureRef& picture) {
+  // Only what holds pixels, or will: a picture already on the GPU keeps drawing from there.
+  if (!picture || picture->shelved || !picture->reload || (!picture->hasPixels() && !picture->decoding.valid())) return;
+  auto cached = cache_.find(picture->name);
+  if (!fromFile_.count(picture->name) || cached == cache_.end() || cached->second != picture) return;
+  picture->shelved = true;
+  if (picture->decodeWanted) picture->decodeWanted->store(false);
+  picture->decodeWanted.reset();
+  picture->decoding = {};
+  std::vector<uint8_t>().swap(picture->rgba);
+  std::vector<std::vector<uint8_t>>().swap(picture->mips);
+  // Its finished decoding's pixels go with the store's hold on them.
+  forgetFinishedDecodings();
+}
+
+void PictureStore::decodeSoon(const PictureRef& picture) {
+  if (!picture || !picture->shelved) return;
+  picture->shelved = false;
+  if (!decodeAhead_ || !decoder_ || picture->hasPixels() || picture->decoding.valid()) return;
+  auto file = fromFile_.find(picture->name);
+  if (file == fromFile_.end()) return;
+  std::vector<uint8_t> bytes;
+  std::string why;
+  // Unreadable now: the first draw tries again, and its failure is the draw's.
+  if (readFile(assets(), file->second, &bytes, &why)) startDecoding(*picture, std::move(bytes));
 }
 
 PictureRef PictureStore::find(const std::string& name) {
@@ -88,8 +143,10 @@ PictureRef PictureStore::find(const std::string& name) {
       PictureRef pic;
       std::vector<uint8_t> bytes;
       int w = 0, h = 0;
-      const bool sized = readFile(assets(), p.string(), &bytes, &err) &&
-                         (decodeAhead_ ? decoder_->readSize(bytes, &w, &h, &err) : decoder_->readHeaderSize(bytes, &w, &h, &err));
+      // A run that decodes nothing ahead needs only the size: the file's first bytes tell it.
+      const bool sized = (!decodeAhead_ && pictureSizeFromHead(assets(), p.string(), kMaxPictureFileBytes, *decoder_, &w, &h)) ||
+                         (readFile(assets(), p.string(), &bytes, &err) &&
+                          (decodeAhead_ ? decoder_->readSize(bytes, &w, &h, &err) : decoder_->readHeaderSize(bytes, &w, &h, &err)));
       if (sized) {
         // Decoded on a worker while the scene goes on loading; the first draw waits for it.
         pic = std::make_shared<Picture>();
@@ -99,18 +156,7 @@ PictureRef PictureStore::find(const std::string& name) {
         pic->version = 1;
         // Without anything to draw them the size is all a run needs; the pixels come (through
         // reload) only if they are ever asked for.
-        if (decodeAhead_) {
-          ImageDecoder* decoder = decoder_;
-          pic->decoding = std::async(std::launch::async, [decoder, bytes = std::move(bytes), name] {
-                            std::string why;
-                            return decoder->decode(bytes, name, &why);
-                          }).share();
-          // Finished ones are let go as new ones start, so the list stays as long as a scene's.
-          std::erase_if(decodings_, [](const std::shared_future<PictureRef>& f) {
-            return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-          });
-          decodings_.push_back(pic->decoding);
-        }
+        if (decodeAhead_) startDecoding(*pic, std::move(bytes));
       } else {
         pic = decoder_->load(p.string(), name, &err, assets());
       }
@@ -126,7 +172,7 @@ PictureRef PictureStore::find(const std::string& name) {
           return true;
         };
         cache_[name] = pic;
-        fromFile_[name] = true;
+        fromFile_[name] = p.string();
         return pic;
       }
       if (log_) log_->line("picture: cannot load " + p.filename().string() + ": " + err);
@@ -221,12 +267,15 @@ size_t PictureStore::releaseUnused() {
   size_t released = 0;
   for (auto it = cache_.begin(); it != cache_.end();) {
     if (it->second.use_count() == 1 && fromFile_.erase(it->first)) {
+      // A picture never drawn still has its decoding, which the store's list holds on to.
+      if (it->second->decodeWanted) it->second->decodeWanted->store(false);
       it = cache_.erase(it);
       ++released;
     } else {
       ++it;
     }
   }
+  forgetFinishedDecodings();
   return released;
 }
 

@@ -1,6 +1,7 @@
 // Pictures: decoded RGBA images the overlay, the GUI and materials draw, looked up by name.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -36,6 +37,10 @@ struct Picture {
   // Pixels still being decoded on a worker: a scene's pictures decode side by side while it
   // loads, their sizes known from the file's header at once.
   std::shared_future<PictureRef> decoding;
+  // Cleared when the picture is shelved: a decoding still under way then lets its pixels go.
+  std::shared_ptr<std::atomic<bool>> decodeWanted;
+  // Put away until it is asked for again (PictureStore::shelve).
+  bool shelved = false;
   // The pixels in memory, waiting for the decoding or reading them again where need be.
   bool ensurePixels();
   // True while the pixels are in memory (false after the renderer freed a reloadable copy).
@@ -101,23 +106,38 @@ class PictureStore {
   // A run that draws nothing (headless) turns it off: pictures then have their size from the
   // file's header and decode only if their pixels are asked for.
   void setDecodeAhead(bool on) { decodeAhead_ = on; }
+  // Whether decodes give way to the frames (run at a lower priority): on, except while the first
+  // screen's own pictures decode at start-up, which its first frame waits for.
+  void setDecodesGiveWay(bool on) { giveWay_ = on; }
   // Low memory: forgets the pictures loaded from files that nothing outside the store holds (the
   // pictures of other scenes); the next find loads them again. Pictures made by code stay, as
   // nothing could make them again. Returns how many went.
   size_t releaseUnused();
   size_t size() const { return cache_.size(); }
 
+  // A picture that waits hidden (a panel's, shown only at the level's end): its pixels, or the
+  // decoding under way, go until it is asked for again; drawn before that, it is read again on
+  // the spot. Only pictures read from the picture folders; others are left as they are.
+  void shelve(const PictureRef& picture);
+  // The picture is about to show: a shelved one decodes again on a worker.
+  void decodeSoon(const PictureRef& picture);
+
  private:
   const AssetReader& assets() const { return assets_ ? *assets_ : plainFileAssets(); }
+  // Lets go of the decodings that have ended (a result nobody took goes with it).
+  void forgetFinishedDecodings();
+  // Decodes the file's bytes into the picture's pixels on a worker.
+  void startDecoding(Picture& picture, std::vector<uint8_t> bytes);
   ImageDecoder* decoder_;
   Log* log_;
   const AssetReader* assets_ = nullptr;
   std::vector<std::string> folders_;
   std::map<std::string, PictureRef, std::less<>> cache_;
-  std::map<std::string, bool, std::less<>> fromFile_;  // names in cache_ that a folder holds
+  std::map<std::string, std::string, std::less<>> fromFile_;  // names in cache_ that a folder holds: their files
   std::map<std::string, bool, std::less<>> missing_;
   std::vector<std::shared_future<PictureRef>> decodings_;
   bool decodeAhead_ = true;
+  bool giveWay_ = true;
 };
 
 }  // namespace zb

@@ -394,6 +394,14 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
   // screen covers it: no game time, no steps, starts, tasks or scene change; only drawing.
   bool held = runScreenLayers();
   if (held) dt_ = 0;
+  if (reloadWaiting_) {
+    // The scene being got ready again stands as it is: nothing in it can end, score, show an
+    // advert or ask for another change while it waits.
+    dt_ = 0;
+    InputState blank;
+    blank.mousePosition = input_.mousePosition;
+    input_ = blank;
+  }
   if (dt_ > 0) {
     // A replay runs on the attempt's steps; anything else is kept for a replay of it.
     SceneReplay& replay = sceneReplay(program_);
@@ -409,6 +417,16 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
     drawFrame(true);
     // The time under another screen (an advert over the loading screen) serves to get ready.
     prepareSlice();
+    // A reload asked before the screen came goes ahead under it, as it would have at once.
+    if (reloadWaiting_ && sceneChangeReady()) finishSceneChange();
+    return;
+  }
+  if (reloadWaiting_) {
+    // Only drawn, its GUI pass included, so the screen stays as the player left it; none of its
+    // steps, timers or tasks run.
+    drawFrame(false);
+    prepareSlice();
+    if (sceneChangeReady()) finishSceneChange();
     return;
   }
   scene_->scheduler().beginFrame(dt_);
@@ -445,7 +463,7 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
   prepareSlice();
 
   // 8. Scene change at the end of the frame.
-  if (hasPendingScene_) finishSceneChange();
+  if (hasPendingScene_ && sceneChangeReady()) finishSceneChange();
 }
 
 bool Runtime::runScreenLayers() {
@@ -498,8 +516,21 @@ bool Runtime::runScreenLayers() {
   return take.holdScene;
 }
 
+bool Runtime::sceneChangeReady() {
+  if (reloadWaiting_)
+    return pendingScene_ != preparingName_ || scenePrepared(pendingScene_) || ++reloadWaited_ >= kMaxReloadWaitFrames;
+  // Any other change comes through the loading screen or opens a light scene; a reload of a level
+  // would otherwise make the whole level and draw it for the first time in one frame.
+  if (pendingScene_ != sceneName() || !rendering_ || !program_.graphics) return true;
+  prepareScene(pendingScene_);
+  reloadWaiting_ = true;
+  reloadWaited_ = 0;
+  return false;
+}
+
 void Runtime::finishSceneChange() {
   hasPendingScene_ = false;
+  reloadWaiting_ = false;
   // The old scene's last records (a win, its stars) reach the file before the next scene loads.
   if (program_.prefs) program_.prefs->flush(kPrefsSceneChangeWaitMs);
   std::string name = pendingScene_;

@@ -45,8 +45,13 @@ class Runtime {
   bool loadSceneNow(const std::string& name, std::string* error);
   // Builds a scene in code (tests, tools): `build` fills the root before components start.
   void setScene(const std::string& name, const std::function<void(Scene&)>& build);
-  // Asks for a scene change at the end of this frame.
+  // Asks for a scene change at the end of this frame. Where frames are drawn, a reload of the
+  // scene in play (a retry, a restart, a replay) is first got ready as the loading screen gets a
+  // level ready (prepareScene), over at most kMaxReloadWaitFrames frames, while the scene stands
+  // as it is: drawn, but its time stopped, none of its steps, timers or tasks run and no touch,
+  // mouse button or key reaching it.
   void loadScene(const std::string& name);
+  static constexpr int kMaxReloadWaitFrames = 10;
   // Gets a scene ready ahead while the current one plays on (the loading screen), in slices
   // over the next frames, each small enough for a frame: from the next frame on its objects and
   // components are made, then the frame passes get it ready to draw (FramePass::prepare). It
@@ -127,6 +132,8 @@ class Runtime {
   void physicsSteps();
   void drawFrame(bool held);
   void finishSceneChange();
+  // Whether the asked scene change may take effect now; starts getting a reload ready.
+  bool sceneChangeReady();
   void startScene(std::unique_ptr<Scene> next, const std::string& name);
   // Reads a scene into a new Scene, not started; null with the error when it does not load.
   std::unique_ptr<Scene> readScene(const std::string& name, std::string* error);
@@ -159,6 +166,9 @@ class Runtime {
   std::unique_ptr<Scene> prepared_;
   bool preparing_ = false;
   int prepareStep_ = 0;
+  // A reload of the scene in play waits while it is prepared, counting the frames it waited.
+  bool reloadWaiting_ = false;
+  int reloadWaited_ = 0;
   InputTracker tracker_;
   InputState input_;
   std::vector<std::unique_ptr<FramePass>> passes_;

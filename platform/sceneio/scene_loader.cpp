@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <new>
 #include <set>
 #include <stdexcept>
@@ -48,7 +49,7 @@ struct LoadContext {
   std::string error;
   std::vector<PendingRef> refs;
   std::vector<std::string> includeStack;  // file names, for cycles
-  std::map<std::string, std::shared_ptr<toml::table>> parsed;
+  std::map<std::string, std::shared_ptr<const toml::table>> parsed;
   const SceneFileReader& read;
   size_t includes = 0;
   size_t objects = 0;
@@ -341,9 +342,67 @@ class TomlSetter : public Fields {
   std::set<std::string> used_;
 };
 
-std::shared_ptr<toml::table> parseFile(LoadContext& ctx, const std::string& path, const std::string& text,
-                                       const std::string& where) {
+// Scene files parsed once for the run of the program: every level includes the same parts (the
+// truck, the controls, the result panel, the camera), and a retry loads its level again. An entry
+// serves only the very text it was parsed from, so a file that changed is parsed anew, and only a
+// file that parsed cleanly is kept: a broken one reports its error on every load. The texts kept
+// are bounded; past the bound the cache starts again empty.
+class ParsedFiles {
+ public:
+  static constexpr size_t kMaxTextBytes = 1u << 20;
+
+  std::shared_ptr<const toml::table> find(const std::string& path, const std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = entries_.find(path);
+    if (it == entries_.end() || it->second.text != text) return nullptr;
+    return it->second.doc;
+  }
+
+  void keep(const std::string& path, const std::string& text, std::shared_ptr<const toml::table> doc) {
+    if (text.size() > kMaxTextBytes) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (auto it = entries_.find(path); it != entries_.end()) {
+      bytes_ -= it->second.text.size();
+      entries_.erase(it);
+    }
+    if (bytes_ + text.size() > kMaxTextBytes) {
+      entries_.clear();
+      bytes_ = 0;
+    }
+    entries_.emplace(path, Entry{text, std::move(doc)});
+    bytes_ += text.size();
+  }
+
+  size_t clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const size_t n = entries_.size();
+    entries_.clear();
+    bytes_ = 0;
+    return n;
+  }
+
+ private:
+  struct Entry {
+    std::string text;
+    std::shared_ptr<const toml::table> doc;
+  };
+  std::mutex mutex_;
+  std::map<std::string, Entry> entries_;
+  size_t bytes_ = 0;
+};
+
+ParsedFiles& parsedFiles() {
+  static ParsedFiles files;
+  return files;
+}
+
+std::shared_ptr<const toml::table> parseFile(LoadContext& ctx, const std::string& path, const std::string& text,
+                                             const std::string& where) {
   if (auto it = ctx.parsed.find(path); it != ctx.parsed.end()) return it->second;
+  if (auto kept = parsedFiles().find(path, text)) {
+    ctx.parsed[path] = kept;
+    return kept;
+  }
   int line = 0;
   std::string what;
   if (!checkTomlLimits(text, TomlLimits{}, &line, &what)) {
@@ -351,8 +410,9 @@ std::shared_ptr<toml::table> parseFile(LoadContext& ctx, const std::string& path
     return nullptr;
   }
   try {
-    auto t = std::make_shared<toml::table>(toml::parse(text, path));
+    auto t = std::make_shared<const toml::table>(toml::parse(text, path));
     ctx.parsed[path] = t;
+    parsedFiles().keep(path, text, t);
     return t;
   } catch (const toml::parse_error& e) {
     ctx.fail(path + ":" + std::to_string(e.source().begin.line), std::string(e.description()));
@@ -421,7 +481,7 @@ bool includeFile(LoadContext& ctx, const std::string& name, const std::string& w
     return ctx.fail(where, "includes nest deeper than " + std::to_string(kMaxIncludeDepth) + " parts");
   if (++ctx.includes > kMaxIncludes)
     return ctx.fail(where, "the scene includes parts more than " + std::to_string(kMaxIncludes) + " times");
-  std::shared_ptr<toml::table> doc;
+  std::shared_ptr<const toml::table> doc;
   if (auto it = ctx.parsed.find(shown); it != ctx.parsed.end()) {
     doc = it->second;  // a part included again is read and checked once
   } else {
@@ -574,6 +634,8 @@ bool loadFrom(Program& program, const std::string& text, const std::string& path
 }
 
 }  // namespace
+
+size_t forgetParsedSceneFiles() { return parsedFiles().clear(); }
 
 bool sceneExists(const Program& program, const std::string& name) {
   return safeRelativeName(name) && program.assetReader().exists(sceneFile(program, name));

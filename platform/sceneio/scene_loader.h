@@ -22,6 +22,7 @@
 // lines of 64 KiB and files of 8 MiB.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -46,5 +47,10 @@ bool loadSceneText(Program& program, const std::string& text, const std::string&
                    std::string* error);
 // Whether a scene of that name exists in the scene folder.
 bool sceneExists(const Program& program, const std::string& name);
+
+// Scene files are kept parsed for the run of the program, each with the text it came from (the
+// levels share their parts, a retry loads its level again). This forgets them all, as a phone
+// short of memory asks, and says how many went; the next loads parse them again.
+size_t forgetParsedSceneFiles();
 
 }  // namespace zb

@@ -307,7 +307,7 @@ void WheelSet::solveTyre(BodyState& body, size_t i) {
   }
   if (!held) {
     float omega = wh.omega + (lb - k.lb) / inertia;
-    px = k.px - (vf - omega * r) / (k.kf + r * r / inertia);
+    px = k.px - (vf - omega * r) / k.kRoll;
     frictionEllipse(k.limX, k.limY, &px, &py);
   }
   float dx = px - k.px, dy = py - k.py;
@@ -332,6 +332,12 @@ void WheelSet::solveWall(BodyState& body, size_t i, float dt) {
 // Sweeps run forwards and backwards in turn, so no wheel is always solved first and a
 // straight run does not pull to one side.
 void WheelSet::solve(BodyState& body, float dt) {
+  // The same for every sweep of this solve: the clutch has set each wheel's inertia by now.
+  for (size_t i = 0; i < wheels_.size(); ++i) {
+    Work& k = work_[i];
+    const float r = wheels_[i].radius;
+    k.kRoll = k.kf + r * r / k.inertia;
+  }
   for (int it = 0; it < kIterations; ++it) {
     for (size_t j = 0; j < wheels_.size(); ++j) {
       size_t i = it % 2 ? wheels_.size() - 1 - j : j;

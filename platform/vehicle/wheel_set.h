@@ -95,6 +95,7 @@ class WheelSet {
     float kf = 0, ks = 0, limX = 0, limY = 0, softY = 0;
     float px = 0, py = 0, lb = 0, lbMax = 0;
     float inertia = 1;    // what the wheel's own spin answers to an angular impulse
+    float kRoll = 0;      // kf with the wheel's spin answering too: set as a solve begins
     bool geared = false;  // a driven wheel tied to the engine through a closed clutch
     bool wall = false;    // pressed against a step too high to climb
     Vec3 wallNormal, wallRel;

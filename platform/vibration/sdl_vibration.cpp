@@ -12,20 +12,23 @@ namespace {
 
 class SdlVibration final : public Vibration {
  public:
-  explicit SdlVibration(Log& log) : log_(log) {
-    haptic_ = SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0;
-    pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-  }
+  // The devices are looked for on first use, not at start: their scan would only hold the first
+  // screen back.
+  explicit SdlVibration(Log& log) : log_(log) {}
   ~SdlVibration() override {
     if (motor_) SDL_HapticClose(motor_);
     if (haptic_) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
     if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   }
 
-  bool available() const override { return anyRumblingPad(nullptr) || motor(); }
+  bool available() const override {
+    start();
+    return anyRumblingPad(nullptr) || motor();
+  }
 
  protected:
   void play(const Rumble& r) override {
+    start();
     const auto level = static_cast<Uint16>(r.strength * 0xFFFF);
     // A controller in the player's hands rumbles; the phone's own motor only without one.
     bool padRumbled = false;
@@ -37,11 +40,19 @@ class SdlVibration final : public Vibration {
   }
 
   void stop() override {
+    if (!started_) return;  // nothing can be shaking yet
     anyRumblingPad([](SDL_GameController* pad) { SDL_GameControllerRumble(pad, 0, 0, 0); });
     if (motor_) SDL_HapticRumbleStop(motor_);
   }
 
  private:
+  void start() const {
+    if (started_) return;
+    started_ = true;
+    haptic_ = SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0;
+    pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  }
+
   // The controllers the game has open (the input mapper opens them as they are plugged in).
   template <class F>
   bool anyRumblingPad(F&& each) const {
@@ -76,7 +87,7 @@ class SdlVibration final : public Vibration {
   }
 
   Log& log_;
-  bool haptic_ = false, pads_ = false;
+  mutable bool started_ = false, haptic_ = false, pads_ = false;
   // Opened on first need, also from available().
   mutable bool triedMotor_ = false;
   mutable SDL_Haptic* motor_ = nullptr;

@@ -16,6 +16,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/log_text.h"
+#include "platform/core/thread_priority.h"
 
 namespace zb {
 namespace {
@@ -387,6 +388,8 @@ class CurlWeb final : public Web {
   // Picture downloads are decoded here, one at a time, so neither the frame loop nor the other
   // downloads wait for a decoder; the decoder's caps bound what one picture may cost.
   void decodeLoop() {
+    // A downloaded picture may show a little later; a frame may not.
+    lowerThreadPriority();
     for (;;) {
       Result r;
       {

@@ -12,6 +12,7 @@
 #include "platform/render/picture.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/runtime.h"
+#include "platform/sceneio/scene_loader.h"
 
 namespace zb {
 
@@ -83,6 +84,7 @@ void AppLifecycle::lowMemory() {
   Program& p = rt_.program();
   size_t pictures = p.pictures ? p.pictures->releaseUnused() : 0;
   size_t textures = p.graphics ? p.graphics->releaseUnused() : 0;
+  forgetParsedSceneFiles();  // read and parsed again when a scene next needs them
   picturesReleased_ += pictures;
   rt_.log("app: low memory; released " + std::to_string(pictures) + " pictures and " + std::to_string(textures) +
           " textures");

@@ -5,6 +5,11 @@
 
 namespace zb {
 
+double vsyncInterval(bool lastFrameShown, int refreshHz) {
+  if (lastFrameShown) return 1.0 / 240.0;
+  return 1.0 / (refreshHz > 0 ? refreshHz : 60);
+}
+
 FramePacer::FramePacer(double interval, Clock now, Sleeper sleep)
     : interval_(interval), now_(std::move(now)), sleep_(std::move(sleep)) {
   if (!now_)

@@ -6,6 +6,12 @@
 
 namespace zb {
 
+// With vsync, the shortest time before the next frame: a frame that was shown waited in its swap
+// for the display, so only a floor is left (for a driver that swaps at once); one that was not
+// shown (a still screen draws nothing new) waited for nothing, so the pace is the display's own
+// refresh (60 Hz where the display does not say), not a spin at the floor's rate.
+double vsyncInterval(bool lastFrameShown, int refreshHz);
+
 class FramePacer {
  public:
   using Clock = std::function<double()>;            // seconds, monotonic

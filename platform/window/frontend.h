@@ -27,11 +27,13 @@ struct FrontendOptions {
   bool preferGles = false;    // try a GLES 3.0 context first; ZB_GL=gles (or gl) allows that one only
   bool uncapped = false;      // window: neither pacing nor vsync (benchmarks see a frame's real cost)
   int shadowMapSize = 2048;   // the sun's shadow map, texels a side; lower for low quality, 0 = none
+  std::string programCacheDir;  // the renderer keeps its linked programs here; empty: none kept
   // The window losing focus sends the game to the background, as minimising does. Off for runs
   // bounded by --frames (tools, tests): on a shared display the focus is not the player's.
   bool focusIsLifecycle = true;
-  // Called once the display has been found usable, before the renderer is set up on it: start-up
-  // work that must not run for a game that cannot show (opening the player's store) overlaps it.
+  // Called once the display has been found usable, before the window, its GL context and the
+  // renderer are made on it: start-up work that must not run for a game that cannot show (opening
+  // the player's store) overlaps them.
   std::function<void()> displayReady;
 };
 
@@ -64,6 +66,17 @@ class Frontend {
     return true;
   }
 };
+
+// A window's slow start-up, begun before the rest of the game's so that it overlaps the display's
+// own: SDL's first set-up (it asks for the session bus, which may spawn a helper process, cheapest
+// while the game is still small) on this thread, and the GL driver's libraries loaded on a worker
+// while the display is opened. Keep it until the window is made; it goes once its worker is done
+// and lets go of what the window did not take. Nothing is started without a display to open.
+class WindowHeadStart {
+ public:
+  virtual ~WindowHeadStart() = default;
+};
+std::unique_ptr<WindowHeadStart> startWindowEarly();
 
 std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log, std::string* error);
 std::unique_ptr<Frontend> makeHeadlessFrontend(const FrontendOptions& o, Log& log, std::string* error);

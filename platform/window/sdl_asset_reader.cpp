@@ -72,19 +72,46 @@ SDL_RWops* openAsset(const std::string& name, size_t maxBytes, AssetStatus* stat
 #endif
 }
 
+// An asset open for reading, closed as it goes.
+struct OpenAsset {
+  SDL_RWops* rw = nullptr;
+  Sint64 size = -1;  // as SDL tells it; -1 where it cannot
+  OpenAsset() = default;
+  OpenAsset(const OpenAsset&) = delete;
+  OpenAsset& operator=(const OpenAsset&) = delete;
+  ~OpenAsset() {
+    if (rw) SDL_RWclose(rw);
+  }
+};
+
+// Opens asset `name`, refused past `maxBytes` where its size is told.
+AssetStatus openWithin(const std::string& name, size_t maxBytes, OpenAsset* asset, std::string* why) {
+  AssetStatus status = AssetStatus::ok;
+  asset->rw = openAsset(name, maxBytes, &status, why);
+  if (!asset->rw) return status;
+  asset->size = SDL_RWsize(asset->rw);
+  if (asset->size >= 0 && static_cast<unsigned long long>(asset->size) > maxBytes)
+    return fail(why, AssetStatus::refused, tooLarge(maxBytes));
+  return AssetStatus::ok;
+}
+
+// One read of at most `n` bytes to `at`: how many came in `got`, 0 at the end. False (with the
+// reason) when the read fails, told from the end of the file by the error SDL sets for it.
+bool readSome(SDL_RWops* rw, char* at, size_t n, size_t* got, std::string* why) {
+  SDL_ClearError();
+  *got = SDL_RWread(rw, at, 1, n);
+  if (*got > 0 || SDL_GetError()[0] == '\0') return true;
+  fail(why, AssetStatus::refused, std::string("cannot read it (") + SDL_GetError() + ")");
+  return false;
+}
+
 }  // namespace
 
 AssetStatus SdlAssetReader::read(const std::string& name, size_t maxBytes, std::string* out, std::string* why) const {
-  AssetStatus status = AssetStatus::ok;
-  SDL_RWops* rw = openAsset(name, maxBytes, &status, why);
-  if (!rw) return status;
-  struct Closer {
-    SDL_RWops* rw;
-    ~Closer() { SDL_RWclose(rw); }
-  } closer{rw};
-  Sint64 size = SDL_RWsize(rw);
-  if (size >= 0 && static_cast<unsigned long long>(size) > maxBytes)
-    return fail(why, AssetStatus::refused, tooLarge(maxBytes));
+  OpenAsset asset;
+  if (AssetStatus status = openWithin(name, maxBytes, &asset, why); status != AssetStatus::ok) return status;
+  SDL_RWops* rw = asset.rw;
+  const Sint64 size = asset.size;
   std::string data;
   try {
     data.resize(size > 0 ? static_cast<size_t>(size) : 0);
@@ -98,12 +125,9 @@ AssetStatus SdlAssetReader::read(const std::string& name, size_t maxBytes, std::
       // Full: one byte more tells the end from a file that grew. Growing first would double the
       // string's storage for every file read whole, a font kept for the program's life included.
       char probe;
-      SDL_ClearError();
-      if (SDL_RWread(rw, &probe, 1, 1) != 1) {
-        if (SDL_GetError()[0] != '\0')
-          return fail(why, AssetStatus::refused, std::string("cannot read it (") + SDL_GetError() + ")");
-        break;
-      }
+      size_t one = 0;
+      if (!readSome(rw, &probe, 1, &one, why)) return AssetStatus::refused;
+      if (one == 0) break;
       if (data.size() >= maxBytes) return fail(why, AssetStatus::refused, tooLarge(maxBytes));
       try {
         data.resize(std::min(maxBytes, data.size() + 65536));
@@ -113,16 +137,30 @@ AssetStatus SdlAssetReader::read(const std::string& name, size_t maxBytes, std::
       data[got++] = probe;
       continue;
     }
-    // A read that fails is told from the end of the file by the error SDL sets for it.
-    SDL_ClearError();
-    size_t n = SDL_RWread(rw, &data[got], 1, data.size() - got);
-    if (n == 0 && SDL_GetError()[0] != '\0')
-      return fail(why, AssetStatus::refused, std::string("cannot read it (") + SDL_GetError() + ")");
+    size_t n = 0;
+    if (!readSome(rw, &data[got], data.size() - got, &n, why)) return AssetStatus::refused;
     if (n == 0) break;
     got += n;
   }
   data.resize(got);
   if (data.capacity() > got + got / 8) data.shrink_to_fit();  // grown in steps: no slack is kept
+  *out = std::move(data);
+  return AssetStatus::ok;
+}
+
+AssetStatus SdlAssetReader::readPrefix(const std::string& name, size_t prefixBytes, size_t maxBytes, std::string* out,
+                                       std::string* why) const {
+  OpenAsset asset;
+  if (AssetStatus status = openWithin(name, maxBytes, &asset, why); status != AssetStatus::ok) return status;
+  std::string data(prefixBytes, '\0');
+  size_t got = 0;
+  while (got < data.size()) {
+    size_t n = 0;
+    if (!readSome(asset.rw, &data[got], data.size() - got, &n, why)) return AssetStatus::refused;
+    if (n == 0) break;
+    got += n;
+  }
+  data.resize(got);
   *out = std::move(data);
   return AssetStatus::ok;
 }

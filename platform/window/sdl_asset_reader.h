@@ -10,6 +10,8 @@ namespace zb {
 class SdlAssetReader : public AssetReader {
  public:
   AssetStatus read(const std::string& name, size_t maxBytes, std::string* out, std::string* why) const override;
+  AssetStatus readPrefix(const std::string& name, size_t prefixBytes, size_t maxBytes, std::string* out,
+                         std::string* why) const override;
   bool exists(const std::string& name) const override;
 };
 

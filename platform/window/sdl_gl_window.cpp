@@ -18,6 +18,7 @@ std::unique_ptr<SdlGlWindow> SdlGlWindow::open(const SdlGlWindowOptions& o, std:
     return nullptr;
   }
   w->videoStarted_ = true;
+  if (o.videoStarted) o.videoStarted();
   // ZB_GL=gles (or gl) asks for that context and no other: a run that proves the phones' GLES
   // 3.0 path must fail rather than quietly draw on desktop GL.
   const char* want = std::getenv("ZB_GL");

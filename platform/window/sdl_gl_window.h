@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,8 @@ struct SdlGlWindowOptions {
   bool resizable = true;
   bool preferGles = false;
   bool depth = false;  // a depth buffer for the window's framebuffer (the renderer draws in it)
+  // Called once SDL video is up, before the window and its context are made (most of the wait).
+  std::function<void()> videoStarted;
 };
 
 class SdlGlWindow {

@@ -5,6 +5,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
+
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include "platform/core/log.h"
 #include "platform/render/gl_graphics.h"
@@ -21,8 +28,6 @@ namespace zb {
 namespace {
 
 constexpr double kFallbackInterval = 1.0 / 60.0;
-// With vsync the swap paces the loop; this floor only matters where a driver swaps at once.
-constexpr double kVsyncFloor = 1.0 / 240.0;
 
 class WindowFrontend : public Frontend {
  public:
@@ -32,6 +37,8 @@ class WindowFrontend : public Frontend {
     // SDL starts text input with the video; the game asks for it only while a field is focused.
     SDL_StopTextInput();
     refreshSizes();
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(win_->window(), &mode) == 0) refreshHz_ = mode.refresh_rate;
   }
 
   ~WindowFrontend() override {
@@ -88,11 +95,15 @@ class WindowFrontend : public Frontend {
     }
   }
 
-  double nextFrame() override { return pacer_.wait(); }
+  double nextFrame() override {
+    if (vsync_) pacer_.setInterval(vsyncInterval(shownLast_, refreshHz_));
+    shownLast_ = false;
+    return pacer_.wait();
+  }
 
   void present() override {
     SDL_GL_SwapWindow(win_->window());
-    presented_ = true;
+    presented_ = shownLast_ = true;
   }
 
   void setUrgentAppEvents(std::function<void(std::vector<InputEvent>&)> handler) override {
@@ -188,14 +199,77 @@ class WindowFrontend : public Frontend {
   bool away_ = false;  // in the background, as last told to the game
   bool pads_ = false;  // the controller subsystem is ours to end
   bool presented_ = false, devicesStarted_ = false;
+  bool shownLast_ = false;  // the frame before this one was presented
+  int refreshHz_ = 0;       // the display's, 0 where it does not say
 };
+
+bool set(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+#if defined(__linux__) && !defined(__ANDROID__)
+// The libraries a desktop's first GL context loads, loaded ahead: the GL library SDL opens for X11,
+// Mesa's GLX (or, without X11, EGL) library, and Mesa's driver, one file for every one of its
+// drivers (the software one included), which brings the compiler library whose relocation is most
+// of a context's start-up. Where a library is missing or the display turns out to use another,
+// this only cost the worker.
+std::vector<void*> loadGlLibraries() {
+  std::vector<void*> held;
+  auto load = [&held](const std::string& name) -> void* {
+    void* h = dlopen(name.c_str(), RTLD_NOW | RTLD_GLOBAL);  // as the GL loaders open them
+    if (h) held.push_back(h);
+    return h;
+  };
+  if (set("DISPLAY")) load(set("SDL_OPENGL_LIBRARY") ? std::getenv("SDL_OPENGL_LIBRARY") : "libGL.so.1");
+  // A driver folder of the player's own choosing is theirs to load from.
+  if (set("LIBGL_DRIVERS_PATH") || set("LIBGL_ALWAYS_INDIRECT")) return held;
+  void* mesa = load(set("DISPLAY") ? "libGLX_mesa.so.0" : "libEGL_mesa.so.0");
+  link_map* where = nullptr;
+  if (!mesa || dlinfo(mesa, RTLD_DI_LINKMAP, &where) != 0 || !where || !where->l_name) return held;
+  std::string path = where->l_name;
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return held;
+  path.resize(slash);
+  load(path + "/dri/swrast_dri.so");
+  return held;
+}
+#endif
+
+class EarlyWindow final : public WindowHeadStart {
+ public:
+  EarlyWindow() {
+    events_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+#if defined(__linux__) && !defined(__ANDROID__)
+    loader_ = std::thread([this] { held_ = loadGlLibraries(); });
+#endif
+  }
+  ~EarlyWindow() override {
+    if (loader_.joinable()) loader_.join();
+#if defined(__linux__) && !defined(__ANDROID__)
+    for (auto it = held_.rbegin(); it != held_.rend(); ++it) dlclose(*it);  // the window holds its own
+#endif
+    if (events_) SDL_QuitSubSystem(SDL_INIT_EVENTS);  // video holds its own count
+  }
+
+ private:
+  bool events_ = false;
+  std::thread loader_;
+  std::vector<void*> held_;
+};
+
+bool hasDisplay() { return set("DISPLAY") || set("WAYLAND_DISPLAY"); }
 
 }  // namespace
 
+std::unique_ptr<WindowHeadStart> startWindowEarly() {
+  if (!hasDisplay()) return nullptr;
+  return std::make_unique<EarlyWindow>();
+}
+
 std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log, std::string* error) {
   const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!display || !*display) && (!wayland || !*wayland)) {
+  if (!hasDisplay()) {
     if (error) *error = "no display for a window (DISPLAY is not set); use --headless";
     return nullptr;
   }
@@ -205,29 +279,40 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log,
   wo.height = o.height;
   wo.preferGles = o.preferGles;
   wo.depth = true;  // the renderer draws the frame in the window itself
+  // When the display cannot be reached SDL quietly falls back to a driver with no screen; a window
+  // nobody can see must be an error, not a game running on unseen.
+  auto usable = [] {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+  };
+  // What waits for a usable display starts as soon as the display is known, alongside the window.
+  bool ready = false;
+  wo.videoStarted = [&] {
+    if (!usable()) return;
+    ready = true;
+    if (o.displayReady) o.displayReady();
+  };
   std::unique_ptr<SdlGlWindow> win = SdlGlWindow::open(wo, error);
   if (!win) return nullptr;
   log.line("render: " + win->contextDescription());
-  // When the display cannot be reached SDL quietly falls back to a driver with no screen; a window
-  // nobody can see must be an error, not a game running on unseen.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+  if (!ready) {
+    const char* driver = SDL_GetCurrentVideoDriver();
     if (error)
       *error = std::string("no usable display (DISPLAY=") + (display ? display : "") + ", video driver '" +
                (driver ? driver : "none") + "'); use --headless to run without one";
     return nullptr;
   }
-  if (o.displayReady) o.displayReady();
   // Uncapped: no swap interval and no pacing interval, so the loop runs as fast as frames cost.
   bool vsync = !o.uncapped && SDL_GL_SetSwapInterval(1) == 0;
   if (o.uncapped) SDL_GL_SetSwapInterval(0);
-  double interval = o.uncapped ? 0.0 : vsync ? kVsyncFloor : kFallbackInterval;
+  double interval = o.uncapped ? 0.0 : vsync ? vsyncInterval(false, 0) : kFallbackInterval;
   GlGraphicsOptions go;
   go.assetDir = resolveAssetDir(o.assetDir);
   go.assets = o.assets ? o.assets : &sdlAssets();
   go.gles = win->gles();
   go.shadowMapSize = o.shadowMapSize;
   go.presentToWindow = true;
+  go.programCacheDir = o.programCacheDir;
   std::unique_ptr<Graphics> gfx = makeGlGraphics(go, log, error);
   if (!gfx) return nullptr;
   return std::make_unique<WindowFrontend>(std::move(win), std::move(gfx), interval, vsync, o.focusIsLifecycle);

@@ -310,6 +310,46 @@ TEST(GameBinary, WindowScreenshotUnderADisplay) {
   EXPECT_EQ(pic->height, 480);
 }
 
+// The first start keeps the renderer's programs in the data folder; the next links them from
+// there and draws the very same picture.
+TEST(GameBinary, AWindowGameKeepsItsProgramsAndDrawsTheSameFromThem) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (CI starts one)";
+  TempDir d;
+  const std::string data = d.path() + "/data";
+  auto shot = [&](const std::string& png) {
+    GameRun r = runGame({"--scene", "anasayfaa", "--size", "800x480", "--frames", "20", "--at-frame", "15",
+                         "--screenshot", png, "--data-dir", data},
+                        true);
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::string error;
+    auto pic = makeSdlImageDecoder()->load(png, "shot", &error);
+    EXPECT_NE(pic, nullptr) << error;
+    return pic;
+  };
+  auto first = shot(d.path() + "/first.png");
+  ASSERT_TRUE(std::filesystem::is_directory(data + "/programs"));
+  EXPECT_FALSE(std::filesystem::is_empty(data + "/programs"));
+  auto next = shot(d.path() + "/next.png");
+  ASSERT_TRUE(first && next);
+  EXPECT_TRUE(first->rgba == next->rgba);
+}
+
+// The first screen in a window is usable as soon as it shows: a tap that begins on the next frame
+// (the earliest a player can answer what they see) starts the game, while the sound device, the
+// rumbling devices and the controllers are still coming up behind it.
+TEST(GameBinary, AWindowsFirstScreenTakesATapAsSoonAsItShows) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (CI starts one)";
+  TempDir d;
+  // The offline home screen's "start" image, as --dump-overlays places it at 1280x720.
+  std::string tap = d.write("tap.txt", "2 down 0 180 557\n3 up 0 180 557\n");
+  GameRun r = runGameWith({"--scene", "anasayfaa", "--size", "1280x720", "--frames", "8", "--input", tap, "--data-dir",
+                           d.path(), "--stats"},
+                          {"SDL_AUDIODRIVER=dummy"}, -1);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("scene: main_menu"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("first frame presented"), std::string::npos) << r.err;
+}
+
 TEST(GameBinary, PrefsToolReadsAndWritesTheGamesStore) {
   TempDir d;
   EXPECT_EQ(runGame({"prefs", "set", "--text", "level1star", "3", "--data-dir", d.path()}).code, 0);

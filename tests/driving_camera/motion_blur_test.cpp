@@ -232,21 +232,27 @@ TEST_F(MotionBlur, HandsTheShaderItsValuesAndBlendsTheSourceIntoTheHistory) {
   EXPECT_EQ(m->getTexture("_MainTex"), blur->accumTexture.get());
   EXPECT_FLOAT_EQ(m->getFloat("_TransitionCurve"), 2.5f);
   EXPECT_EQ(gfx.globals["_WindowsCorrection"], (Vec4{1280, 720, 0, 0}));
-  // A new history starts as a copy of the source; then the source and the history go through
-  // the material into the destination, which the history keeps as a copy for the next frame.
-  ASSERT_EQ(gfx.blits.size(), 3u);
+  // A new history starts as a copy of the source, and that frame's blend of the source with
+  // itself is the source: it goes on as a copy, with no shader pass over the screen.
+  ASSERT_EQ(gfx.blits.size(), 2u);
   RenderImage* accum = blur->accumTexture.get();
   EXPECT_TRUE(gfx.blits[0].src == src.get() && gfx.blits[0].dst == accum && !gfx.blits[0].material);
-  EXPECT_TRUE(gfx.blits[1].src == src.get() && gfx.blits[1].dst == dst.get() && gfx.blits[1].material == m);
-  EXPECT_EQ(gfx.blits[1].mainTex, accum);
-  EXPECT_TRUE(gfx.blits[2].src == dst.get() && gfx.blits[2].dst == accum && !gfx.blits[2].material);
+  EXPECT_TRUE(gfx.blits[1].src == accum && gfx.blits[1].dst == dst.get() && !gfx.blits[1].material);
+
+  // From then on the source and the history go through the material into the destination,
+  // which the history keeps as a copy for the next frame.
+  render(*blur, 1280, 720);
+  ASSERT_EQ(gfx.blits.size(), 2u);
+  EXPECT_TRUE(gfx.blits[0].src == src.get() && gfx.blits[0].dst == dst.get() && gfx.blits[0].material == m);
+  EXPECT_EQ(gfx.blits[0].mainTex, accum);
+  EXPECT_TRUE(gfx.blits[1].src == dst.get() && gfx.blits[1].dst == accum && !gfx.blits[1].material);
 
   // A destination of another size (a scaled screen) gets the history itself, scaled by the copy.
   auto wide = gfx.createRenderImage(2560, 1440, false);
   blur->afterRender(*src, *wide);
-  ASSERT_EQ(gfx.blits.size(), 5u);
-  EXPECT_TRUE(gfx.blits[3].src == src.get() && gfx.blits[3].dst == accum && gfx.blits[3].material == m);
-  EXPECT_TRUE(gfx.blits[4].src == accum && gfx.blits[4].dst == wide.get() && !gfx.blits[4].material);
+  ASSERT_EQ(gfx.blits.size(), 4u);
+  EXPECT_TRUE(gfx.blits[2].src == src.get() && gfx.blits[2].dst == accum && gfx.blits[2].material == m);
+  EXPECT_TRUE(gfx.blits[3].src == accum && gfx.blits[3].dst == wide.get() && !gfx.blits[3].material);
 }
 
 TEST_F(MotionBlur, AtRestTheHistoryIsACopyOfTheNewFrame) {
@@ -267,6 +273,7 @@ TEST_F(MotionBlur, DebugViewPicksTheShaderVariant) {
   MotionBlurEdge* blur = load();
   ASSERT_TRUE(blur);
   blur->speedFactor = 1;
+  render(*blur, 320, 200);  // seeds the history: that frame is a copy
   for (bool debug : {false, true, false}) {
     blur->debugView = debug;
     render(*blur, 320, 200);
@@ -294,8 +301,10 @@ TEST_F(MotionBlur, ScreenSizeChangeRebuildsTheHistoryFromTheNextSource) {
   EXPECT_EQ(blur->accumTexture->width(), 640);
   EXPECT_EQ(blur->accumTexture->height(), 360);
   EXPECT_EQ(gfx.liveImages(), live) << "the old history is gone";
-  ASSERT_EQ(gfx.blits.size(), 3u);
+  ASSERT_EQ(gfx.blits.size(), 2u);
   EXPECT_TRUE(gfx.blits[0].src == src.get() && !gfx.blits[0].material) << "the new history starts as the source";
+  EXPECT_TRUE(gfx.blits[1].src == blur->accumTexture.get() && gfx.blits[1].dst == dst.get() && !gfx.blits[1].material)
+      << "and is that frame's picture, not copied again";
   EXPECT_EQ(gfx.globals["_WindowsCorrection"], (Vec4{640, 360, 0, 0}));
 }
 

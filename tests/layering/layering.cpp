@@ -24,12 +24,13 @@ bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 // What may open a file by its path: the asset reader's own backends, and the files that belong to
 // the player or the tools rather than the game's assets (the preference store, input scripts,
-// telemetry, screenshots, logs, and the marker that says where a build folder's assets are).
+// telemetry, screenshots, logs, the marker that says where a build folder's assets are, and the
+// renderer's programs kept from an earlier run).
 const char* const kFileOpeners[] = {"platform/core/file_read.", "platform/core/asset_reader.",
                                     "platform/window/sdl_asset_reader.", "platform/prefs/",
                                     "platform/input/input_script.", "platform/vehicle/telemetry.",
                                     "platform/window/png_writer.", "platform/core/log",
-                                    "platform/window/asset_folders."};
+                                    "platform/window/asset_folders.", "platform/render/gl_program_cache."};
 
 // The first way of opening a file by path on this text's lines (outside comments), or empty.
 std::string fileOpening(const std::string& text) {

@@ -8,6 +8,7 @@
 #include "levelplay/level_texts.h"
 #include "levelplay/progress.h"
 #include "platform/overlay/overlay.h"
+#include "platform/prefs/memory_prefs.h"
 #include "tests/levelplay/level_fixture.h"
 
 using namespace zb;
@@ -150,6 +151,41 @@ TEST(LevelRun, LatestWinReplacesABetterStarRecord) {
   manager(g)->time = 1;
   manager(g)->Win();
   EXPECT_EQ(g.memoryPrefs.getString("level5star", ""), "1");
+}
+
+// A store that writes down, for each write, how many batches were open around it.
+class BatchWatch final : public MemoryPrefs {
+ public:
+  void setString(std::string_view key, std::string_view value) override {
+    writes.push_back(std::string(key) + (depth_ > 0 ? " in a batch" : " alone"));
+    MemoryPrefs::setString(key, value);
+  }
+  void setInt(std::string_view key, int32_t value) override {
+    writes.push_back(std::string(key) + (depth_ > 0 ? " in a batch" : " alone"));
+    MemoryPrefs::setInt(key, value);
+  }
+  void beginBatch() override { ++depth_; }
+  void endBatch() override {
+    if (--depth_ == 0) writes.push_back("end");
+  }
+  std::vector<std::string> writes;
+
+ private:
+  int depth_ = 0;
+};
+
+// The win's two records go to the disk in one sync: both are written inside one batch.
+TEST(LevelRun, AWinWritesItsStarAndUnlockRecordsInOneBatch) {
+  LevelGame g;
+  progressTables(g.program).totalLevels = 17;
+  BatchWatch store;
+  g.program.prefs = &store;
+  ASSERT_TRUE(g.loadLevel("level_3"));
+  g.frame();
+  store.writes.clear();
+  manager(g)->Win();
+  EXPECT_EQ(store.writes, (std::vector<std::string>{"level3star in a batch", "level4 in a batch", "end"}));
+  EXPECT_EQ(store.getString("level4", ""), "unlocked");
 }
 
 TEST(LevelRun, WinOutsideTheRecordedLevelsRatesButWritesNothing) {

@@ -4,6 +4,7 @@
 
 #include "levelplay/LevelManager.h"
 #include "levelplay/progress.h"
+#include "platform/overlay/overlay.h"
 #include "platform/runtime/object.h"
 #include "platform/vehicle/trailer.h"
 #include "tests/scenario/shipped_game.h"
@@ -45,3 +46,22 @@ TEST_P(ShippedLevel, TruckInTheGoalWinsAndUnlocksTheNext) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::Range(1, 18));
+
+// The result panel's pictures are not held while the level is played: they decode as it ends.
+TEST(ShippedLevelPictures, TheResultPanelsPicturesDecodeWhenTheLevelEnds) {
+  ShippedGame g;
+  ASSERT_TRUE(g.load("level_1"));
+  g.frames(5);
+  Scene* s = g.runtime->scene();
+  PictureRef panel = s->find("UI/Results/Box")->get<OverlayImage>()->picture;
+  PictureRef pause = s->find("UI/Pause")->get<OverlayImage>()->picture;
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->hasPixels());
+  EXPECT_FALSE(panel->decoding.valid());
+  EXPECT_TRUE(pause->hasPixels() || pause->decoding.valid()) << "what the level shows stays decoded ahead";
+  s->find("Level")->get<LevelManager>()->GameOver("Time Out!");
+  g.frame();
+  EXPECT_TRUE(panel->decoding.valid() || panel->hasPixels());
+  ASSERT_TRUE(panel->ensurePixels());
+  EXPECT_EQ(panel->rgba.size(), static_cast<size_t>(panel->width) * static_cast<size_t>(panel->height) * 4);
+}

@@ -91,6 +91,41 @@ TEST(SdlAudio, DummyDeviceOpensMixesAndCloses) {
   EXPECT_TRUE(a->live());
 }
 
+// The game's first screen shows before the device opens: what the game made for the mixer then
+// (voices, sounds at its rate) must still hold once the device plays, or fall silent quietly.
+TEST(SdlAudio, DeviceOpenedLaterKeepsWhatCameBefore) {
+  struct Case {
+    const char* driver;
+    bool opens;
+  };
+  for (const Case& c : {Case{"dummy", true}, Case{"zb-no-such-driver", false}}) {
+    SCOPED_TRACE(c.driver);
+    AudioDriverEnv env(c.driver);
+    Log log;
+    log.capture(true, false);
+    std::unique_ptr<DeviceAudio> a = makeSdlAudio(log);
+    EXPECT_FALSE(a->live()) << "nothing plays before the device opens";
+    const int rate = a->sampleRate();
+    EXPECT_GT(rate, 0);
+    VoiceId early = a->addVoice();
+    EXPECT_NE(early, 0u);
+    a->setSuspended(true);  // the app went away before the device opened
+    const bool opened = a->openDevice();
+    if (c.opens && !opened) GTEST_SKIP() << "this SDL has no dummy sound driver: " << log.captured().at(0);
+    EXPECT_EQ(opened, c.opens);
+    EXPECT_EQ(a->live(), c.opens);
+    EXPECT_EQ(a->sampleRate(), rate) << "sounds made for the mixer before stay in tune";
+    EXPECT_EQ(log.captured().size(), c.opens ? 0u : 1u);
+    EXPECT_EQ(a->openDevice(), opened) << "opened once; asking again changes nothing";
+    EXPECT_EQ(log.captured().size(), c.opens ? 0u : 1u) << "one line, however often it is asked";
+    a->setSuspended(false);
+    VoiceParams p;
+    p.volume = 0.5f;
+    a->setVoice(early, p);
+    exercise(*a);
+  }
+}
+
 // A desktop without a controller or a motor: the rumbles go nowhere, quietly, and nothing breaks.
 TEST(SdlVibration, WithNothingToShakeItStaysStillAndQuiet) {
   Log log;

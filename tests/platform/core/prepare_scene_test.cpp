@@ -18,6 +18,8 @@ struct Probes {
   int alive = 0;
   int made = 0;
   std::vector<std::string> started;
+  int steps = 0;          // frame steps
+  int timedFrames = 0;    // frame steps with game time passing
 };
 Probes* gProbes = nullptr;
 
@@ -30,6 +32,10 @@ class Probe : public Component {
   }
   ~Probe() override { --gProbes->alive; }
   void start() override { gProbes->started.push_back(object().name()); }
+  void frame() override {
+    ++gProbes->steps;
+    gProbes->timedFrames += rt().deltaTime() > 0;
+  }
 };
 
 // Asks for scene b to be prepared when it starts, as the loading screen does for its level.
@@ -183,3 +189,43 @@ TEST(PreparedScene, NothingIsPreparedWhereNothingIsDrawn) {
   EXPECT_TRUE(f.calls.empty());
   EXPECT_EQ(f.probes.alive, 1) << "b is read only when it opens";
 }
+
+// A retry or a restart reloads the level in play. Where frames are drawn it is got ready first,
+// as the loading screen gets a level ready, while the scene stands as it is: drawn, but none of
+// its steps, timers or tasks run, so nothing in it can end, score or ask again meanwhile. Where
+// nothing is drawn it reloads at the end of the frame, as any scene change does.
+TEST(PreparedScene, AReloadOfTheSceneInPlayIsGotReadyFirstWhileTheSceneStandsStill) {
+  for (bool drawn : {true, false}) {
+    SCOPED_TRACE(drawn);
+    Fixture f(2);
+    f.g.runtime->setRendering(drawn);
+    ASSERT_TRUE(f.g.load("a"));
+    f.g.frames(2);
+    ASSERT_GT(f.probes.timedFrames, 0);
+    f.g.runtime->loadScene("a");
+    f.g.frame();
+    const int timed = f.probes.timedFrames, steps = f.probes.steps;
+    if (!drawn) {
+      EXPECT_EQ(f.probes.made, 2) << "reloaded at the end of the frame that asked";
+      EXPECT_EQ(f.probes.alive, 1);
+      EXPECT_TRUE(f.calls.empty());
+      continue;
+    }
+    EXPECT_EQ(f.probes.made, 1) << "the frame that asked has had its own work";
+    int waited = 0;
+    while (f.probes.made == 1 || f.probes.alive == 2) {
+      ASSERT_LT(waited, Runtime::kMaxReloadWaitFrames);
+      f.g.frame();
+      ++waited;
+    }
+    EXPECT_EQ(waited, 3) << "read, then the passes' two slices; it opens at the end of the last";
+    EXPECT_EQ(f.calls, (std::vector<std::string>{"a 0: A", "a 1: A"}));
+    EXPECT_EQ(f.probes.made, 2) << "read once, ahead";
+    EXPECT_EQ(f.probes.steps, steps) << "the old scene took no step while it waited";
+    f.g.frame();
+    EXPECT_EQ(f.probes.started, (std::vector<std::string>{"A", "A"}));
+    EXPECT_EQ(f.probes.timedFrames, timed + 1) << "the new one plays";
+    EXPECT_EQ(linesWith(f.g, "scene: a"), 2);
+  }
+}
+

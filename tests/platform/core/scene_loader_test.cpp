@@ -3,6 +3,7 @@
 
 #include "platform/overlay/overlay.h"
 #include "platform/render/render_components.h"
+#include "platform/sceneio/scene_loader.h"
 #include "tests/support/test_program.h"
 
 using namespace zb;
@@ -174,6 +175,37 @@ text = "45"
   // A reference inside a piece names the piece's own object, not the first one in the scene.
   EXPECT_EQ(s->find("UI2/Pointer")->get<Everything>()->target, s->find("UI2/Timer"));
   EXPECT_EQ(s->find("UI")->localPosition().x, 5);
+}
+
+// Parts parsed once for the program serve only the text they came from: a part edited between
+// two loads is read as it is now, and a broken one is refused on every load, not only the first.
+TEST_F(SceneFiles, APartEditedBetweenLoadsLoadsAsItIsNow) {
+  auto part = [](const std::string& text) {
+    return "[[object]]\nname = \"Timer\"\n[[object.component]]\ntype = \"OverlayText\"\ntext = \"" + text + "\"\n";
+  };
+  auto timerText = [this] { return g.runtime->scene()->find("UI/Timer")->get<OverlayText>()->text; };
+  g.writeScene("s", "[[object]]\ninclude = \"parts/ui\"\nname = \"UI\"\n");
+  g.scenes.write("parts/ui.toml", part("30"));
+  ASSERT_TRUE(g.load("s"));
+  ASSERT_TRUE(g.load("s"));
+  EXPECT_EQ(timerText(), "30");
+  g.scenes.write("parts/ui.toml", part("45"));
+  ASSERT_TRUE(g.load("s"));
+  EXPECT_EQ(timerText(), "45");
+  g.scenes.write("parts/ui.toml", "[[object]]\nname = \"Timer\n");
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::string err;
+    EXPECT_FALSE(g.runtime->loadSceneNow("s", &err));
+    EXPECT_EQ(err.rfind("parts/ui.toml:2:", 0), 0u) << err;
+  }
+  g.scenes.write("parts/ui.toml", part("30"));
+  ASSERT_TRUE(g.load("s"));
+  EXPECT_EQ(timerText(), "30");
+  // Short of memory the kept files go; the next load reads and parses them again.
+  EXPECT_GE(forgetParsedSceneFiles(), 2u) << "the scene and its part";
+  EXPECT_EQ(forgetParsedSceneFiles(), 0u);
+  ASSERT_TRUE(g.load("s"));
+  EXPECT_EQ(timerText(), "30");
 }
 
 struct BadScene {

@@ -197,6 +197,36 @@ TEST_F(SqlitePrefsTest, EveryWriteIsInTheFileBeforeItReturns) {
   EXPECT_TRUE(other.captured().empty());
 }
 
+// A win's two records go to the disk in one commit: inside a batch the file still holds what it
+// held before, and once the outermost batch ends every write of it is there.
+TEST_F(SqlitePrefsTest, ABatchOfWritesReachesTheFileTogetherWhenItEnds) {
+  auto prefs = open();
+  prefs->setString("level3star", "1");
+  auto fileHolds = [&](const char* key) {
+    Log other;
+    other.capture(true);
+    auto reader = SqlitePrefsStore::open(dir.str(), other);
+    return reader->getString(key, "none");
+  };
+  {
+    PrefsBatch outer(prefs.get());
+    prefs->setString("level3star", "3");
+    {
+      PrefsBatch inner(prefs.get());
+      prefs->setString("level4", "unlocked");
+    }
+    EXPECT_EQ(prefs->getString("level3star", ""), "3") << "read from memory at once";
+    EXPECT_EQ(fileHolds("level3star"), "1") << "not on disk before the batch ends";
+    EXPECT_EQ(fileHolds("level4"), "none") << "an inner end commits nothing";
+    EXPECT_FALSE(prefs->allSaved());
+  }
+  EXPECT_TRUE(prefs->allSaved());
+  EXPECT_EQ(fileHolds("level3star"), "3");
+  EXPECT_EQ(fileHolds("level4"), "unlocked");
+  prefs->setString("dil", "tr");
+  EXPECT_EQ(fileHolds("dil"), "tr") << "after the batch each write is on disk when it returns";
+}
+
 TEST_F(SqlitePrefsTest, MissingDataFolderIsCreated) {
   fs::path nested = dir.path() / "a" / "b" / "c";
   {

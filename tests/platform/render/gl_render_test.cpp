@@ -193,6 +193,39 @@ TEST_F(GlRender, ABoxOutOfViewStillThrowsItsShadowIntoIt) {
   EXPECT_LT(at(kW / 2, kH / 2).brightness() * 2, at(kW / 2, 5).brightness()) << "the shadow crosses the middle";
 }
 
+// The sun's map is cleared and drawn only over the texels its casters cover. A long box turned
+// across the sun's view throws the same shadow, pixel for pixel, whether it is the only caster
+// (the drawn part of the map is its own footprint) or another one far off to the side, out of
+// view, widens that part: no edge of the shadow is cut off and nothing moves.
+TEST_F(GlRender, AShadowIsTheSameWhateverElseCastsIntoTheSunsMap) {
+  RenderScene s = sceneWithCamera();
+  s.camera.world = Mat4::trs({0, 8, -10}, Quat::fromEulerDeg({35, 0, 0}), {1, 1, 1});
+  RenderItem ground;
+  ground.mesh = "plane";
+  ground.world = Mat4::trs({0, 0, 0}, {}, {80, 1, 80});
+  ground.material.color = {0.6f, 0.6f, 0.6f, 1};
+  ground.castShadows = false;
+  s.items.push_back(ground);
+  s.items.push_back(box({1, 1.5f, 6}, {0.9f, 0.9f, 0.9f, 1}, false, Quat::fromEulerDeg({0, 35, 0}), {0.6f, 3, 7}));
+  s.hasLight = true;
+  s.light.direction = normalize(Vec3{0.4f, -1, 0.5f});
+  s.light.ambient = {0.2f, 0.2f, 0.2f, 1};
+  auto draw = [&](const RenderScene& scene) {
+    g->beginFrame(kW, kH);
+    g->renderScene(scene, nullptr);
+    finish();
+    return pixels;
+  };
+  RenderScene unshadowed = s;
+  unshadowed.light.shadows = false;
+  const std::vector<uint8_t> alone = draw(s);
+  ASSERT_NE(alone, draw(unshadowed)) << "the box throws no shadow at all";
+  RenderScene widened = s;
+  // Right of the camera and a little ahead: outside the view, and so is its shadow.
+  widened.items.push_back(box({25, 1, -5}, {1, 1, 1, 1}, false, {}, {2, 2, 2}));
+  EXPECT_EQ(draw(widened), alone);
+}
+
 // Seen straight down from high up, as the top-down camera rises to show the goal and the
 // trailer, every part of the view gets its shadows. The casters are a lattice of tiles above the
 // camera, out of its view, so that no caster hides the ground it shades: each corner of the view
@@ -280,6 +313,38 @@ TEST_F(GlRender, TexturedMaterialMultipliesColourAndPicture) {
   g->renderScene(s, nullptr);
   finish();
   EXPECT_TRUE(near(at(kW / 2, kH / 2), 0, 128, 255, 2));
+}
+
+// Meshes in their colour alone draw without reading a picture; they look exactly as they would
+// with a white one: lit, shaded, in the sun's shadow (the map stays bound while the renderer
+// works out what it draws) and with their highlight, also in the frame their pictures go up.
+TEST_F(GlRender, ALitMeshWithoutAPictureLooksAsWithAWhitePicture) {
+  RenderScene s = sceneWithCamera({0.2f, 0.3f, 0.5f, 1});
+  s.camera.world = Mat4::trs({0, 6, -6}, Quat::fromEulerDeg({45, 0, 0}), {1, 1, 1});
+  RenderItem ground;
+  ground.mesh = "plane";
+  ground.world = Mat4::trs({0, 0, 0}, {}, {4, 1, 4});
+  ground.material.color = {0.5f, 0.6f, 0.4f, 1};
+  s.items.push_back(ground);
+  s.items.push_back(box({0.5f, 1.2f, 0}, {0.9f, 0.3f, 0.2f, 1}, false, Quat::fromEulerDeg({0, 30, 0})));
+  s.items.push_back(box({-1.5f, 0.5f, 1}, {0.2f, 0.4f, 0.9f, 1}, false, {}, {1, 1, 2}));
+  s.hasLight = true;
+  s.light.direction = normalize(Vec3{0.3f, -1, 0.4f});
+  auto draw = [&](const RenderScene& scene) {
+    g->beginFrame(kW, kH);
+    g->renderScene(scene, nullptr);
+    finish();
+    return pixels;
+  };
+  for (bool shadows : {true, false}) {
+    SCOPED_TRACE(shadows ? "with shadows" : "without shadows");
+    s.light.shadows = shadows;
+    RenderScene pictured = s;
+    for (RenderItem& it : pictured.items) it.material.texture = solidPicture(4, 4, 255, 255, 255);
+    const std::vector<uint8_t> first = draw(pictured), white = draw(pictured);
+    EXPECT_EQ(first, white) << "the frame the pictures went up in";
+    EXPECT_EQ(draw(s), white);
+  }
 }
 
 TEST_F(GlRender, ModelFileFromTheModelsFolderDrawsAndABrokenNameDrawsNothing) {
@@ -558,6 +623,25 @@ TEST_F(GlRender, ScreenshotSurvivesPresent) {
 
 namespace zb::test {
 namespace {
+
+// A scene's pictures let go (a scene change) take their textures with them on the next frame,
+// before the new scene's go up, not a second later.
+TEST_F(GlRender, APictureLetGoLosesItsTextureWithTheNextFrame) {
+  PictureRef before = solidPicture(8, 8, 255, 0, 0), after = solidPicture(8, 8, 0, 255, 0);
+  OverlayDraw d;
+  d.rect = {0, 0, 8, 8};
+  d.picture = before;
+  OverlayDraw e = d;
+  e.picture = after;
+  g->drawOverlay({d, e});
+  finish();
+  before.reset();
+  d.picture.reset();
+  g->beginFrame(kW, kH);
+  after.reset();
+  e.picture.reset();
+  EXPECT_EQ(g->releaseUnused(), 1u) << "only the one let go since the frame began is still held";
+}
 
 // A large picture goes up over several frames instead of stalling one; it draws once complete.
 TEST_F(GlRender, ALargePictureUploadsInSlicesAndDrawsWhenComplete) {

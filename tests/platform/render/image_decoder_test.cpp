@@ -1,11 +1,22 @@
 // Picture decoding through SDL_image and PNG screenshots: a round trip, and bad input refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/core/log.h"
 #include "platform/render/sdl_image_decoder.h"
 #include "platform/window/frontend.h"
 #include "tests/support/temp_dir.h"
@@ -194,6 +205,144 @@ TEST(ImageDecoder, AStoreThatDecodesNothingAheadGivesSizesAtOnceAndPixelsWhenAsk
   ASSERT_NE(bad, nullptr) << "its header is sound";
   EXPECT_FALSE(bad->ensurePixels());
   EXPECT_FALSE(bad->hasPixels());
+}
+
+// A picture put away (a hidden panel's) holds no pixels until it is asked for again, then decodes
+// on a worker to the same pixels; what could not be read again, or is already on the GPU, stays.
+TEST(ImageDecoder, AShelvedPictureLetsItsPixelsGoAndDecodesThemAgainWhenAskedFor) {
+  test::TempDir dir;
+  ASSERT_TRUE(writePng(dir.path() + "/panel.png", pattern(5, 3), 5, 3, nullptr));
+  auto decoder = makeSdlImageDecoder();
+  PictureStore store(decoder.get(), nullptr);
+  store.addFolder(dir.path());
+
+  PictureRef panel = store.find("panel");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->decoding.valid()) << "found pictures decode ahead";
+  std::shared_ptr<std::atomic<bool>> wanted = panel->decodeWanted;
+  ASSERT_TRUE(wanted && wanted->load());
+  store.shelve(panel);
+  EXPECT_FALSE(panel->hasPixels());
+  EXPECT_FALSE(panel->decoding.valid()) << "the decoding under way is let go";
+  EXPECT_FALSE(wanted->load()) << "a worker still decoding it keeps no pixels";
+  store.decodeSoon(panel);
+  EXPECT_TRUE(panel->decoding.valid()) << "decoding again on a worker";
+  ASSERT_TRUE(panel->ensurePixels());
+  std::string err;
+  PictureRef direct = decoder->load(dir.path() + "/panel.png", "panel", &err);
+  ASSERT_TRUE(direct) << err;
+  EXPECT_EQ(panel->rgba, direct->rgba);
+
+  // Drawn before it was asked for: read again on the spot.
+  store.shelve(panel);
+  EXPECT_FALSE(panel->hasPixels());
+  ASSERT_TRUE(panel->ensurePixels());
+  EXPECT_EQ(panel->rgba, direct->rgba);
+
+  // On the GPU, its CPU copy freed: nothing to put away, nothing to decode again.
+  std::vector<uint8_t>().swap(panel->rgba);
+  store.shelve(panel);
+  store.decodeSoon(panel);
+  EXPECT_FALSE(panel->decoding.valid());
+
+  // Released with another scene before it was ever drawn: its decoding keeps no pixels either.
+  ASSERT_TRUE(writePng(dir.path() + "/other.png", pattern(4, 4), 4, 4, nullptr));
+  std::shared_ptr<std::atomic<bool>> otherWanted = store.find("other")->decodeWanted;
+  ASSERT_TRUE(otherWanted && otherWanted->load());
+  EXPECT_EQ(store.releaseUnused(), 1u);
+  EXPECT_FALSE(otherWanted->load());
+
+  // Made by code: nothing could make it again.
+  auto made = std::make_shared<Picture>();
+  made->name = "made";
+  made->width = 1;
+  made->height = 1;
+  made->rgba = {1, 2, 3, 4};
+  store.add(made);
+  store.shelve(made);
+  EXPECT_TRUE(made->hasPixels());
+}
+
+#if defined(__linux__)
+// The first screen's pictures hold its first frame back: decoded at the frame thread's priority
+// while the store is told so; every other decode gives way to the frames.
+TEST(ImageDecoder, DecodesGiveWayToTheFramesUnlessTheStoreSaysTheFrameWaitsForThem) {
+  struct NiceRecorder : ImageDecoder {
+    std::unique_ptr<ImageDecoder> real = makeSdlImageDecoder();
+    std::mutex m;
+    std::map<std::string, int> nice;
+    PictureRef decode(const std::vector<uint8_t>& bytes, const std::string& name, std::string* error,
+                      size_t maxPixels) override {
+      {
+        std::lock_guard<std::mutex> lock(m);
+        nice[name] = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+      }
+      return real->decode(bytes, name, error, maxPixels);
+    }
+    bool readSize(const std::vector<uint8_t>& bytes, int* w, int* h, std::string* error) override {
+      return real->readSize(bytes, w, h, error);
+    }
+  } decoder;
+  test::TempDir dir;
+  for (const char* name : {"first", "later"})
+    ASSERT_TRUE(writePng(dir.path() + "/" + name + ".png", pattern(5, 3), 5, 3, nullptr));
+  PictureStore store(&decoder, nullptr);
+  store.addFolder(dir.path());
+  store.setDecodesGiveWay(false);
+  PictureRef first = store.find("first");
+  store.setDecodesGiveWay(true);
+  PictureRef later = store.find("later");
+  ASSERT_TRUE(first && later);
+  ASSERT_TRUE(first->ensurePixels() && later->ensurePixels());
+  const int frameThread = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+  EXPECT_EQ(decoder.nice.at("first"), frameThread);
+  EXPECT_GT(decoder.nice.at("later"), frameThread);
+}
+#endif
+
+// Headless, a picture's size comes from the first bytes of its file; a JPEG whose frame header
+// lies past them (a large metadata segment first) still has its size from the whole file, and a
+// file that is no picture is refused with the reason a whole read gives.
+TEST(ImageDecoder, AStoreThatDecodesNothingAheadSizesPicturesWhereverTheirHeaderLies) {
+  auto jpegHeader = [](size_t metadataBytes) {
+    const uint8_t frame[] = {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x20, 0x00, 0x30, 0x01, 0x01, 0x11, 0x00};  // 48 x 32
+    std::vector<uint8_t> b(6 + metadataBytes + sizeof(frame), 0);
+    const size_t len = metadataBytes + 2;  // a metadata segment of zeros, then the frame header
+    const uint8_t start[] = {0xFF, 0xD8, 0xFF, 0xE1, static_cast<uint8_t>(len >> 8), static_cast<uint8_t>(len & 0xFF)};
+    std::copy(std::begin(start), std::end(start), b.begin());
+    std::copy(std::begin(frame), std::end(frame), b.begin() + static_cast<std::ptrdiff_t>(6 + metadataBytes));
+    return b;
+  };
+  test::TempDir dir;
+  auto put = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream(dir.path() + "/" + name + ".png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  ASSERT_TRUE(writePng(dir.path() + "/plain.png", pattern(5, 3), 5, 3, nullptr));
+  put("near", jpegHeader(100));
+  put("far", jpegHeader(20000));
+  put("junk", std::vector<uint8_t>(6000, 'j'));
+  struct Case {
+    const char* name;
+    int width, height;  // 0: no picture
+  };
+  const Case cases[] = {{"plain", 5, 3}, {"near", 48, 32}, {"far", 48, 32}, {"junk", 0, 0}};
+  Log log;
+  log.capture(true);
+  auto decoder = makeSdlImageDecoder();
+  PictureStore store(decoder.get(), &log);
+  store.setDecodeAhead(false);
+  store.addFolder(dir.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PictureRef p = store.find(c.name);
+    ASSERT_EQ(p != nullptr, c.width > 0);
+    if (!p) continue;
+    EXPECT_EQ(p->width, c.width);
+    EXPECT_EQ(p->height, c.height);
+    EXPECT_FALSE(p->hasPixels());
+  }
+  EXPECT_TRUE(log.contains("picture: cannot load junk.png: not a PNG or JPEG picture"));
 }
 
 TEST(ImageDecoder, GarbageTruncatedAndEmptyBytesGiveNullAndAnError) {

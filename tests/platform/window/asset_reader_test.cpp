@@ -91,6 +91,43 @@ TEST(SdlAssetReader, ReadsRegularFilesAndNamesEverythingElseAtOnce) {
   EXPECT_EQ(error, pipe + ": is a pipe, not a file");
 }
 
+// A header read takes the first bytes of a file, or all of a shorter one, and refuses what a whole
+// read refuses (a file over the limit, a folder) with the same reason, leaving `out` alone then.
+TEST(AssetReader, APrefixReadGivesTheFirstBytesAndRefusesWhatAWholeReadRefuses) {
+  TempDir d;
+  std::string bytes;
+  for (int i = 0; i < 100; ++i) bytes += static_cast<char>('a' + i % 26);
+  const std::string file = d.write("pictures/a.png", bytes);
+  std::filesystem::create_directories(d.path() + "/folder.png");
+  MemoryAssetReader memory;
+  memory.put(file, bytes);
+  struct Case {
+    std::string name;
+    size_t prefix, limit;
+    AssetStatus status;
+    std::string out, why;
+  };
+  const Case cases[] = {
+      {file, 10, 100, AssetStatus::ok, bytes.substr(0, 10), ""},
+      {file, 4096, 100, AssetStatus::ok, bytes, ""},
+      {file, 10, 99, AssetStatus::refused, "unchanged", "larger than the limit of 99 bytes"},
+      {d.path() + "/gone.png", 10, 100, AssetStatus::missing, "unchanged", "no such file"},
+      {d.path() + "/folder.png", 10, 100, AssetStatus::refused, "unchanged", "is a folder, not a file"},
+  };
+  const SdlAssetReader sdl;
+  const FileAssetReader plain;
+  const std::pair<const char*, const AssetReader*> readers[] = {{"sdl", &sdl}, {"file", &plain}, {"memory", &memory}};
+  for (const auto& [kind, reader] : readers)
+    for (const Case& c : cases) {
+      if (reader == &memory && c.name.find("folder") != std::string::npos) continue;  // no folders in memory
+      SCOPED_TRACE(std::string(kind) + " " + c.name + " " + std::to_string(c.prefix));
+      std::string out = "unchanged", why;
+      EXPECT_EQ(reader->readPrefix(c.name, c.prefix, c.limit, &out, &why), c.status);
+      EXPECT_EQ(out, c.out);
+      EXPECT_EQ(why, c.why);
+    }
+}
+
 TEST(SdlAssetReader, AWholeFileKeepsNoMoreStorageThanItsBytes) {
   // A font is read whole and kept while the game runs: twice its size in slack would cost a phone
   // megabytes. A file that tells no size (as /proc's do) is read to its end all the same.

@@ -31,6 +31,21 @@ TEST(FramePacer, SleepsTheRestOfTheFrameAndReturnsTheRealStep) {
   EXPECT_NEAR(step, 1.0 / 60, 1e-9);
 }
 
+// A still screen draws nothing, so no swap waits for the display: the loop must keep the display's
+// pace (timers, input) rather than run at the floor meant for a driver that swaps at once.
+TEST(FramePacer, WithVsyncAFrameNotShownTakesTheDisplaysPace) {
+  struct Case {
+    bool shown;
+    int hz;
+    double interval;
+  };
+  for (const Case& c : {Case{true, 60, 1.0 / 240}, Case{true, 120, 1.0 / 240}, Case{false, 60, 1.0 / 60},
+                        Case{false, 120, 1.0 / 120}, Case{false, 0, 1.0 / 60}}) {
+    SCOPED_TRACE(testing::Message() << "shown " << c.shown << ", " << c.hz << " Hz");
+    EXPECT_DOUBLE_EQ(vsyncInterval(c.shown, c.hz), c.interval);
+  }
+}
+
 TEST(FramePacer, SlowFramesDoNotSleepAndReportTheirLength) {
   FakeTime t;
   FramePacer p = t.pacer(1.0 / 60);

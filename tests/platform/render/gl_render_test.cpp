@@ -763,6 +763,59 @@ TEST(TextureDetail, TheLevelsADrawingSamples) {
   }
 }
 
+TEST(TextureDetail, AnUprightDrawingReadsTheNearestLevelAloneAwayFromALevelsEdge) {
+  struct Case {
+    int w, h;
+    float drawnW, drawnH;
+    int finest;
+    bool minified;  // true: the levels drawnDetail gives, the GPU choosing among them
+  } cases[] = {
+      {400, 400, 540, 540, 0, false},  // magnified: the picture itself
+      {400, 400, 350, 350, 0, false},  // a little smaller: still its own pixels
+      {400, 400, 300, 300, 0, false},  // 1.33 texels a pixel rounds to the picture itself
+      {400, 400, 200, 200, 1, false},  // half size: the next level
+      {400, 400, 160, 160, 1, false},  // 2.5 texels a pixel rounds to it too
+      {400, 400, 284, 284, 0, true},   // 1.41: halfway between the two, the GPU decides
+      {400, 400, 141, 141, 1, true},   // 2.84: halfway between levels 1 and 2
+      {1280, 147, 310, 50, 2, false},  // the wider ratio decides
+      {64, 64, 0.5f, 0.5f, 6, false},  // never past the last level
+      {64, 64, 0, 10, 0, true},        // no size: every level
+  };
+  for (const Case& c : cases) {
+    const TextureDetail d = uprightDetail(c.w, c.h, c.drawnW, c.drawnH);
+    EXPECT_EQ(d.finest, c.finest) << c.w << "x" << c.h << " drawn " << c.drawnW << "x" << c.drawnH;
+    EXPECT_EQ(d.minified, c.minified) << c.w << "x" << c.h << " drawn " << c.drawnW << "x" << c.drawnH;
+  }
+}
+
+// A texture holding one level alone serves only drawings that read that level: a picture drawn
+// magnified (its own texels alone) and then at under half its size reads its averaged level, as
+// the GPU picks it from a whole chain, not its own texels squeezed.
+TEST_F(GlRender, APictureDrawnLargeThenSmallReadsTheLevelItsSmallSizeTakes) {
+  // A checker of single texels: every texel of its next level is the same grey.
+  auto checker = std::make_shared<Picture>();
+  checker->name = "checker";
+  checker->width = checker->height = 64;
+  checker->version = 1;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const uint8_t v = (x + y) % 2 ? 255 : 0;
+      checker->rgba.insert(checker->rgba.end(), {v, v, v, 255});
+    }
+  for (float size : {100.f, 64.f, 30.f}) {  // magnified, its own size, 2.13 texels a pixel
+    g->beginFrame(kW, kH);
+    OverlayDraw d;
+    d.picture = checker;
+    d.rect = {0, kH - size, size, size};
+    g->drawOverlay({d});
+    finish();
+  }
+  int offGrey = 0;
+  for (int y = 1; y < 29; ++y)
+    for (int x = 1; x < 29; ++x) offGrey += near(at(x, y), 128, 128, 128, 3) ? 0 : 1;
+  EXPECT_EQ(offGrey, 0) << "the averaged level, not the checker's own texels";
+}
+
 // Pixels that can be read again leave memory once on the GPU; others stay.
 TEST_F(GlRender, OnlyReloadablePicturesGiveUpTheirPixelsAfterUpload) {
   PictureRef kept = solidPicture(8, 8, 255, 0, 0);

@@ -30,7 +30,7 @@ void main() {
   fragColor = effectPixel(texture(_MainTex, v_uv));
 #else
   // Drawn at the picture's own size: its texel under this pixel, without a filtered read.
-  fragColor = effectPixel(texelFetch(_MainTex, ivec2(v_uv * vec2(textureSize(_MainTex, 0))), 0));
+  fragColor = effectPixel(texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0));
 #endif
 }
 #endif

@@ -5,8 +5,9 @@
 // A pass that only turns each colour of its picture into another defines
 // "vec4 effectPixel(vec4 picture)" and keeps its main() under "#ifndef ZB_PIXEL_STAGE": the
 // renderer may then draw it and the pass before it as one (each stage's uniforms renamed apart).
-// ZB_SCALED is defined where the pass draws a smaller picture onto a larger target (the 3D view
-// scaled up onto the screen): a pass that reads texel by texel then reads filtered instead.
+// ZB_SCALED is defined where the pass draws its picture onto a target of another size (the 3D
+// view scaled up onto the screen): a pass that reads texel by texel (the texel under
+// gl_FragCoord) then reads filtered instead.
 in vec2 v_uv;
 
 uniform sampler2D _MainTex;

@@ -28,7 +28,7 @@ void main() {
   float ramp = edgeRamp();
   float keep = mix(1.0, clamp(_AccumOrig, 0.0, 1.0), ramp);
   // History and frame are the size of the image drawn: the texels under this pixel, unfiltered.
-  ivec2 texel = ivec2(v_uv * vec2(textureSize(_SourceTex, 0)));
+  ivec2 texel = ivec2(gl_FragCoord.xy);
   vec3 now = texelFetch(_SourceTex, texel, 0).rgb;
 #ifdef MOTIONBLUREDGE_DEBUG
   fragColor = vec4(now * 0.35 + vec3(ramp, 1.0 - keep, 0.0) * 0.65, 1.0);

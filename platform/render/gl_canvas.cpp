@@ -21,16 +21,22 @@ GlCanvas::GlCanvas(const GlProgram* program) : program_(program) {
   // Pictures repeat in the 3D view (ground lines); on screen their edges must not wrap around
   // and bleed the opposite edge in.
   gl::GenSamplers(1, &sampler_);
-  gl::SamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  gl::SamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  gl::SamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::GenSamplers(1, &oneLevelSampler_);
+  for (GLuint s : {sampler_, oneLevelSampler_}) {
+    gl::SamplerParameteri(s, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::SamplerParameteri(s, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::SamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  }
   // Pictures are drawn at about one size all along, so one mipmap level read bilinearly looks as
   // good as blending two, at half the reads: the overlay covers half the screen while driving.
   gl::SamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  // A texture of that one level alone: nothing to choose, so software GL skips the choice.
+  gl::SamplerParameteri(oneLevelSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 }
 
 GlCanvas::~GlCanvas() {
   gl::DeleteSamplers(1, &sampler_);
+  gl::DeleteSamplers(1, &oneLevelSampler_);
   gl::DeleteBuffers(1, &vbo_);
   gl::DeleteVertexArrays(1, &vao_);
 }
@@ -59,7 +65,12 @@ void GlCanvas::end() {
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                    GL_STREAM_DRAW);
+    bool oneLevel = false;  // as begin() left it
     for (const Run& r : runs_) {
+      if (r.oneLevel != oneLevel) {
+        oneLevel = r.oneLevel;
+        gl::BindSampler(0, oneLevel ? oneLevelSampler_ : sampler_);
+      }
       gl::BindTexture(GL_TEXTURE_2D, r.texture);
       gl::DrawArrays(GL_TRIANGLES, r.first, r.count);
     }
@@ -70,10 +81,10 @@ void GlCanvas::end() {
   gl::BindSampler(0, 0);
 }
 
-void GlCanvas::quad(const Vec2 c[4], Vec2 uv0, Vec2 uv1, Color col, GLuint texture) {
+void GlCanvas::quad(const Vec2 c[4], Vec2 uv0, Vec2 uv1, Color col, GLuint texture, bool oneLevel) {
   if (texture == 0 || col.a <= 0) return;
-  if (runs_.empty() || runs_.back().texture != texture)
-    runs_.push_back({texture, static_cast<GLsizei>(vertices_.size()), 0});
+  if (runs_.empty() || runs_.back().texture != texture || runs_.back().oneLevel != oneLevel)
+    runs_.push_back({texture, static_cast<GLsizei>(vertices_.size()), 0, oneLevel});
   runs_.back().count += 6;
   Vertex tl{c[0].x, c[0].y, uv0.x, uv0.y, col.r, col.g, col.b, col.a};
   Vertex tr{c[1].x, c[1].y, uv1.x, uv0.y, col.r, col.g, col.b, col.a};

@@ -22,7 +22,9 @@ class GlCanvas {
   void begin(int width, int height);
   // A quad with corners top-left, top-right, bottom-right, bottom-left of the picture, which get
   // texture coordinates (u0, v0), (u1, v0), (u1, v1), (u0, v1); v = 0 is the picture's top row.
-  void quad(const Vec2 corners[4], Vec2 uv0, Vec2 uv1, Color color, GLuint texture);
+  // `oneLevel`: the texture holds the one mipmap level the drawing reads, alone; it is then read
+  // without the GPU working out a level at every pixel (the same pixels, at less cost).
+  void quad(const Vec2 corners[4], Vec2 uv0, Vec2 uv1, Color color, GLuint texture, bool oneLevel = false);
   // Draws what is queued and gives texture unit 0 back its textures' own sampling.
   void end();
 
@@ -31,10 +33,11 @@ class GlCanvas {
     float x, y, u, v, r, g, b, a;
   };
   const GlProgram* program_;
-  GLuint vao_ = 0, vbo_ = 0, sampler_ = 0;
+  GLuint vao_ = 0, vbo_ = 0, sampler_ = 0, oneLevelSampler_ = 0;
   struct Run {
     GLuint texture;
     GLsizei first, count;
+    bool oneLevel;
   };
   std::vector<Vertex> vertices_;
   std::vector<Run> runs_;

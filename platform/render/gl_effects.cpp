@@ -132,7 +132,7 @@ std::unique_ptr<GlProgram> GlEffects::buildStages(const std::vector<const Materi
   }
   source += "void main() {\n";
   source += scaled ? "  vec4 c = texture(_MainTex_s0, v_uv);\n"
-                   : "  vec4 c = texelFetch(_MainTex_s0, ivec2(v_uv * vec2(textureSize(_MainTex_s0, 0))), 0);\n";
+                   : "  vec4 c = texelFetch(_MainTex_s0, ivec2(gl_FragCoord.xy), 0);\n";
   source += "  fragColor = " + call + ";\n}\n";
   // A variant without a pixel function does not compile here: it is simply drawn on its own.
   return GlProgram::build(vertexSource_, source, gles_, {}, label, &error, cache_);

@@ -28,8 +28,8 @@ class GlEffects {
   // not kept for drawing unless it was drawn already.
   bool load(const std::string& shader);
   // The program for a shader and keyword set; null (logged once) when it does not compile.
-  // `scaled`: the pass draws a smaller picture onto a larger target (the 3D view onto the
-  // screen), so it reads its picture filtered ("ZB_SCALED" is defined) instead of texel by texel.
+  // `scaled`: the pass draws its picture onto a target of another size (the 3D view onto the
+  // screen), so it reads it filtered ("ZB_SCALED" is defined) instead of texel by texel.
   const GlProgram* variant(const std::string& shader, const std::set<std::string>& keywords, bool scaled = false);
   void setGlobal(const std::string& name, Vec4 value) { globals_[name] = value; }
   // Gives up every compiled program (a lost context); they compile again as they are used.

@@ -226,7 +226,7 @@ class GlGraphics : public Graphics {
     // The pass waiting to be drawn and this one may go as one; the pass's own program is then
     // never compiled (a level's first frame compiles only what it draws).
     if (dst && material && drawJoined(src, dst, *material)) return;
-    const bool scaled = scalesUp(src, dst);
+    const bool scaled = resizes(src, dst);
     // A recolouring pass into an image may wait to be drawn with the next one (below): its own
     // program is made only if it is drawn alone after all.
     const bool mayWait =
@@ -349,7 +349,7 @@ class GlGraphics : public Graphics {
         GLuint tex = textures_.get(d.picture, drawnLevel(d.picture, r.width, r.height, Affine2{}));
         if (!tex) continue;
         Vec2 c[4] = {{r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}, {r.x, r.y}};
-        canvas_->quad(c, {0, 0}, {1, 1}, d.color, tex);
+        canvas_->quad(c, {0, 0}, {1, 1}, d.color, tex, textures_.oneLevel(d.picture));
       } else {
         int align = std::clamp(d.alignment, 0, 2);
         const GlTextImage* img = text_.get(d.text, d.fontSize > 0 ? d.fontSize : 16, false, 0, align);
@@ -614,7 +614,7 @@ class GlGraphics : public Graphics {
     if (!waiting_.active || waiting_.joined || dst != frame_.get() || !src || src != waiting_.target) return false;
     for (const auto& [name, img] : m.textures)
       if (img && img != src) return false;
-    const GlProgram* program = effects_.fused(*waiting_.material, m, scalesUp(src, dst));
+    const GlProgram* program = effects_.fused(*waiting_.material, m, resizes(src, dst));
     if (!program) return false;
     clearFrameIfNeeded();
     beginPass(dst);
@@ -624,10 +624,11 @@ class GlGraphics : public Graphics {
     return true;
   }
 
-  // Whether a pass from `src` onto `dst` (null: the screen) draws a smaller picture larger.
-  bool scalesUp(const GlRenderImage* src, const GlRenderImage* dst) const {
+  // Whether a pass from `src` onto `dst` (null: the screen) draws a picture at another size (the
+  // 3D view scaled up onto the screen). At the same size a pass reads the texel under each pixel.
+  bool resizes(const GlRenderImage* src, const GlRenderImage* dst) const {
     if (!dst) dst = frame_.get();
-    return src && dst && (dst->width() > src->width() || dst->height() > src->height());
+    return src && dst && (dst->width() != src->width() || dst->height() != src->height());
   }
 
   // A frame nothing has drawn into yet shows black.
@@ -656,7 +657,7 @@ class GlGraphics : public Graphics {
   }
 
   // GUI space: pixels, origin top-left, through the drawing's transform.
-  void guiQuad(const Affine2& t, Rect r, Vec2 uv0, Vec2 uv1, Color color, GLuint tex) {
+  void guiQuad(const Affine2& t, Rect r, Vec2 uv0, Vec2 uv1, Color color, GLuint tex, bool oneLevel = false) {
     const float H = static_cast<float>(frame_->height());
     Vec2 g[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
     Vec2 c[4];
@@ -664,7 +665,7 @@ class GlGraphics : public Graphics {
       Vec2 p = t.apply(g[i]);
       c[i] = {p.x, H - p.y};
     }
-    canvas_->quad(c, uv0, uv1, color, tex);
+    canvas_->quad(c, uv0, uv1, color, tex, oneLevel);
   }
 
   void panel(const Affine2& t, Rect r, Color color) {
@@ -684,10 +685,13 @@ class GlGraphics : public Graphics {
 
   static bool isTranslation(const Affine2& t) { return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1; }
 
-  // The mipmap levels a picture drawn in a w x h rectangle (before `t`) samples.
+  // The mipmap levels a picture drawn in a w x h rectangle (before `t`) samples: upright, the one
+  // level the GPU reads, alone.
   static TextureDetail drawnLevel(const PictureRef& p, float w, float h, const Affine2& t) {
     if (!p) return {};
-    return drawnDetail(p->width, p->height, w * std::hypot(t.a, t.b), h * std::hypot(t.c, t.d), t.b != 0 || t.c != 0);
+    const float dw = w * std::hypot(t.a, t.b), dh = h * std::hypot(t.c, t.d);
+    if (t.b != 0 || t.c != 0) return drawnDetail(p->width, p->height, dw, dh, true);
+    return uprightDetail(p->width, p->height, dw, dh);
   }
 
   // A text inside `r`: alignment 0 upper-left, 1 centred, 2 upper-right; `middle` centres it
@@ -717,7 +721,8 @@ class GlGraphics : public Graphics {
     float w = pw * s, h = ph * s;
     GLuint tex = textures_.get(d.picture, drawnLevel(d.picture, w, h, d.transform));
     if (!tex) return;
-    guiQuad(d.transform, {r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h}, {0, 0}, {1, 1}, d.contentColor, tex);
+    guiQuad(d.transform, {r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h}, {0, 0}, {1, 1}, d.contentColor, tex,
+            textures_.oneLevel(d.picture));
   }
 
   void drawGuiItem(const GuiDraw& d) {
@@ -741,7 +746,7 @@ class GlGraphics : public Graphics {
         break;
       case GuiDraw::Texture:
         if (GLuint tex = textures_.get(d.picture, drawnLevel(d.picture, r.width, r.height, d.transform)))
-          guiQuad(d.transform, r, {0, 0}, {1, 1}, d.contentColor, tex);
+          guiQuad(d.transform, r, {0, 0}, {1, 1}, d.contentColor, tex, textures_.oneLevel(d.picture));
         break;
       case GuiDraw::TextField: {
         if (d.drawBackground) panel(d.transform, r, mul(d.focused ? kFieldFocusedColor : kFieldColor, d.backgroundColor));

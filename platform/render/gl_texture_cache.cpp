@@ -125,6 +125,26 @@ TextureDetail drawnDetail(int width, int height, float drawnWidth, float drawnHe
   return d;
 }
 
+TextureDetail uprightDetail(int width, int height, float drawnWidth, float drawnHeight) {
+  const TextureDetail d = drawnDetail(width, height, drawnWidth, drawnHeight, false);
+  if (!d.minified || !(drawnWidth > 0) || !(drawnHeight > 0)) return d;  // the picture itself, or no size
+  const double lod = std::log2(std::max(width / static_cast<double>(drawnWidth), height / static_cast<double>(drawnHeight)));
+  // The GPU's footprint may be a little off the exact one; this close to a level's edge it may
+  // round either way.
+  constexpr double kEdge = 0.03;
+  const double nearest = std::floor(lod + 0.5);
+  if (lod + 0.5 - nearest < kEdge || nearest + 1 - (lod + 0.5) < kEdge) return d;
+  TextureDetail one;
+  one.finest = std::min(static_cast<int>(nearest), levelCount(width, height) - 1);
+  one.minified = false;
+  return one;
+}
+
+bool GlTextureCache::oneLevel(const PictureRef& picture) const {
+  auto it = picture ? entries_.find(picture.get()) : entries_.end();
+  return it != entries_.end() && !it->second.mipmapped;
+}
+
 GLuint GlTextureCache::get(const PictureRef& picture, TextureDetail detail) {
   if (!picture || picture->width <= 0 || picture->height <= 0) return 0;
   auto it = entries_.find(picture.get());
@@ -140,7 +160,8 @@ GLuint GlTextureCache::get(const PictureRef& picture, TextureDetail detail) {
   bool more = false;  // drawn larger, or smaller, than the levels that went up allow
   if (it != entries_.end() && it->second.version == picture->version) {
     Entry& e = it->second;
-    more = finest < e.base || (detail.minified && !e.mipmapped);
+    // A level alone serves only a drawing that reads that level alone.
+    more = finest < e.base || (!e.mipmapped && (detail.minified || finest != e.base));
     if (!more && e.complete) return e.texture;
     if (!more && (!picture->ensurePixels() || !continueUpload(e, *picture))) return 0;
   }

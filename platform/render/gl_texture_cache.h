@@ -39,6 +39,8 @@ class GlTextureCache {
   // are left out of the texture, which samples the same. A drawing that needs a level the texture
   // lacks makes it again, whole.
   GLuint get(const PictureRef& picture, TextureDetail detail = {});
+  // Whether the picture's texture holds one level alone: read bilinearly, with no level to choose.
+  bool oneLevel(const PictureRef& picture) const;
   // A 1 x 1 white texture for plain colours.
   GLuint white();
   // A new frame: textures whose pictures are gone are freed (prune), and a new share of slices
@@ -76,6 +78,13 @@ class GlTextureCache {
 // What drawing a width x height picture at drawnWidth x drawnHeight screen pixels samples
 // (`turned`: the drawing is rotated).
 TextureDetail drawnDetail(int width, int height, float drawnWidth, float drawnHeight, bool turned = false);
+
+// What an upright drawing (not turned) of a width x height picture at drawnWidth x drawnHeight
+// reads: the one mipmap level the GPU takes for that footprint (log2 of texels per pixel, rounded
+// to the nearest level), alone, so that it goes up alone and is read without choosing a level. A
+// footprint near halfway between two levels keeps what drawnDetail gives: the GPU's own rounding
+// decides there.
+TextureDetail uprightDetail(int width, int height, float drawnWidth, float drawnHeight);
 
 // Hands freed heap memory back to the system (all of the allocator's heaps).
 void returnFreedMemory();

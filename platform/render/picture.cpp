@@ -83,13 +83,15 @@ void PictureStore::forgetFinishedDecodings() {
   });
 }
 
-void PictureStore::startDecoding(Picture& picture, std::vector<uint8_t> bytes, bool giveWay) {
+void PictureStore::startDecoding(Picture& picture, std::vector<uint8_t> bytes, bool soon) {
   ImageDecoder* decoder = decoder_;
   auto wanted = std::make_shared<std::atomic<bool>>(true);
   picture.decodeWanted = wanted;
   picture.decoding = std::async(std::launch::async, [decoder, bytes = std::move(bytes), name = picture.name, wanted,
-                                                    giveWay] {
-                       if (giveWay) lowerThreadPriority();  // the frames come first; the picture may wait
+                                                    giveWay = giveWay_ && !soon] {
+                       // The frames come first and a picture read ahead may wait; one about to
+                       // show is waited for by a frame, and goes at the frame's pace.
+                       if (giveWay) lowerThreadPriority();
                        // A picture shelved meanwhile keeps no pixels it does not want yet.
                        if (!wanted->load()) return PictureRef();
                        std::string why;
@@ -125,9 +127,7 @@ void PictureStore::decodeSoon(const PictureRef& picture) {
   std::vector<uint8_t> bytes;
   std::string why;
   // Unreadable now: the first draw tries again, and its failure is the draw's.
-  // The frame that asked draws it and waits for what is left: at the frame thread's priority, or
-  // a worker given way behind every other thread holds that frame back (a level's end, under load).
-  if (readFile(assets(), file->second, &bytes, &why)) startDecoding(*picture, std::move(bytes), false);
+  if (readFile(assets(), file->second, &bytes, &why)) startDecoding(*picture, std::move(bytes), true);
 }
 
 PictureRef PictureStore::find(const std::string& name) {
@@ -158,7 +158,7 @@ PictureRef PictureStore::find(const std::string& name) {
         pic->version = 1;
         // Without anything to draw them the size is all a run needs; the pixels come (through
         // reload) only if they are ever asked for.
-        if (decodeAhead_) startDecoding(*pic, std::move(bytes), giveWay_);
+        if (decodeAhead_) startDecoding(*pic, std::move(bytes), false);
       } else {
         pic = decoder_->load(p.string(), name, &err, assets());
       }

@@ -119,17 +119,16 @@ class PictureStore {
   // decoding under way, go until it is asked for again; drawn before that, it is read again on
   // the spot. Only pictures read from the picture folders; others are left as they are.
   void shelve(const PictureRef& picture);
-  // The picture is about to show: a shelved one decodes again on a worker, at the frame thread's
-  // priority (the frame that shows it waits for it).
+  // The picture is about to show: a shelved one decodes again on a worker, at the frames' pace.
   void decodeSoon(const PictureRef& picture);
 
  private:
   const AssetReader& assets() const { return assets_ ? *assets_ : plainFileAssets(); }
   // Lets go of the decodings that have ended (a result nobody took goes with it).
   void forgetFinishedDecodings();
-  // Decodes the file's bytes into the picture's pixels on a worker; `giveWay`: below the frame
-  // thread's priority.
-  void startDecoding(Picture& picture, std::vector<uint8_t> bytes, bool giveWay);
+  // Decodes the file's bytes into the picture's pixels on a worker, at a lower priority than the
+  // frames unless the picture is to show `soon`.
+  void startDecoding(Picture& picture, std::vector<uint8_t> bytes, bool soon);
   ImageDecoder* decoder_;
   Log* log_;
   const AssetReader* assets_ = nullptr;

@@ -19,6 +19,16 @@ RenderItem box(Vec3 at, Color color, bool unlit, Quat rot = {}, Vec3 scale = {1,
   return it;
 }
 
+// A grey ground plane `size` metres across that receives shadows and throws none.
+RenderItem shadedGround(float size) {
+  RenderItem ground;
+  ground.mesh = "plane";
+  ground.world = Mat4::trs({0, 0, 0}, {}, {size, 1, size});
+  ground.material.color = {0.6f, 0.6f, 0.6f, 1};
+  ground.castShadows = false;
+  return ground;
+}
+
 TEST_F(GlRender, CameraClearColourFillsTheFrame) {
   g->renderScene(sceneWithCamera({0.2f, 0.4f, 0.6f, 1}), nullptr);
   finish();
@@ -200,12 +210,7 @@ TEST_F(GlRender, ABoxOutOfViewStillThrowsItsShadowIntoIt) {
 TEST_F(GlRender, AShadowIsTheSameWhateverElseCastsIntoTheSunsMap) {
   RenderScene s = sceneWithCamera();
   s.camera.world = Mat4::trs({0, 8, -10}, Quat::fromEulerDeg({35, 0, 0}), {1, 1, 1});
-  RenderItem ground;
-  ground.mesh = "plane";
-  ground.world = Mat4::trs({0, 0, 0}, {}, {80, 1, 80});
-  ground.material.color = {0.6f, 0.6f, 0.6f, 1};
-  ground.castShadows = false;
-  s.items.push_back(ground);
+  s.items.push_back(shadedGround(80));
   s.items.push_back(box({1, 1.5f, 6}, {0.9f, 0.9f, 0.9f, 1}, false, Quat::fromEulerDeg({0, 35, 0}), {0.6f, 3, 7}));
   s.hasLight = true;
   s.light.direction = normalize(Vec3{0.4f, -1, 0.5f});
@@ -241,12 +246,7 @@ TEST_F(GlRender, ShadowsReachEveryCornerOfAViewStraightDownFromHighUp) {
     RenderScene s = sceneWithCamera();
     s.camera.world = Mat4::trs({0, c.height, 0}, Quat::fromEulerDeg({90, 0, 0}), {1, 1, 1});
     s.camera.fovDeg = 55;
-    RenderItem ground;
-    ground.mesh = "plane";
-    ground.world = Mat4::trs({0, 0, 0}, {}, {1000, 1, 1000});
-    ground.material.color = {0.6f, 0.6f, 0.6f, 1};
-    ground.castShadows = false;
-    s.items.push_back(ground);
+    s.items.push_back(shadedGround(1000));
     const Vec3 sun = normalize(c.sun);
     const float above = c.height + 5;
     // Their shadows land shifted along the sun's way; the lattice reaches past the view by that.
@@ -761,6 +761,59 @@ TEST(TextureDetail, TheLevelsADrawingSamples) {
     EXPECT_EQ(d.finest, c.finest) << c.w << "x" << c.h << " drawn " << c.drawnW << "x" << c.drawnH << (c.turned ? " turned" : "");
     EXPECT_EQ(d.minified, c.minified) << c.w << "x" << c.h << " drawn " << c.drawnW << "x" << c.drawnH;
   }
+}
+
+TEST(TextureDetail, AnUprightDrawingReadsTheNearestLevelAloneAwayFromALevelsEdge) {
+  struct Case {
+    int w, h;
+    float drawnW, drawnH;
+    int finest;
+    bool minified;  // true: the levels drawnDetail gives, the GPU choosing among them
+  } cases[] = {
+      {400, 400, 540, 540, 0, false},  // magnified: the picture itself
+      {400, 400, 350, 350, 0, false},  // a little smaller: still its own pixels
+      {400, 400, 300, 300, 0, false},  // 1.33 texels a pixel rounds to the picture itself
+      {400, 400, 200, 200, 1, false},  // half size: the next level
+      {400, 400, 160, 160, 1, false},  // 2.5 texels a pixel rounds to it too
+      {400, 400, 284, 284, 0, true},   // 1.41: halfway between the two, the GPU decides
+      {400, 400, 141, 141, 1, true},   // 2.84: halfway between levels 1 and 2
+      {1280, 147, 310, 50, 2, false},  // the wider ratio decides
+      {64, 64, 0.5f, 0.5f, 6, false},  // never past the last level
+      {64, 64, 0, 10, 0, true},        // no size: every level
+  };
+  for (const Case& c : cases) {
+    const TextureDetail d = uprightDetail(c.w, c.h, c.drawnW, c.drawnH);
+    EXPECT_EQ(d.finest, c.finest) << c.w << "x" << c.h << " drawn " << c.drawnW << "x" << c.drawnH;
+    EXPECT_EQ(d.minified, c.minified) << c.w << "x" << c.h << " drawn " << c.drawnW << "x" << c.drawnH;
+  }
+}
+
+// A texture holding one level alone serves only drawings that read that level: a picture drawn
+// magnified (its own texels alone) and then at under half its size reads its averaged level, as
+// the GPU picks it from a whole chain, not its own texels squeezed.
+TEST_F(GlRender, APictureDrawnLargeThenSmallReadsTheLevelItsSmallSizeTakes) {
+  // A checker of single texels: every texel of its next level is the same grey.
+  auto checker = std::make_shared<Picture>();
+  checker->name = "checker";
+  checker->width = checker->height = 64;
+  checker->version = 1;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const uint8_t v = (x + y) % 2 ? 255 : 0;
+      checker->rgba.insert(checker->rgba.end(), {v, v, v, 255});
+    }
+  for (float size : {100.f, 64.f, 30.f}) {  // magnified, its own size, 2.13 texels a pixel
+    g->beginFrame(kW, kH);
+    OverlayDraw d;
+    d.picture = checker;
+    d.rect = {0, kH - size, size, size};
+    g->drawOverlay({d});
+    finish();
+  }
+  int offGrey = 0;
+  for (int y = 1; y < 29; ++y)
+    for (int x = 1; x < 29; ++x) offGrey += near(at(x, y), 128, 128, 128, 3) ? 0 : 1;
+  EXPECT_EQ(offGrey, 0) << "the averaged level, not the checker's own texels";
 }
 
 // Pixels that can be read again leave memory once on the GPU; others stay.

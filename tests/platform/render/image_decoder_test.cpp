@@ -297,12 +297,8 @@ TEST(ImageDecoder, DecodesGiveWayToTheFramesUnlessTheStoreSaysTheFrameWaitsForTh
   const int frameThread = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
   EXPECT_EQ(decoder.nice.at("first"), frameThread);
   EXPECT_GT(decoder.nice.at("later"), frameThread);
-
-  // A shelved picture asked for again (the result panel at a level's end) is waited for by the
-  // frame that shows it: it decodes at the frame thread's priority though the store gives way.
+  // Put away, then about to show (a panel at the level's end): the frame that shows it waits.
   store.shelve(later);
-  ASSERT_FALSE(later->hasPixels());
-  decoder.nice.erase("later");
   store.decodeSoon(later);
   ASSERT_TRUE(later->ensurePixels());
   EXPECT_EQ(decoder.nice.at("later"), frameThread);

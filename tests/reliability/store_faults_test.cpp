@@ -33,13 +33,18 @@ using zb::test::TempDir;
 
 namespace {
 
+// Opened for writing, as the game's next start opens it: a writer killed while it made the store
+// (before the switch to the write-ahead log) leaves a hot journal, which only a connection that may
+// write rolls back; a read-only one would refuse the file for it, though nothing is damaged.
 std::string integrity(const std::string& path) {
   sqlite3* db = nullptr;
   std::string result = "cannot open";
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
       result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    else
+      result = std::string("cannot check: ") + sqlite3_errmsg(db);
     sqlite3_finalize(st);
   }
   sqlite3_close(db);

@@ -392,6 +392,8 @@ class GlGraphics : public Graphics {
     }
   }
 
+  bool frameProvisional() const override { return textures_.servedProvisional(); }
+
   size_t releaseUnused() override {
     size_t before = textures_.size();
     textures_.prune();

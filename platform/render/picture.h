@@ -43,6 +43,10 @@ struct Picture {
   bool shelved = false;
   // The pixels in memory, waiting for the decoding or reading them again where need be.
   bool ensurePixels();
+  // Whether ensurePixels would not wait: the pixels are in memory or their decoding has ended.
+  // Pixels freed once on the GPU are read again on a worker, at the frames' pace, so that a
+  // drawing that wants more of the picture than went up need not read the file on the frame.
+  bool pixelsAtHand();
   // True while the pixels are in memory (false after the renderer freed a reloadable copy).
   bool hasPixels() const { return width > 0 && height > 0 && rgba.size() >= static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
 };

@@ -43,6 +43,9 @@ struct Picture {
   bool shelved = false;
   // The pixels in memory, waiting for the decoding or reading them again where need be.
   bool ensurePixels();
+  // True when a draw would wait for no decoding: the pixels are in memory, decoded, or not asked
+  // for (on the GPU already, or read again only if the GPU copy is lost).
+  bool pixelsReady() const;
   // True while the pixels are in memory (false after the renderer freed a reloadable copy).
   bool hasPixels() const { return width > 0 && height > 0 && rgba.size() >= static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
 };

@@ -41,6 +41,10 @@ bool Picture::pixelsAtHand() {
   return false;
 }
 
+bool Picture::pixelsReady() const {
+  return hasPixels() || !decoding.valid() || decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 namespace {
 
 // A picture file past this is not one of ours; a folder or fifo in its place is refused unread.

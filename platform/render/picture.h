@@ -47,6 +47,9 @@ struct Picture {
   // Pixels freed once on the GPU are read again on a worker, at the frames' pace, so that a
   // drawing that wants more of the picture than went up need not read the file on the frame.
   bool pixelsAtHand();
+  // True when a draw would wait for no decoding: the pixels are in memory, decoded, or not asked
+  // for (on the GPU already, or read again only if the GPU copy is lost).
+  bool pixelsReady() const;
   // True while the pixels are in memory (false after the renderer freed a reloadable copy).
   bool hasPixels() const { return width > 0 && height > 0 && rgba.size() >= static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
 };

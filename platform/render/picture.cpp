@@ -31,6 +31,20 @@ bool Picture::ensurePixels() {
   return reload && reload(*this) && hasPixels();
 }
 
+bool Picture::pixelsAtHand() {
+  if (hasPixels()) return true;
+  if (decoding.valid()) return decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  if (!reload) return false;
+  decoding = std::async(std::launch::async, [read = reload, name = name, w = width, h = height] {
+               auto fresh = std::make_shared<Picture>();
+               fresh->name = name;
+               fresh->width = w;
+               fresh->height = h;
+               return read(*fresh) ? fresh : PictureRef();
+             }).share();
+  return false;
+}
+
 namespace {
 
 // A picture file past this is not one of ours; a folder or fifo in its place is refused unread.

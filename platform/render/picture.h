@@ -50,6 +50,13 @@ struct Picture {
   bool decodePending() const {
     return decoding.valid() && decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
   }
+  // Whether ensurePixels would not wait: the pixels are in memory or their decoding has ended.
+  // Pixels freed once on the GPU are read again on a worker, at the frames' pace, so that a
+  // drawing that wants more of the picture than went up need not read the file on the frame.
+  bool pixelsAtHand();
+  // True when a draw would wait for no decoding: the pixels are in memory, decoded, or not asked
+  // for (on the GPU already, or read again only if the GPU copy is lost).
+  bool pixelsReady() const { return hasPixels() || !decodePending(); }
   // True while the pixels are in memory (false after the renderer freed a reloadable copy).
   bool hasPixels() const { return width > 0 && height > 0 && rgba.size() >= static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
 };

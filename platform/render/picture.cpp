@@ -127,6 +127,7 @@ void PictureStore::shelve(const PictureRef& picture) {
   auto cached = cache_.find(picture->name);
   if (!fromFile_.count(picture->name) || cached == cache_.end() || cached->second != picture) return;
   picture->shelved = true;
+  picture->soon = false;
   if (picture->decodeWanted) picture->decodeWanted->store(false);
   picture->decodeWanted.reset();
   picture->decoding = {};
@@ -139,6 +140,7 @@ void PictureStore::shelve(const PictureRef& picture) {
 void PictureStore::decodeSoon(const PictureRef& picture) {
   if (!picture || !picture->shelved) return;
   picture->shelved = false;
+  picture->soon = true;
   if (!decodeAhead_ || !decoder_ || picture->hasPixels() || picture->decoding.valid()) return;
   auto file = fromFile_.find(picture->name);
   if (file == fromFile_.end()) return;
@@ -301,7 +303,8 @@ void bleedIntoTransparent(std::vector<uint8_t>& px, int w, int h) {
 size_t PictureStore::shelveUndrawn(size_t maxPixels) {
   size_t shelved = 0;
   for (auto& [name, pic] : cache_) {
-    if (pic->drawn || pic->shelved || static_cast<size_t>(pic->width) * static_cast<size_t>(pic->height) > maxPixels)
+    if (pic->drawn || pic->shelved || pic->soon ||
+        static_cast<size_t>(pic->width) * static_cast<size_t>(pic->height) > maxPixels)
       continue;
     shelve(pic);
     shelved += pic->shelved;

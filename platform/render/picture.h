@@ -44,6 +44,8 @@ struct Picture {
   bool shelved = false;
   // Set by the renderer the first time it is asked to draw the picture.
   bool drawn = false;
+  // Asked for by decodeSoon: about to show, so not put away with a scene's undrawn pictures.
+  bool soon = false;
   // The pixels in memory, waiting for the decoding or reading them again where need be.
   bool ensurePixels();
   // True while a decoding of its pixels is under way: drawing it now would wait for it.
@@ -145,7 +147,7 @@ class PictureStore {
   // A scene has drawn its first frame: the pictures it found and did not draw (those of hidden
   // objects, a control's pressed look, effects that show later) are shelved, up to `maxPixels`
   // each, since drawn later they decode on the spot. Larger ones are left to whoever shows them
-  // (decodeSoon). Returns how many went.
+  // (decodeSoon), as are those already asked for soon. Returns how many went.
   size_t shelveUndrawn(size_t maxPixels = kShelveUndrawnPixels);
   // A picture this large decodes in a few milliseconds, short of a frame.
   static constexpr size_t kShelveUndrawnPixels = 512u * 512u;

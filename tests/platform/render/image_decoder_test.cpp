@@ -290,24 +290,28 @@ TEST(ImageDecoder, APictureFoundShelvedHasItsSizeAndDecodesOnlyWhenItIsToShow) {
 }
 
 // A second into a scene, what it found and has not drawn is put away, each picture up to the
-// cap; drawn pictures and larger ones stay as they are, and a put-away one drawn later is read
-// on the spot.
+// cap; drawn pictures, larger ones and those about to show stay as they are, and a put-away one
+// drawn later is read on the spot.
 TEST(ImageDecoder, UndrawnPicturesUpToTheCapAreShelvedAndReadAgainWhenDrawn) {
   test::TempDir dir;
   for (const char* name : {"hidden", "shown"}) ASSERT_TRUE(writePng(dir.path() + "/" + name + ".png", pattern(5, 3), 5, 3, nullptr));
   ASSERT_TRUE(writePng(dir.path() + "/large.png", pattern(6, 6), 6, 6, nullptr));
+  ASSERT_TRUE(writePng(dir.path() + "/panel.png", pattern(5, 3), 5, 3, nullptr));
   auto decoder = makeSdlImageDecoder();
   PictureStore store(decoder.get(), nullptr);
   store.addFolder(dir.path());
   PictureRef hidden = store.find("hidden"), shown = store.find("shown"), large = store.find("large");
-  ASSERT_TRUE(hidden && shown && large);
+  PictureRef panel = store.findShelved("panel");
+  ASSERT_TRUE(hidden && shown && large && panel);
   shown->drawn = true;  // as the renderer marks what it is asked to draw
+  store.decodeSoon(panel);  // about to show, not drawn yet
 
   EXPECT_EQ(store.shelveUndrawn(30), 1u);  // the 36 pixels of "large" are over the cap
   EXPECT_TRUE(hidden->shelved);
   EXPECT_FALSE(hidden->hasPixels());
   EXPECT_FALSE(hidden->decoding.valid());
-  for (const PictureRef& kept : {shown, large}) {
+  EXPECT_TRUE(panel->decoding.valid()) << "asked for soon: still decoding";
+  for (const PictureRef& kept : {shown, large, panel}) {
     EXPECT_FALSE(kept->shelved) << kept->name;
     EXPECT_TRUE(kept->ensurePixels()) << kept->name;
   }

@@ -209,6 +209,9 @@ class Graphics {
   // Text width in pixels for a font size, so the GUI can lay out labels; 0 where nothing draws.
   virtual float textWidth(const std::string& text, int fontSize) = 0;
   virtual void endFrame() = 0;
+  // Whether the frame just ended showed a picture not yet as it will be (going up in slices, or
+  // drawn from the levels it has while it is read again): the next frame must be drawn as well.
+  virtual bool frameProvisional() const { return false; }
   // The finished frame as RGBA, top row first; false where nothing is drawn.
   virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
   // A phone may lose the GL context in the background. The renderer gives up every GL object

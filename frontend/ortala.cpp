@@ -59,7 +59,24 @@ std::shared_ptr<Download> ortala::CheckForInternetConnection() {
   }
 }
 
-void ortala::start() { rt().startTask(this, WaitForConnection()); }
+std::vector<PictureRef> ortala::pictures() const {
+  std::vector<PictureRef> out;
+  for (SceneObject* o : {resim, indir, kapat})
+    if (OverlayImage* img = imageOf(o); img && img->picture) out.push_back(img->picture);
+  return out;
+}
+
+bool ortala::picturesReady() const {
+  const std::vector<PictureRef> all = pictures();
+  return std::all_of(all.begin(), all.end(), [](const PictureRef& p) { return p->pixelsReady(); });
+}
+
+void ortala::start() {
+  // Hidden until the check answers, and never shown without a connection: their pixels wait.
+  if (PictureStore* store = program().pictures; store && resim && !resim->shown())
+    for (const PictureRef& p : pictures()) store->shelve(p);
+  rt().startTask(this, WaitForConnection());
+}
 
 Task ortala::WaitForConnection() {
   // The screen keeps drawing (its loading text up) while the check is out; a blocking wait
@@ -70,6 +87,10 @@ Task ortala::WaitForConnection() {
     rt().loadScene("anasayfaa");
     co_return;
   }
+  // Decoded now, on workers, while the loading text stays; the pop-up then comes up whole.
+  if (PictureStore* store = program().pictures)
+    for (const PictureRef& p : pictures()) store->decodeSoon(p);
+  while (!picturesReady()) co_await WaitNextFrame();
   if (loading) loading->textEnabled = false;
   show(resim, true);
   show(indir, true);

@@ -3,12 +3,16 @@
 // for "anasayfaa" if not, else shows its picture, buttons and title; every frame it centres the
 // picture and puts the two buttons either side of the centre line. The check runs off the frame
 // thread: the screen keeps drawing, with its loading text, until the answer or the time-out.
+// The pop-up's pictures (the picture nearly a screen large) are not held while the check is out:
+// they decode once it has answered, and the pop-up shows whole when they are ready.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/picture.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/task.h"
 
@@ -50,6 +54,12 @@ class ortala : public Component {
   Task WaitForConnection();
   // Closes the pop-up: the picture, both buttons and the title go away.
   void close();
+
+ private:
+  // The pictures of the three pop-up objects that have one.
+  std::vector<PictureRef> pictures() const;
+  // Whether all of them can be drawn without waiting for a decoding.
+  bool picturesReady() const;
 };
 
 }  // namespace zb

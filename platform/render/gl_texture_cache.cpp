@@ -148,6 +148,7 @@ bool GlTextureCache::oneLevel(const PictureRef& picture) const {
 
 GLuint GlTextureCache::get(const PictureRef& picture, TextureDetail detail) {
   if (!picture || picture->width <= 0 || picture->height <= 0) return 0;
+  picture->drawn = true;  // wanted on screen: not put away with the scene's undrawn pictures
   auto it = entries_.find(picture.get());
   // A new picture at the address of a freed one must not reuse the old texture.
   if (it != entries_.end() && it->second.picture.lock() != picture) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <set>
 
 #include "ads/rekdirect.h"
@@ -12,6 +14,7 @@
 #include "frontend/ortala.h"
 #include "frontend/ortalabuton.h"
 #include "platform/overlay/overlay.h"
+#include "platform/render/sdl_image_decoder.h"
 #include "platform/web/curl_web.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/platform/web/http_server.h"
@@ -339,6 +342,65 @@ TEST(Connectivity, NoWebBackendOrNoAddressCountsAsOffline) {
     EXPECT_EQ(g.scene(), "anasayfaa");
     EXPECT_TRUE(server.requests().empty());
   }
+}
+
+// The pop-up's pictures wait undecoded while the check is out (nearly a screen of pixels that an
+// offline start never shows); once it answers they decode, and the pop-up comes up only when they
+// are ready, never with its picture missing.
+TEST(Connectivity, ThePopupsPicturesDecodeOnceTheCheckAnswersAndItShowsWhole) {
+  struct GatedDecoder : ImageDecoder {
+    std::unique_ptr<ImageDecoder> real = makeSdlImageDecoder();
+    std::mutex m;
+    std::condition_variable opened;
+    bool open = false;
+    PictureRef decode(const std::vector<uint8_t>& bytes, const std::string& name, std::string* error,
+                      size_t maxPixels) override {
+      std::unique_lock<std::mutex> lock(m);
+      opened.wait(lock, [this] { return open; });
+      lock.unlock();
+      return real->decode(bytes, name, error, maxPixels);
+    }
+    bool readSize(const std::vector<uint8_t>& bytes, int* w, int* h, std::string* error) override {
+      return real->readSize(bytes, w, h, error);
+    }
+    void letThrough() {
+      std::lock_guard<std::mutex> lock(m);
+      open = true;
+      opened.notify_all();
+    }
+  } decoder;
+  HttpServer server;
+  ASSERT_TRUE(server.start());
+  server.route("/", HttpRoute{});
+  OnlineGame g(server.url("/"));
+  struct Opener {  // whatever fails, the store's decodings end before it does
+    GatedDecoder& d;
+    ~Opener() { d.letThrough(); }
+  } opener{decoder};
+  g.pictures = PictureStore(&decoder, &g.log);
+  g.pictures.addFolder(ZB_TEST_PICTURE_DIR);
+  std::string scene = kPopup;
+  const std::string frame = "rect = [0, 0, 100, 100]\n";
+  ASSERT_NE(scene.find(frame), std::string::npos);
+  scene.replace(scene.find(frame), frame.size(), frame + "picture = \"promo_bg\"\n");
+
+  ASSERT_TRUE(g.FrontGame::open(scene));
+  const PictureRef picture = g.get<OverlayImage>("Popup/Picture")->picture;
+  ASSERT_NE(picture, nullptr);
+  EXPECT_FALSE(picture->hasPixels());
+  EXPECT_FALSE(picture->decoding.valid()) << "nothing decoded while the check is out";
+
+  g.web->drain(10000);
+  g.frames(5);
+  EXPECT_TRUE(picture->decoding.valid()) << "decoding once the check has answered";
+  expectPopupShown(g, false);  // its picture is not ready yet: the loading text stays
+
+  decoder.letThrough();
+  picture->decoding.wait();
+  g.frame();
+  expectPopupShown(g, true);
+  EXPECT_TRUE(picture->ensurePixels());
+  EXPECT_EQ(picture->width, 1280);
 }
 
 TEST(Connectivity, TheTimeoutIsAlwaysBounded) {

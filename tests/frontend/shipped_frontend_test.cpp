@@ -35,7 +35,15 @@ class Player : public ShippedGame {
   bool open(const std::string& name) {
     if (!load(name)) return false;
     frame();
-    if (web) web->drain(10000);  // the connectivity check, off the frame thread
+    if (web) {
+      web->drain(10000);  // the connectivity check, off the frame thread
+      // Answered, the pop-up's picture decodes on a worker while the frames go on; a player sees
+      // it a frame or two later, these frames take no time at all.
+      frame();
+      SceneObject* popup = find("Popup/Picture");
+      OverlayImage* image = popup ? popup->get<OverlayImage>() : nullptr;
+      if (image && image->picture && image->picture->decoding.valid()) image->picture->decoding.wait();
+    }
     frames(2);
     return true;
   }

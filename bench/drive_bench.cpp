@@ -10,14 +10,24 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/game_app.h"
 #include "levelplay/LevelManager.h"
 #include "levelplay/progress.h"
+#include "platform/ads/house_ads.h"
+#include "platform/core/log.h"
+#include "platform/physics/bullet_physics.h"
+#include "platform/prefs/memory_prefs.h"
+#include "platform/render/graphics.h"
+#include "platform/render/picture.h"
+#include "platform/render/sdl_image_decoder.h"
 #include "platform/runtime/object.h"
+#include "platform/runtime/registry.h"
+#include "platform/runtime/runtime.h"
 #include "tests/driver/courses.h"
-#include "tests/scenario/shipped_game.h"
 
 using namespace zb;
 
@@ -29,12 +39,51 @@ struct Run {
   bool won = false;
 };
 
+// The game as the level driver's tests play it (the shipped scenes, real pictures read by size
+// only, Bullet, a store of its own that starts empty, the log kept in memory), made afresh for
+// every game; unlike the tests' set-up it makes no folder on the disk, which no game here uses.
+struct Game {
+  Game() : decoder(makeSdlImageDecoder()), pictures(decoder.get(), &log), graphics(makeNullGraphics()) {
+    log.capture(true, false);
+    pictures.setDecodeAhead(false);  // as the game binary runs headless
+    pictures.addFolder(std::string(ZB_TEST_ASSET_DIR) + "/pictures");
+    pictures.addFolder(ZB_TEST_PICTURE_DIR);
+    registerAllComponents(registry);
+    program.log = &log;
+    program.prefs = &prefs;
+    program.graphics = graphics.get();
+    program.pictures = &pictures;
+    program.registry = &registry;
+    program.ads = &ads;
+    program.physicsFactory = makeBulletPhysicsFactory(&log);
+    program.sceneFolder = std::string(ZB_TEST_ASSET_DIR) + "/scenes";
+    runtime = std::make_unique<Runtime>(program);
+  }
+  ~Game() { runtime.reset(); }
+  bool load(const std::string& name) {
+    std::string err;
+    if (runtime->loadSceneNow(name, &err)) return true;
+    std::fprintf(stderr, "drive_bench: %s\n", err.c_str());
+    return false;
+  }
+  void frame(const std::vector<InputEvent>& events = {}) { runtime->runFrame(1.0 / 60.0, events); }
+
+  Log log;
+  MemoryPrefs prefs;
+  std::unique_ptr<ImageDecoder> decoder;
+  PictureStore pictures;
+  std::unique_ptr<Graphics> graphics;
+  Registry registry;
+  Program program;
+  HouseAds ads{program};
+  std::unique_ptr<Runtime> runtime;
+};
+
 Run playOnce(int level) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   Run r;
-  test::ShippedGame g;
-  g.realPictures.setDecodeAhead(false);  // as the game binary runs headless
+  Game g;
   if (!g.load("main_menu")) return r;
   g.frame();
   if (!g.load("level_" + std::to_string(level))) return r;

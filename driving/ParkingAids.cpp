@@ -155,7 +155,7 @@ void ParkingAids::start() {
   if (program().audio) beep_ = makeBeep(program().audio->sampleRate());
 }
 
-const std::vector<BoxCollider*>& ParkingAids::boxesOf(BoxList& list, SceneObject& body) {
+std::vector<ParkingAids::RigBox>& ParkingAids::boxesOf(BoxList& list, SceneObject& body) {
   // The boxes a body carries change only when the scene gains components.
   const unsigned long version = body.scene() ? body.scene()->structureVersion() : 0;
   if (list.body != &body || list.version != version) {
@@ -163,18 +163,20 @@ const std::vector<BoxCollider*>& ParkingAids::boxesOf(BoxList& list, SceneObject
     list.version = version;
     list.boxes.clear();
     for (auto& c : body.components())
-      if (auto* b = dynamic_cast<BoxCollider*>(c.get())) list.boxes.push_back(b);
+      if (auto* b = dynamic_cast<BoxCollider*>(c.get())) list.boxes.push_back({b, {}});
   }
   return list.boxes;
 }
 
-size_t ParkingAids::rigFootprints(Footprint* out, size_t max) {
+size_t ParkingAids::rigFootprints(Footprint* out, Vec2* lo, Vec2* hi, size_t max) {
   size_t n = 0;
-  auto addBoxes = [&](const std::vector<BoxCollider*>& boxes) {
-    for (BoxCollider* b : boxes)
-      if (!b->isTrigger && b->active() && n < max) {
-        out[n] = colliderFootprint(*b);
+  auto addBoxes = [&](std::vector<RigBox>& boxes) {
+    for (RigBox& b : boxes)
+      if (!b.box->isTrigger && b.box->active() && n < max) {
+        out[n] = b.kept.of(*b.box);
         out[n].bottom -= 1.5f;  // down to the ground: the wheels are part of the rig
+        lo[n] = b.kept.lo;
+        hi[n] = b.kept.hi;
         ++n;
       }
   };
@@ -196,10 +198,8 @@ const Footprint& ParkingAids::KeptOutline::of(const ShapeCollider& c) {
   return outline;
 }
 
-float ParkingAids::nearestObstacle(const Footprint* rig, size_t n) {
+float ParkingAids::nearestObstacle(const Footprint* rig, const Vec2* rigLo, const Vec2* rigHi, size_t n) {
   const Trailer* pulled = vehicle_->trailer();
-  Vec2 rigLo[kMaxRigBoxes], rigHi[kMaxRigBoxes];
-  for (size_t i = 0; i < n; ++i) outlineBounds(rig[i], &rigLo[i], &rigHi[i]);
   // First how near each obstacle's bounds come (the outlines lie at least that far apart), so
   // that only the few that could be nearest are measured exactly.
   Obstacle* nearest = nullptr;
@@ -238,9 +238,9 @@ bool ParkingAids::truckInGoal() {
   if (!goalBox_ || !goalBox_->object().shown()) return false;
   const Footprint& area = goalArea_.of(*goalBox_);
   bool any = false;
-  for (BoxCollider* b : boxesOf(truckBoxes_, vehicle_->object()))
-    if (!b->isTrigger) {
-      if (!footprintInside(colliderFootprint(*b), area)) return false;
+  for (RigBox& b : boxesOf(truckBoxes_, vehicle_->object()))
+    if (!b.box->isTrigger) {
+      if (!footprintInside(b.kept.of(*b.box), area)) return false;
       any = true;
     }
   return any;
@@ -384,8 +384,9 @@ void ParkingAids::frame() {
   layGuides(reversing);
 
   Footprint rig[kMaxRigBoxes];
-  size_t n = rigFootprints(rig, kMaxRigBoxes);
-  gap_ = nearestObstacle(rig, n);
+  Vec2 lo[kMaxRigBoxes], hi[kMaxRigBoxes];
+  size_t n = rigFootprints(rig, lo, hi, kMaxRigBoxes);
+  gap_ = nearestObstacle(rig, lo, hi, n);
   period_ = beepPeriod(gap_, warnDistance);
   float dt = rt().deltaTime();
   if (period_ <= 0) {

@@ -82,14 +82,20 @@ class ParkingAids : public Component {
     MeshRenderer* renderer;
     Color color, emission;
   };
+  // A body's solid boxes with their outlines, which the goal test and the obstacle gap share:
+  // each worked out once a frame at most, and kept while its box stands still.
+  struct RigBox {
+    BoxCollider* box;
+    KeptOutline kept;
+  };
   struct BoxList {
     const SceneObject* body = nullptr;
     unsigned long version = 0;
-    std::vector<BoxCollider*> boxes;
+    std::vector<RigBox> boxes;
   };
-  static const std::vector<BoxCollider*>& boxesOf(BoxList& list, SceneObject& body);
-  size_t rigFootprints(Footprint* out, size_t max);
-  float nearestObstacle(const Footprint* rig, size_t n);
+  static std::vector<RigBox>& boxesOf(BoxList& list, SceneObject& body);
+  size_t rigFootprints(Footprint* out, Vec2* lo, Vec2* hi, size_t max);
+  float nearestObstacle(const Footprint* rig, const Vec2* rigLo, const Vec2* rigHi, size_t n);
   bool truckInGoal();
   void layGuides(bool show);
   void setGlow(bool on);

@@ -161,6 +161,12 @@ void HouseAds::startLoad(double* loadLeft, bool* willFail, const char* timeKey, 
 }
 
 void HouseAds::putOnScreen(HouseInterstitial& ad) {
+  // Its pictures decode on workers now; it is drawn once they are ready (creativeReady).
+  if (PictureStore* store = program_.pictures) {
+    if (!ad.creative_) ad.creative_ = store->findShelved(kHouseAdPicture);
+    store->decodeSoon(ad.creative_);
+    store->decodeSoon(picture(kClosePicture));
+  }
   onScreen_ = ad.shared_from_this();
   ad.showing_ = true;
   ad.spent_ = true;
@@ -193,6 +199,10 @@ bool HouseAds::openHouseLink() {
 
 PictureRef HouseAds::picture(const char* name) { return program_.pictures ? program_.pictures->find(name) : nullptr; }
 
+bool HouseAds::creativeReady() const {
+  return !onScreen_ || !onScreen_->creative_ || !onScreen_->creative_->decodePending();
+}
+
 void HouseAds::frame(const InputState& input, int width, int height, double realDt, ScreenLayerTake& take) {
   // Loads end after their time has passed, in the frame loop, as the SDK's callbacks would.
   for (auto& w : interstitials_) {
@@ -201,7 +211,10 @@ void HouseAds::frame(const InputState& input, int width, int height, double real
     ad->loadLeft_ -= realDt;
     if (ad->loadLeft_ <= 1e-9) {
       ad->state_ = ad->willFail_ ? AdLoadState::failed : AdLoadState::loaded;
-      if (ad->state_ == AdLoadState::loaded) ad->creative_ = picture(kHouseAdPicture);
+      // Found now, its size known, but decoded only when it is to show: a level plays for
+      // minutes with the advert loaded, and its picture decoded is nearly a screen of pixels.
+      if (ad->state_ == AdLoadState::loaded && program_.pictures)
+        ad->creative_ = program_.pictures->findShelved(kHouseAdPicture);
     }
   }
   std::erase_if(interstitials_, [](const auto& w) { return w.expired(); });
@@ -240,6 +253,8 @@ void HouseAds::frame(const InputState& input, int width, int height, double real
     // still under it as it would on a phone.
     take.everything = true;
     take.holdScene = true;
+    // Until its picture is ready nothing of it shows, so no tap can reach it either.
+    if (!creativeReady()) return;
     InterstitialLayout l = interstitialLayout(width, height, picture(kHouseAdPicture));
     for (Vec2 p : taps) {
       if (!onScreen_) break;
@@ -286,7 +301,8 @@ void HouseAds::draw(int width, int height, std::vector<ScreenLayerDraw>& out) {
       out.push_back({"(ads)/banner/picture", d});
     }
   }
-  if (onScreen_) {
+  // Whole or not at all: the frames while its picture decodes still show the scene beneath.
+  if (onScreen_ && creativeReady()) {
     PictureRef house = picture(kHouseAdPicture);
     InterstitialLayout l = interstitialLayout(width, height, house);
     OverlayDraw bg;

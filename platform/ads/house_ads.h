@@ -51,8 +51,8 @@ class HouseInterstitial : public InterstitialAd, public std::enable_shared_from_
   bool willFail_ = false;
   bool spent_ = false;
   bool showing_ = false;
-  // The advert's picture, looked up as the load ends, so that it decodes on a worker while the
-  // level plays rather than in the frame it first shows; let go once it has been on the screen.
+  // The advert's picture, looked up as the load ends but decoded only as it is shown, on a worker
+  // (the advert draws once it is ready); let go once it has been on the screen.
   PictureRef creative_;
 };
 
@@ -139,6 +139,8 @@ class HouseAds : public AdSdk, public ScreenLayer {
   void keepBanner(HouseBanner& banner, bool on);
   bool openHouseLink();
   PictureRef picture(const char* name);
+  // Whether the advert on screen can be drawn whole: its picture is not still decoding.
+  bool creativeReady() const;
 
   Program& program_;
   bool layered_ = false;

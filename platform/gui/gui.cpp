@@ -24,8 +24,7 @@ void Gui::forgetPress() {
 void Gui::beginFrame(int width, int height, const InputState& input) {
   width_ = width;
   height_ = height;
-  draws_.clear();
-  names_ = 0;
+  count_ = 0;
   pathKnown_ = false;
   // The primary pointer: the first touch where there is one, else the mouse.
   GuiPointer p;
@@ -93,16 +92,23 @@ Rect screenRect(const GuiDraw& d, int screenHeight) {
 }  // namespace
 
 const std::vector<GuiDraw>& Gui::takeDraws() {
-  // Higher depth first, so lower depths end up on top; equal depths keep drawing order (the
-  // index breaks ties, so a plain sort needs no buffer).
-  order_.resize(draws_.size());
-  for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
-  std::sort(order_.begin(), order_.end(), [this](size_t a, size_t b) {
-    return draws_[a].depth != draws_[b].depth ? draws_[a].depth > draws_[b].depth : a < b;
-  });
-  sorted_.clear();
-  dump_.resize(draws_.size());
-  for (size_t k = 0; k < order_.size(); ++k) {
+  // Higher depth first, so lower depths end up on top; equal depths keep drawing order. Most
+  // passes draw in that order already and go out as they are.
+  const size_t n = count_;
+  count_ = 0;
+  draws_.resize(n);
+  bool ordered = true;
+  for (size_t i = 1; i < n && ordered; ++i) ordered = draws_[i].depth <= draws_[i - 1].depth;
+  order_.resize(n);
+  for (size_t i = 0; i < n; ++i) order_[i] = i;
+  if (!ordered) {
+    // The index breaks ties, so a plain sort needs no buffer.
+    std::sort(order_.begin(), order_.end(), [this](size_t a, size_t b) {
+      return draws_[a].depth != draws_[b].depth ? draws_[a].depth > draws_[b].depth : a < b;
+    });
+  }
+  dump_.resize(n);
+  for (size_t k = 0; k < n; ++k) {
     const size_t i = order_[k];
     const GuiDraw& d = draws_[i];
     GuiDumpLine& line = dump_[k];
@@ -115,10 +121,14 @@ const std::vector<GuiDraw>& Gui::takeDraws() {
       line.what += d.text;
       line.what += '"';
     }
-    sorted_.push_back(std::move(draws_[i]));
   }
-  draws_.clear();
-  names_ = 0;
+  if (ordered) {
+    taken_ = &draws_;
+    return draws_;
+  }
+  sorted_.clear();
+  for (size_t i : order_) sorted_.push_back(std::move(draws_[i]));
+  taken_ = &sorted_;
   return sorted_;
 }
 
@@ -129,7 +139,22 @@ bool Gui::hits(Rect r, Vec2 guiPoint) const {
 
 static Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-void Gui::push(GuiDraw d) {
+GuiDraw& Gui::next(GuiDraw::Kind kind, Rect r) {
+  if (count_ == draws_.size()) draws_.emplace_back();
+  GuiDraw& d = draws_[count_];
+  d.kind = kind;
+  d.rect = r;
+  d.transform = {};
+  d.text.clear();
+  d.picture.reset();
+  d.contentColor = d.backgroundColor = {1, 1, 1, 1};
+  d.fontSize = d.alignment = d.depth = 0;
+  d.hot = d.focused = false;
+  d.drawBackground = true;
+  return d;
+}
+
+void Gui::push(GuiDraw& d) {
   // The path is looked up once per drawing component and pass, only for those that draw.
   if (!pathKnown_) {
     pathKnown_ = true;
@@ -137,8 +162,8 @@ void Gui::push(GuiDraw d) {
     if (owner_) owner_->object().appendPath(ownerPath_);
     else ownerPath_ = "GUI";
   }
-  if (names_ == drawNames_.size()) drawNames_.emplace_back();
-  std::string& path = drawNames_[names_++];
+  if (count_ >= drawNames_.size()) drawNames_.resize(count_ + 1);
+  std::string& path = drawNames_[count_++];
   path.assign(ownerPath_);
   path += '/';
   if (elementName_.empty()) {
@@ -152,48 +177,41 @@ void Gui::push(GuiDraw d) {
   d.depth = depth;
   d.contentColor = mul(color, mul(contentColor, d.contentColor));
   d.backgroundColor = mul(color, backgroundColor);
-  draws_.push_back(std::move(d));
 }
 
 void Gui::box(Rect r, const std::string& text) {
   ++controlIndex_;
-  GuiDraw d;
-  d.kind = GuiDraw::Box;
-  d.rect = r;
+  GuiDraw& d = next(GuiDraw::Box, r);
   d.text = text;
   d.fontSize = skin_.box.fontSize;
   d.alignment = skin_.box.alignment;
   d.contentColor = skin_.box.textColor;
-  push(std::move(d));
+  push(d);
 }
 
 void Gui::label(Rect r, const std::string& text, const GuiStyle* style) {
   ++controlIndex_;
   const GuiStyle& s = style ? *style : skin_.label;
-  GuiDraw d;
-  d.kind = GuiDraw::Label;
-  d.rect = r;
+  GuiDraw& d = next(GuiDraw::Label, r);
   d.text = text;
   d.fontSize = s.fontSize;
   d.alignment = s.alignment;
   d.contentColor = s.textColor;
-  push(std::move(d));
+  push(d);
 }
 
 bool Gui::button(Rect r, const std::string& text) {
   ++controlIndex_;
   bool downInside = hits(r, pointer_.downPosition);
   bool pressed = pointer_.wentUp && downInside && hits(r, pointer_.position);
-  GuiDraw d;
-  d.kind = GuiDraw::Button;
-  d.rect = r;
+  GuiDraw& d = next(GuiDraw::Button, r);
   d.text = text;
   d.fontSize = skin_.button.fontSize;
   d.alignment = skin_.button.alignment;
   d.contentColor = skin_.button.textColor;
   d.hot = pointer_.held && downInside && hits(r, pointer_.position);
   d.drawBackground = backgroundColor.a > 0;
-  push(std::move(d));
+  push(d);
   return pressed;
 }
 
@@ -201,23 +219,19 @@ bool Gui::button(Rect r, const PictureRef& picture) {
   ++controlIndex_;
   bool downInside = hits(r, pointer_.downPosition);
   bool pressed = pointer_.wentUp && downInside && hits(r, pointer_.position);
-  GuiDraw d;
-  d.kind = GuiDraw::Button;
-  d.rect = r;
+  GuiDraw& d = next(GuiDraw::Button, r);
   d.picture = picture;
   d.hot = pointer_.held && downInside && hits(r, pointer_.position);
   d.drawBackground = backgroundColor.a > 0;
-  push(std::move(d));
+  push(d);
   return pressed;
 }
 
 void Gui::drawTexture(Rect r, const PictureRef& picture) {
   if (!picture) return;
-  GuiDraw d;
-  d.kind = GuiDraw::Texture;
-  d.rect = r;
+  GuiDraw& d = next(GuiDraw::Texture, r);
   d.picture = picture;
-  push(std::move(d));
+  push(d);
 }
 
 std::string Gui::textField(Rect r, const std::string& text, int maxLength) {
@@ -258,14 +272,12 @@ std::string Gui::textField(Rect r, const std::string& text, int maxLength) {
     }
     typed_.clear();  // one field takes the keys
   }
-  GuiDraw d;
-  d.kind = GuiDraw::TextField;
-  d.rect = r;
+  GuiDraw& d = next(GuiDraw::TextField, r);
   d.text = out;
   d.fontSize = skin_.textField.fontSize;
   d.contentColor = skin_.textField.textColor;
   d.focused = focused;
-  push(std::move(d));
+  push(d);
   return out;
 }
 

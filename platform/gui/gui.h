@@ -56,7 +56,8 @@ class Gui {
   const std::vector<GuiDraw>& takeDraws();
   // Drawn: the kept draws let go of their pictures, which go with their scene.
   void releasePictures() {
-    for (GuiDraw& d : sorted_) d.picture.reset();
+    if (taken_)
+      for (GuiDraw& d : *taken_) d.picture.reset();
   }
   // What the last pass drew, in drawing order (kept after takeDraws until the next frame).
   const std::vector<GuiDumpLine>& lastDump() const { return dump_; }
@@ -95,18 +96,22 @@ class Gui {
 
  private:
   bool hits(Rect r, Vec2 guiPoint) const;
-  void push(GuiDraw d);
+  // The pass's next drawing, in a slot kept from the last pass (its strings keep their storage),
+  // set to a fresh drawing of `kind`; push() then counts it in.
+  GuiDraw& next(GuiDraw::Kind kind, Rect r);
+  void push(GuiDraw& d);
   GuiSkin skin_;
   GuiPointer pointer_;
   std::string typed_;
   int width_ = 0, height_ = 0;
   // The pass's lists keep their storage (and their strings') from frame to frame, so a steady
   // frame allocates nothing.
-  std::vector<GuiDraw> draws_;
-  std::vector<GuiDraw> sorted_;
+  std::vector<GuiDraw> draws_;  // count_ of them drawn in this pass, the rest kept for reuse
+  size_t count_ = 0;
+  std::vector<GuiDraw> sorted_;  // only when depths put them out of drawing order
+  std::vector<GuiDraw>* taken_ = nullptr;  // what takeDraws gave out
   std::vector<size_t> order_;
-  std::vector<std::string> drawNames_;  // beside draws_: path and element name; names_ of them used
-  size_t names_ = 0;
+  std::vector<std::string> drawNames_;  // beside draws_: path and element name
   std::vector<GuiDumpLine> dump_;
   std::string elementName_;
   const Component* owner_ = nullptr;

@@ -190,8 +190,7 @@ btDiscreteDynamicsWorld& BulletPhysicsSystem::world() {
   ghostPairs_ = std::make_unique<btGhostPairCallback>();
   broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostPairs_.get());
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                     config_.get());
+  world_ = std::make_unique<StandingWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   world_->setGravity(kGravity);
   return *world_;
 }
@@ -237,6 +236,57 @@ void NearLeavesBroadphase::rayTest(const btVector3& rayFrom, const btVector3& ra
     if (btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, tmin, lambdaMin,
                    rayCallback.m_lambda_max))
       rayCallback.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+  }
+}
+
+void NearLeavesBroadphase::keepBox(btBroadphaseProxy* absproxy) {
+  auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+  if (proxy->stage == STAGECOUNT) {
+    // In the fixed set: Bullet would move it back into the moving one.
+    setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, nullptr);
+    return;
+  }
+  // The leaf holds the box already, so Bullet's update changes no volume and finds no new pair;
+  // it counts the call and moves the proxy to the head of the current stage's list.
+  ++m_updates_call;
+  btDbvtProxy*& from = m_stageRoots[proxy->stage];
+  if (proxy->links[0]) proxy->links[0]->links[1] = proxy->links[1];
+  else from = proxy->links[1];
+  if (proxy->links[1]) proxy->links[1]->links[0] = proxy->links[0];
+  btDbvtProxy*& to = m_stageRoots[m_stageCurrent];
+  proxy->links[0] = nullptr;
+  proxy->links[1] = to;
+  if (to) to->links[0] = proxy;
+  to = proxy;
+  proxy->stage = m_stageCurrent;
+}
+
+void StandingWorld::updateAabbs() {
+  auto* broadphase = static_cast<NearLeavesBroadphase*>(getBroadphase());
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+    btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    if (!o->isStaticObject() || o->isKinematicObject() || !proxy) {
+      updateSingleAabb(o);
+      continue;
+    }
+    // A fixed collider: its box follows only its pose and shape, which bump its revision.
+    if (o->getUserIndex3() < 0 || static_cast<size_t>(o->getUserIndex3()) >= kept_.size()) {
+      o->setUserIndex3(static_cast<int>(kept_.size()));
+      kept_.emplace_back();
+    }
+    Kept& k = kept_[static_cast<size_t>(o->getUserIndex3())];
+    if (k.revision == o->getUpdateRevisionInternal() && k.proxy == proxy && k.lo == proxy->m_aabbMin &&
+        k.hi == proxy->m_aabbMax) {
+      broadphase->keepBox(proxy);
+      continue;
+    }
+    updateSingleAabb(o);
+    k.revision = o->getUpdateRevisionInternal();
+    k.proxy = proxy;
+    k.lo = proxy->m_aabbMin;
+    k.hi = proxy->m_aabbMax;
   }
 }
 

@@ -44,6 +44,9 @@ class NearLeavesBroadphase : public btDbvtBroadphase {
   // Gathers the leaves that meet [lo, hi]; valid until release() or any change of the tree.
   void gather(const btVector3& lo, const btVector3& hi);
   void release() { gathered_ = false; }
+  // What Bullet's box update does for a proxy given the box it already has: it takes its place in
+  // the current stage again (so it stays in the moving set, as it would), and nothing else.
+  void keepBox(btBroadphaseProxy* proxy);
   void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
                const btVector3& aabbMin = btVector3(0, 0, 0), const btVector3& aabbMax = btVector3(0, 0, 0)) override;
 
@@ -51,6 +54,25 @@ class NearLeavesBroadphase : public btDbvtBroadphase {
   bool gathered_ = false;
   btVector3 lo_, hi_;
   std::vector<const btDbvtNode*> leaves_;
+};
+
+// Bullet's world, but a fixed collider's box is worked out again only once it was placed or
+// reshaped since the last one: Bullet works out every object's box each step, and a yard's
+// hundred fixed colliders stand still. One that stands keeps its box and is given to the
+// broadphase as if Bullet had worked it out again, so the tree, every pair and every ray are the
+// same as before.
+class StandingWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override;
+
+ private:
+  struct Kept {
+    int revision = -1;
+    const btBroadphaseProxy* proxy = nullptr;
+    btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+  };
+  std::vector<Kept> kept_;  // by the object's third user index
 };
 
 class BulletPhysicsSystem : public PhysicsSystem {

@@ -81,6 +81,35 @@ void GlCanvas::end() {
   gl::BindSampler(0, 0);
 }
 
+void GlCanvas::stretch(const GlProgram& program, GLuint texture, int width, int height) {
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  // Two triangles with the picture's coordinates inside 0..1: software GL draws such an upright
+  // rectangle on its fast path, which a triangle past the target's edges misses.
+  const Vertex tl{0, h, 0, 1, 1, 1, 1, 1}, tr{w, h, 1, 1, 1, 1, 1, 1}, br{w, 0, 1, 0, 1, 1, 1, 1}, bl{0, 0, 0, 0, 1, 1, 1, 1};
+  vertices_.assign({tl, tr, br, tl, br, bl});
+  gl::Viewport(0, 0, width, height);
+  gl::Disable(GL_DEPTH_TEST);
+  gl::Disable(GL_CULL_FACE);
+  gl::Disable(GL_BLEND);
+  gl::DepthMask(GL_FALSE);
+  program.use();
+  program.setVec2("u_screen", w, h);
+  program.setInt("u_tex", 0);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, texture);
+  gl::BindSampler(0, oneLevelSampler_);
+  gl::BindVertexArray(vao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+  gl::DrawArrays(GL_TRIANGLES, 0, 6);
+  gl::BindVertexArray(0);
+  gl::BindSampler(0, 0);
+  gl::BindTexture(GL_TEXTURE_2D, 0);
+  gl::DepthMask(GL_TRUE);
+  vertices_.clear();
+}
+
 void GlCanvas::quad(const Vec2 c[4], Vec2 uv0, Vec2 uv1, Color col, GLuint texture, bool oneLevel) {
   if (texture == 0 || col.a <= 0) return;
   if (runs_.empty() || runs_.back().texture != texture || runs_.back().oneLevel != oneLevel)

@@ -27,6 +27,10 @@ class GlCanvas {
   void quad(const Vec2 corners[4], Vec2 uv0, Vec2 uv1, Color color, GLuint texture, bool oneLevel = false);
   // Draws what is queued and gives texture unit 0 back its textures' own sampling.
   void end();
+  // A render image's picture (row 0 at the bottom) stretched over the whole bound target of this
+  // size, opaque, read bilinearly through `program` (the canvas's vertex stage and one texture
+  // read): the capped 3D view scaled up onto a larger screen. Nothing may be queued.
+  void stretch(const GlProgram& program, GLuint texture, int width, int height);
 
  private:
   struct Vertex {

@@ -156,7 +156,7 @@ class GlGraphics : public Graphics {
     if (!frame_ || frame_->width() != width || frame_->height() != height) {
       // In a window the frame is the window's own framebuffer; offscreen it is an image, with
       // depth only once a scene is drawn straight into it (behind effects it never is).
-      frame_ = options_.presentToWindow ? GlRenderImage::windowFramebuffer(width, height)
+      frame_ = options_.presentToWindow ? GlRenderImage::windowFramebuffer(width, height, options_.windowDepth)
                                         : GlRenderImage::create(width, height, false, images_);
       if (!frame_) log_.line("render: cannot make a " + std::to_string(width) + " x " + std::to_string(height) + " frame");
     }
@@ -182,6 +182,16 @@ class GlGraphics : public Graphics {
       gl::DepthMask(GL_TRUE);
       gl::ClearColor(c.r, c.g, c.b, c.a);
       gl::Clear(GL_COLOR_BUFFER_BIT | (t->hasDepth() ? GL_DEPTH_BUFFER_BIT : 0));
+      return;
+    }
+    if (!t->hasDepth() && t->isWindow()) {
+      // A window without a depth buffer (the 2D draws on software GL's fast path only there): the
+      // view is drawn apart, with depth, and copied in whole.
+      if (!viewFrame_ || viewFrame_->width() != t->width() || viewFrame_->height() != t->height())
+        viewFrame_ = GlRenderImage::create(t->width(), t->height(), true, images_, !options_.gles);
+      if (!viewFrame_) return;
+      renderer->render(scene, viewFrame_->framebuffer(), t->width(), t->height());
+      copyImage(viewFrame_.get(), t);
       return;
     }
     t->ensureDepth();
@@ -226,7 +236,9 @@ class GlGraphics : public Graphics {
     // The pass waiting to be drawn and this one may go as one; the pass's own program is then
     // never compiled (a level's first frame compiles only what it draws).
     if (dst && material && drawJoined(src, dst, *material)) return;
-    const bool scaled = resizes(src, dst);
+    // Onto a larger screen the pass is drawn at its picture's size, then scaled up in one copy.
+    GlRenderImage* upscaled = material && dst == frame_.get() ? upscaleFrom(src) : nullptr;
+    const bool scaled = resizes(src, dst) && !upscaled;
     // A recolouring pass into an image may wait to be drawn with the next one (below): its own
     // program is made only if it is drawn alone after all.
     const bool mayWait =
@@ -235,7 +247,6 @@ class GlGraphics : public Graphics {
         material && !mayWait ? effects_.variant(material->shader(), material->keywords, scaled) : nullptr;
     drawWaitingPass();
     if (!dst) return;
-    if (dst == frame_.get()) clearFrameIfNeeded();
     if (!program && !mayWait) {
       copyInstead(src, dst);
       return;
@@ -299,20 +310,34 @@ class GlGraphics : public Graphics {
       waiting_.joined = false;
       return;
     }
+    if (upscaled) out = upscaled;
     if (!program) program = effects_.variant(material->shader(), material->keywords, scaled);
     if (!program) {
       copyInstead(src, dst);
       return;
     }
+    if (out == frame_.get()) coverFrame();
     beginPass(out);
     effects_.apply(*program, *material, inputs);
     endPass();
-    if (out != dst) dst->swapContents(*out);
+    if (upscaled) stretchOntoFrame(upscaled);
+    else if (out != dst) dst->swapContents(*out);
   }
 
   // A pass whose program does not build shows its picture unchanged.
   void copyInstead(GlRenderImage* src, GlRenderImage* dst) {
-    if (!src || src == dst) return;
+    if (!src || src == dst) {
+      if (dst == frame_.get()) clearFrameIfNeeded();
+      return;
+    }
+    if (dst == frame_.get()) {
+      // Every pixel of the screen is written: nothing to clear first.
+      coverFrame();
+      if (resizes(src, dst) && upscaleProgram()) {
+        stretchOntoFrame(resolve(src));
+        return;
+      }
+    }
     // Nothing outside draws into dst before it is written again: the copy waits (see deferCopy).
     if (canDefer(src, dst)) deferCopy(src, dst);
     else {
@@ -392,6 +417,8 @@ class GlGraphics : public Graphics {
     }
   }
 
+  bool frameProvisional() const override { return textures_.servedProvisional(); }
+
   size_t releaseUnused() override {
     size_t before = textures_.size();
     textures_.prune();
@@ -430,6 +457,10 @@ class GlGraphics : public Graphics {
     waiting_.active = false;
     copies_.clear();  // the pictures go with the context
     scratch_.reset();
+    upscale_.reset();
+    viewFrame_.reset();
+    upscaleProgram_.reset();
+    upscaleTried_ = false;
     frame_.reset();
     canvas_.reset();
     scene_.reset();
@@ -614,15 +645,50 @@ class GlGraphics : public Graphics {
     if (!waiting_.active || waiting_.joined || dst != frame_.get() || !src || src != waiting_.target) return false;
     for (const auto& [name, img] : m.textures)
       if (img && img != src) return false;
-    const GlProgram* program = effects_.fused(*waiting_.material, m, resizes(src, dst));
+    // Onto a larger screen the two are drawn at the picture's size, then scaled up in one copy.
+    GlRenderImage* upscaled = upscaleFrom(src);
+    const GlProgram* program = effects_.fused(*waiting_.material, m, !upscaled && resizes(src, dst));
     if (!program) return false;
-    clearFrameIfNeeded();
-    beginPass(dst);
+    if (!upscaled) coverFrame();
+    beginPass(upscaled ? upscaled : dst);
     effects_.applyFused(*program, *waiting_.material, waiting_.inputs, m);
     endPass();
+    if (upscaled) stretchOntoFrame(upscaled);
     waiting_.joined = true;
     return true;
   }
+
+  // Where a picture smaller than the screen (the capped 3D view) reaches it through a pass, the
+  // pass runs for the picture's pixels into this image, which one plain filtered copy then scales
+  // up onto the screen: at 2400 x 1080 that costs about half of running the pass for every pixel
+  // of the screen. Null where the picture is the screen's size, or the copy's program is
+  // unavailable (the pass then draws onto the screen itself, reading its picture filtered).
+  GlRenderImage* upscaleFrom(const GlRenderImage* src) {
+    if (!src || !resizes(src, frame_.get()) || !upscaleProgram()) return nullptr;
+    if (!upscale_ || upscale_->width() != src->width() || upscale_->height() != src->height())
+      upscale_ = GlRenderImage::create(src->width(), src->height(), false, images_, !options_.gles);
+    return upscale_.get();
+  }
+
+  // The scaling copy's program, built on first use; null (logged once) if it does not build.
+  const GlProgram* upscaleProgram() {
+    if (upscaleProgram_ || upscaleTried_) return upscaleProgram_.get();
+    upscaleTried_ = true;
+    std::string error;
+    upscaleProgram_ = loadProgram(assets_, (fs::path(options_.assetDir) / "shaders").string(), "canvas.vert",
+                                  "upscale.frag", options_.gles, &error, {}, &programs_);
+    if (!upscaleProgram_) log_.line("render: the 3D view is scaled up by its effects' passes: " + error);
+    return upscaleProgram_.get();
+  }
+
+  void stretchOntoFrame(GlRenderImage* img) {
+    coverFrame();
+    gl::BindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer());
+    canvas_->stretch(*upscaleProgram_, img->texture(), frame_->width(), frame_->height());
+  }
+
+  // A pass is about to write every pixel of the screen: the frame's clear is not needed.
+  void coverFrame() { frameNeedsClear_ = false; }
 
   // Whether a pass from `src` onto `dst` (null: the screen) draws a picture at another size (the
   // 3D view scaled up onto the screen). At the same size a pass reads the texel under each pixel.
@@ -639,7 +705,7 @@ class GlGraphics : public Graphics {
     gl::Viewport(0, 0, frame_->width(), frame_->height());
     gl::DepthMask(GL_TRUE);
     gl::ClearColor(0, 0, 0, 1);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::Clear(GL_COLOR_BUFFER_BIT | (frame_->hasDepth() ? GL_DEPTH_BUFFER_BIT : 0));
   }
 
   void copyImage(GlRenderImage* src, GlRenderImage* dst) {
@@ -777,6 +843,10 @@ class GlGraphics : public Graphics {
   std::unique_ptr<GlSceneRenderer> scene_;
   std::unique_ptr<GlCanvas> canvas_;
   std::unique_ptr<GlRenderImage> frame_, scratch_;
+  std::unique_ptr<GlRenderImage> upscale_;    // a pass onto a larger screen draws here first
+  std::unique_ptr<GlRenderImage> viewFrame_;  // the view drawn apart from a window without depth
+  std::unique_ptr<GlProgram> upscaleProgram_;
+  bool upscaleTried_ = false;
   std::vector<std::pair<std::string, GlRenderImage*>> bound_;  // a pass's inputs, reused
   std::vector<PendingCopy> copies_;
   // An effect pass into an image, not drawn yet.

@@ -16,7 +16,8 @@ struct GlGraphicsOptions {
   std::string assetDir;          // shaders/, models/ and fonts/ live here
   const AssetReader* assets = nullptr;  // reads them; null: plain files
   bool gles = false;             // the context is GLES 3: shaders get "#version 300 es"
-  bool presentToWindow = true;   // the frame is drawn in the window's framebuffer (which has depth)
+  bool presentToWindow = true;   // the frame is drawn in the window's framebuffer
+  bool windowDepth = false;      // that framebuffer has a depth buffer (else the 3D view is drawn apart)
   int shadowMapSize = 2048;      // texels on a side; 0 turns shadows off
   float shadowDistance = 60;     // world units from the camera that receive shadows
   std::string programCacheDir;   // linked programs kept for the next start; empty: none kept

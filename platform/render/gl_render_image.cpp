@@ -6,28 +6,32 @@
 namespace zb {
 
 std::unique_ptr<GlRenderImage> GlRenderImage::create(int width, int height, bool depth,
-                                                     std::shared_ptr<GlRenderImages> images) {
+                                                     std::shared_ptr<GlRenderImages> images, bool screenOrder) {
   std::unique_ptr<GlRenderImage> img(new GlRenderImage());
   img->width_ = std::max(width, 1);
   img->height_ = std::max(height, 1);
+  img->screenOrder_ = screenOrder;
   img->images_ = std::move(images);
   if (!img->makeObjects(depth)) return nullptr;
   if (img->images_) img->images_->live.insert(img.get());
   return img;
 }
 
-std::unique_ptr<GlRenderImage> GlRenderImage::windowFramebuffer(int width, int height) {
+std::unique_ptr<GlRenderImage> GlRenderImage::windowFramebuffer(int width, int height, bool depth) {
   std::unique_ptr<GlRenderImage> img(new GlRenderImage());
   img->width_ = std::max(width, 1);
   img->height_ = std::max(height, 1);
   img->window_ = true;
+  img->windowDepth_ = depth;
   return img;
 }
 
 bool GlRenderImage::makeObjects(bool depth) {
   gl::GenTextures(1, &texture_);
   gl::BindTexture(GL_TEXTURE_2D, texture_);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // Unsized with blue-first texels, the driver keeps them blue first; the same 8 bits a channel.
+  if (screenOrder_) gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  else gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -77,6 +81,7 @@ void GlRenderImage::swapContents(GlRenderImage& other) {
   if (window_ || other.window_) return;  // never an effect's input: nothing to trade
   // The colour textures change hands; each image keeps its framebuffer and depth buffer.
   std::swap(texture_, other.texture_);
+  std::swap(screenOrder_, other.screenOrder_);
   GLint bound = 0;
   gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
   for (GlRenderImage* img : {this, &other}) {

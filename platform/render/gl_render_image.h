@@ -24,11 +24,15 @@ struct GlRenderImages {
 
 class GlRenderImage : public RenderImage {
  public:
+  // `screenOrder`: its texels are laid out blue first, as a desktop window's are (desktop GL
+  // only). Software GL copies such a picture onto the window, scaled, on its fast path for plain
+  // copies; from the usual red-first layout the same copy takes about three times as long.
   static std::unique_ptr<GlRenderImage> create(int width, int height, bool depth,
-                                               std::shared_ptr<GlRenderImages> images);
-  // The window's own framebuffer (0), with its depth buffer: the frame drawn straight where it is
-  // shown, without a copy at the end. It has no texture, so nothing reads it as an input.
-  static std::unique_ptr<GlRenderImage> windowFramebuffer(int width, int height);
+                                               std::shared_ptr<GlRenderImages> images, bool screenOrder = false);
+  // The window's own framebuffer (0): the frame drawn straight where it is shown, without a copy
+  // at the end. It has no texture, so nothing reads it as an input; `depth`: whether the window
+  // was made with a depth buffer.
+  static std::unique_ptr<GlRenderImage> windowFramebuffer(int width, int height, bool depth);
   ~GlRenderImage() override;
   GlRenderImage(const GlRenderImage&) = delete;
   GlRenderImage& operator=(const GlRenderImage&) = delete;
@@ -37,7 +41,7 @@ class GlRenderImage : public RenderImage {
   int height() const override { return height_; }
   GLuint framebuffer() const { return fbo_; }
   GLuint texture() const { return texture_; }
-  bool hasDepth() const { return depth_ != 0 || window_; }
+  bool hasDepth() const { return depth_ != 0 || windowDepth_; }
   bool isWindow() const { return window_; }
   void ensureDepth();
   // Gives up the GL objects (deleting them while the context lives); the image keeps its size.
@@ -56,6 +60,8 @@ class GlRenderImage : public RenderImage {
   GLuint fbo_ = 0, texture_ = 0, depth_ = 0;
   bool hadDepth_ = false;
   bool window_ = false;
+  bool windowDepth_ = false;
+  bool screenOrder_ = false;
   std::shared_ptr<GlRenderImages> images_;
 };
 

@@ -74,6 +74,7 @@ GlTextureCache::~GlTextureCache() { releaseAll(); }
 
 void GlTextureCache::beginFrame() {
   budget_ = kBytesPerFrame;
+  provisional_ = false;
   // Every frame, not now and then: the frame after a scene change, the old scene's textures go
   // before the new scene's go up, instead of both being held for a second.
   prune();
@@ -147,6 +148,7 @@ bool GlTextureCache::oneLevel(const PictureRef& picture) const {
 
 GLuint GlTextureCache::get(const PictureRef& picture, TextureDetail detail) {
   if (!picture || picture->width <= 0 || picture->height <= 0) return 0;
+  picture->drawn = true;  // wanted on screen: not put away with the scene's undrawn pictures
   auto it = entries_.find(picture.get());
   // A new picture at the address of a freed one must not reuse the old texture.
   if (it != entries_.end() && it->second.picture.lock() != picture) {
@@ -163,7 +165,11 @@ GLuint GlTextureCache::get(const PictureRef& picture, TextureDetail detail) {
     // A level alone serves only a drawing that reads that level alone.
     more = finest < e.base || (!e.mipmapped && (detail.minified || finest != e.base));
     if (!more && e.complete) return e.texture;
-    if (!more && (!picture->ensurePixels() || !continueUpload(e, *picture))) return 0;
+    if (!more && (!picture->ensurePixels() || !continueUpload(e, *picture))) return provisional(0);
+    // Wanted whole while its pixels are gone (drawn at another size on the next screen): they
+    // are read again on a worker, and the levels it has serve meanwhile. Read on the frame, they
+    // held the level select's first frame back by about 25 ms.
+    if (more && e.complete && (!picture->pixelsAtHand() || !picture->ensurePixels())) return provisional(e.texture);
   }
   if (it == entries_.end() || it->second.version != picture->version || more) {
     // New pixels, or pixels again after a lost context: read back what was freed.
@@ -205,7 +211,7 @@ GLuint GlTextureCache::get(const PictureRef& picture, TextureDetail detail) {
       e.complete = false;  // in slices from this frame on
     }
     setSampling(e.mipmapped, true, e.levels);
-    if (!e.complete && !continueUpload(e, *picture)) return 0;
+    if (!e.complete && !continueUpload(e, *picture)) return provisional(0);
     it = entries_.find(picture.get());
   }
   // On the GPU now: a picture that can be read again does not keep a second copy.

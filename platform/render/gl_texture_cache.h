@@ -41,6 +41,9 @@ class GlTextureCache {
   GLuint get(const PictureRef& picture, TextureDetail detail = {});
   // Whether the picture's texture holds one level alone: read bilinearly, with no level to choose.
   bool oneLevel(const PictureRef& picture) const;
+  // Whether a picture asked for since the frame began is not yet as it will be: still going up,
+  // or served from the levels it has while its pixels are read again.
+  bool servedProvisional() const { return provisional_; }
   // A 1 x 1 white texture for plain colours.
   GLuint white();
   // A new frame: textures whose pictures are gone are freed (prune), and a new share of slices
@@ -69,10 +72,15 @@ class GlTextureCache {
     bool complete = false;
   };
   bool continueUpload(Entry& e, Picture& p);
+  GLuint provisional(GLuint texture) {
+    provisional_ = true;
+    return texture;
+  }
   std::unordered_map<const Picture*, Entry> entries_;
   GLuint white_ = 0;
   size_t budget_ = kBytesPerFrame;
   size_t freed_ = 0;  // bytes let go since memory last went back
+  bool provisional_ = false;
 };
 
 // What drawing a width x height picture at drawnWidth x drawnHeight screen pixels samples

@@ -166,17 +166,18 @@ class Material {
   Vec4 getVector(const std::string& n) const { auto it = vectors.find(n); return it == vectors.end() ? Vec4{} : it->second; }
   RenderImage* getTexture(const std::string& n) const { auto it = textures.find(n); return it == textures.end() ? nullptr : it->second; }
 
-  std::map<std::string, float> floats;
-  std::map<std::string, Vec4> vectors;
-  std::map<std::string, RenderImage*> textures;
+  // Looked up by the name as given, without making a string of it (every effect sets its inputs
+  // every frame, drawn or not).
+  std::map<std::string, float, std::less<>> floats;
+  std::map<std::string, Vec4, std::less<>> vectors;
+  std::map<std::string, RenderImage*, std::less<>> textures;
   std::set<std::string> keywords;
 
  private:
   template <typename Map>
   typename Map::mapped_type& slot(Map& map, std::string_view n) {
-    probe_.assign(n);
-    auto it = map.find(probe_);
-    return it != map.end() ? it->second : map[probe_];
+    auto it = map.find(n);
+    return it != map.end() ? it->second : map.emplace(std::string(n), typename Map::mapped_type{}).first->second;
   }
   std::string shader_;
   std::string probe_;  // the name looked up, in kept storage
@@ -208,6 +209,9 @@ class Graphics {
   // Text width in pixels for a font size, so the GUI can lay out labels; 0 where nothing draws.
   virtual float textWidth(const std::string& text, int fontSize) = 0;
   virtual void endFrame() = 0;
+  // Whether the frame just ended showed a picture not yet as it will be (going up in slices, or
+  // drawn from the levels it has while it is read again): the next frame must be drawn as well.
+  virtual bool frameProvisional() const { return false; }
   // The finished frame as RGBA, top row first; false where nothing is drawn.
   virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
   // A phone may lose the GL context in the background. The renderer gives up every GL object

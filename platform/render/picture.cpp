@@ -27,8 +27,18 @@ bool Picture::ensurePixels() {
   return reload && reload(*this) && hasPixels();
 }
 
-bool Picture::pixelsReady() const {
-  return hasPixels() || !decoding.valid() || decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+bool Picture::pixelsAtHand() {
+  if (hasPixels()) return true;
+  if (decoding.valid()) return decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  if (!reload) return false;
+  decoding = std::async(std::launch::async, [read = reload, name = name, w = width, h = height] {
+               auto fresh = std::make_shared<Picture>();
+               fresh->name = name;
+               fresh->width = w;
+               fresh->height = h;
+               return read(*fresh) ? fresh : PictureRef();
+             }).share();
+  return false;
 }
 
 namespace {
@@ -134,7 +144,15 @@ void PictureStore::decodeSoon(const PictureRef& picture) {
   if (readFile(assets(), file->second, &bytes, &why)) startDecoding(*picture, std::move(bytes), true);
 }
 
-PictureRef PictureStore::find(const std::string& name) {
+PictureRef PictureStore::find(const std::string& name) { return findIn(name, true); }
+
+PictureRef PictureStore::findShelved(const std::string& name) {
+  PictureRef pic = findIn(name, false);
+  shelve(pic);  // found before and decoded, but never drawn
+  return pic;
+}
+
+PictureRef PictureStore::findIn(const std::string& name, bool decode) {
   if (name.empty()) return nullptr;
   if (auto it = cache_.find(name); it != cache_.end()) return it->second;
   if (missing_.count(name)) return nullptr;
@@ -162,7 +180,8 @@ PictureRef PictureStore::find(const std::string& name) {
         pic->version = 1;
         // Without anything to draw them the size is all a run needs; the pixels come (through
         // reload) only if they are ever asked for.
-        if (decodeAhead_) startDecoding(*pic, std::move(bytes), false);
+        if (decodeAhead_ && decode) startDecoding(*pic, std::move(bytes), false);
+        else pic->shelved = decodeAhead_;  // decodeSoon decodes it where pictures are drawn
       } else {
         pic = decoder_->load(p.string(), name, &err, assets());
       }
@@ -267,6 +286,17 @@ void bleedIntoTransparent(std::vector<uint8_t>& px, int w, int h) {
       }
     known.swap(next);
   }
+}
+
+size_t PictureStore::shelveUndrawn(size_t maxPixels) {
+  size_t shelved = 0;
+  for (auto& [name, pic] : cache_) {
+    if (pic->drawn || pic->shelved || static_cast<size_t>(pic->width) * static_cast<size_t>(pic->height) > maxPixels)
+      continue;
+    shelve(pic);
+    shelved += pic->shelved;
+  }
+  return shelved;
 }
 
 size_t PictureStore::releaseUnused() {

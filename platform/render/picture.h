@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -41,11 +42,21 @@ struct Picture {
   std::shared_ptr<std::atomic<bool>> decodeWanted;
   // Put away until it is asked for again (PictureStore::shelve).
   bool shelved = false;
+  // Set by the renderer the first time it is asked to draw the picture.
+  bool drawn = false;
   // The pixels in memory, waiting for the decoding or reading them again where need be.
   bool ensurePixels();
+  // True while a decoding of its pixels is under way: drawing it now would wait for it.
+  bool decodePending() const {
+    return decoding.valid() && decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+  }
+  // Whether ensurePixels would not wait: the pixels are in memory or their decoding has ended.
+  // Pixels freed once on the GPU are read again on a worker, at the frames' pace, so that a
+  // drawing that wants more of the picture than went up need not read the file on the frame.
+  bool pixelsAtHand();
   // True when a draw would wait for no decoding: the pixels are in memory, decoded, or not asked
   // for (on the GPU already, or read again only if the GPU copy is lost).
-  bool pixelsReady() const;
+  bool pixelsReady() const { return hasPixels() || !decodePending(); }
   // True while the pixels are in memory (false after the renderer freed a reloadable copy).
   bool hasPixels() const { return width > 0 && height > 0 && rgba.size() >= static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
 };
@@ -102,6 +113,9 @@ class PictureStore {
   // Where the folders' files are read from; null: plain files.
   void setAssets(const AssetReader* assets) { assets_ = assets; }
   PictureRef find(const std::string& name);
+  // The same for a picture that shows only later (an advert's): it waits shelved, its pixels
+  // not decoded until decodeSoon asks for them.
+  PictureRef findShelved(const std::string& name);
   void add(PictureRef picture);  // pictures made by code (tests, generated art)
   bool exists(const std::string& name);
   ImageDecoder* decoder() const { return decoder_; }
@@ -124,8 +138,17 @@ class PictureStore {
   void shelve(const PictureRef& picture);
   // The picture is about to show: a shelved one decodes again on a worker, at the frames' pace.
   void decodeSoon(const PictureRef& picture);
+  // A scene has drawn its first frame: the pictures it found and did not draw (those of hidden
+  // objects, a control's pressed look, effects that show later) are shelved, up to `maxPixels`
+  // each, since drawn later they decode on the spot. Larger ones are left to whoever shows them
+  // (decodeSoon). Returns how many went.
+  size_t shelveUndrawn(size_t maxPixels = kShelveUndrawnPixels);
+  // A picture this large decodes in a few milliseconds, short of a frame.
+  static constexpr size_t kShelveUndrawnPixels = 512u * 512u;
 
  private:
+  // find(), the pixels decoding at once unless `decode` is false (then it waits shelved).
+  PictureRef findIn(const std::string& name, bool decode);
   const AssetReader& assets() const { return assets_ ? *assets_ : plainFileAssets(); }
   // Lets go of the decodings that have ended (a result nobody took goes with it).
   void forgetFinishedDecodings();

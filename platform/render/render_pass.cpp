@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "platform/render/graphics.h"
+#include "platform/render/picture.h"
 #include "platform/render/render_components.h"
 #include "platform/render/view_scale.h"
 #include "platform/runtime/object.h"
@@ -25,6 +26,13 @@ class RenderPass : public FramePass {
   void run(const FrameDrawStep& step, const std::vector<Component*>& mine) override {
     Graphics* g = rt_.program().graphics;
     if (!g) return;
+    // A second after the scene was first drawn (screens that bring their buttons in have them
+    // up by then), what it found and has not drawn is put away until it shows.
+    if (step.drawn || shownSeconds_ > 0) shownSeconds_ += rt_.unscaledDeltaTime();
+    if (shownSeconds_ > kShelveAfterSeconds && !shelved_ && rt_.program().pictures) {
+      shelved_ = true;
+      rt_.program().pictures->shelveUndrawn();
+    }
     g->beginFrame(rt_.width(), rt_.height());
     // The camera and its effects matter drawn or not: effects keep their state (accumulation
     // images) as on screen. The scene's items are only gathered when the frame is drawn.
@@ -88,6 +96,11 @@ class RenderPass : public FramePass {
     gather(mine, camera, rs);
     if (rs.hasCamera && !rs.items.empty()) g->rehearse(rs, rt_.width(), rt_.height());
     return false;
+  }
+
+  void sceneStarted() override {
+    shownSeconds_ = 0;
+    shelved_ = false;
   }
 
  private:
@@ -187,6 +200,9 @@ class RenderPass : public FramePass {
   std::unique_ptr<RenderImage> effectA_, effectB_;
   std::vector<Component*> effects_;
   RenderScene scene_;
+  static constexpr double kShelveAfterSeconds = 1;
+  double shownSeconds_ = 0;  // since the scene was first drawn
+  bool shelved_ = false;     // its undrawn pictures put away
 };
 
 }  // namespace

@@ -157,7 +157,8 @@ void StillFrames::endFrame() {
     h.release();
     h.renderer->endFrame();
     h.drawn = true;
-    h.force = false;
+    // A picture not yet as it will be shows in full on a frame of its own, not a second later.
+    h.force = h.renderer->frameProvisional();
     h.sinceDrawn = 0;
     // A frame in motion is not fully in its signature: the next still frame is drawn again.
     h.anyShown = !h.moving;
@@ -165,6 +166,8 @@ void StillFrames::endFrame() {
   }
   h.holding = false;
 }
+
+bool StillFrames::frameProvisional() const { return held_->renderer->frameProvisional(); }
 
 bool StillFrames::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   return held_->renderer->readPixels(rgba, width, height);

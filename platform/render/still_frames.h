@@ -36,6 +36,7 @@ class StillFrames : public Graphics {
   void drawGui(const std::vector<GuiDraw>& draws) override;
   float textWidth(const std::string& text, int fontSize) override;
   void endFrame() override;
+  bool frameProvisional() const override;
   bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
   void releaseGpuObjects(bool contextAlive) override;
   bool restoreGpuObjects(std::string* error) override;

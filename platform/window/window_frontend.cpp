@@ -278,7 +278,10 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log,
   wo.width = o.width;
   wo.height = o.height;
   wo.preferGles = o.preferGles;
-  wo.depth = true;  // the renderer draws the frame in the window itself
+  // The renderer draws the frame in the window itself, the 3D view apart with its own depth: a
+  // window without a depth buffer lets software GL draw the 2D and the scaled-up view on its fast
+  // path, and saves the screen's worth of depth.
+  wo.depth = false;
   // When the display cannot be reached SDL quietly falls back to a driver with no screen; a window
   // nobody can see must be an error, not a game running on unseen.
   auto usable = [] {
@@ -312,6 +315,7 @@ std::unique_ptr<Frontend> makeWindowFrontend(const FrontendOptions& o, Log& log,
   go.gles = win->gles();
   go.shadowMapSize = o.shadowMapSize;
   go.presentToWindow = true;
+  go.windowDepth = wo.depth;
   go.programCacheDir = o.programCacheDir;
   std::unique_ptr<Graphics> gfx = makeGlGraphics(go, log, error);
   if (!gfx) return nullptr;

@@ -2,6 +2,10 @@
 // touch until closed; the smart banner sits along the bottom edge at the height the screen calls for.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
 #include "platform/ads/house_ads.h"
 #include "tests/ads/ads_game.h"
 
@@ -160,6 +164,82 @@ TEST_F(SdkTest, GameStandsStillUnderTheAdvertUntilItIsClosed) {
   EXPECT_EQ(g.runtime->sceneName(), "other");
   EXPECT_TRUE(weak.expired()) << "closed, it is gone";
   EXPECT_GT(g.runtime->time(), timeBefore);
+}
+
+namespace {
+
+// Decodes any file to a 64 x 36 picture, but only once the test opens the gate: the advert's
+// picture can be held mid-decoding.
+class GatedDecoder : public ImageDecoder {
+ public:
+  PictureRef decode(const std::vector<uint8_t>&, const std::string& name, std::string*, size_t) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return open_; });
+    ++decodes;
+    auto p = std::make_shared<Picture>();
+    p->name = name;
+    p->width = 64;
+    p->height = 36;
+    p->rgba.assign(64u * 36u * 4u, 200);
+    return p;
+  }
+  bool readSize(const std::vector<uint8_t>&, int* w, int* h, std::string*) override {
+    *w = 64;
+    *h = 36;
+    return true;
+  }
+  void open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  std::atomic<int> decodes{0};
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = false;
+};
+
+}  // namespace
+
+// Where pictures are drawn, the advert's picture is not decoded while the level plays with the
+// advert loaded; shown, it decodes, and the advert stays off the screen, untouchable, until the
+// picture is ready, then shows whole. The game stands still under it all along.
+TEST_F(SdkTest, AnAdvertShowsWholeOnceItsPictureHasDecoded) {
+  GatedDecoder decoder;
+  TempDir folder;
+  for (const char* name : {HouseAds::kHouseAdPicture, HouseAds::kClosePicture}) folder.write(std::string(name) + ".png", "x");
+  g.pictures = PictureStore(&decoder, nullptr);
+  g.pictures.addFolder(folder.path());
+  auto ad = loadedAd();
+  PictureRef creative = g.pictures.find(HouseAds::kHouseAdPicture);
+  ASSERT_TRUE(creative);
+  EXPECT_FALSE(creative->decoding.valid()) << "loaded, not decoded";
+  g.frames(30);
+  EXPECT_EQ(decoder.decodes, 0);
+
+  ad->show();
+  EXPECT_TRUE(ad->showing());
+  TouchProbe* probe = g.probe("Probe");
+  const int framesBefore = probe->frames;
+  InterstitialLayout l = interstitialLayout(1280, 720, creative);
+  g.tap(l.close.center());
+  g.frames(3);
+  EXPECT_FALSE(g.drawn("(ads)/interstitial")) << "nothing of it while its picture decodes";
+  EXPECT_EQ(g.sdk().interstitialOnScreen(), ad) << "a tap where its close button will be closes nothing";
+  EXPECT_EQ(probe->began, 0) << "the advert has the screen";
+  EXPECT_EQ(probe->frames, framesBefore) << "the game stands still";
+
+  decoder.open();
+  creative->decoding.wait();
+  g.frame();
+  EXPECT_TRUE(g.drawn("(ads)/interstitial"));
+  EXPECT_TRUE(g.drawn("(ads)/interstitial/picture"));
+  EXPECT_TRUE(g.drawn("(ads)/interstitial/close"));
+  g.tap(l.close.center());
+  EXPECT_EQ(g.sdk().interstitialOnScreen(), nullptr);
+  g.pictures = PictureStore(nullptr, nullptr);  // its decodings end before the decoder goes
 }
 
 TEST(SmartBanner, HeightFollowsTheScreenHeight) {

@@ -25,6 +25,11 @@ std::optional<Rect> drawn(ShippedGame& g, const std::string& path) {
   return std::nullopt;
 }
 
+void waitForDecoding(const PictureRef& picture) {
+  ASSERT_TRUE(picture);
+  if (picture->decoding.valid()) picture->decoding.wait();
+}
+
 }  // namespace
 
 TEST(ShippedRoad, NextLevelShowsTheAdvertRequestedAtTheLevelsStartOverTheNextLevel) {
@@ -51,6 +56,9 @@ TEST(ShippedRoad, NextLevelShowsTheAdvertRequestedAtTheLevelsStartOverTheNextLev
   g.frames(3);
   EXPECT_EQ(g.runtime->sceneName(), "loading") << "the game waits under the advert";
   EXPECT_EQ(sdk.interstitialOnScreen(), requested);
+  // Its picture decodes on a worker as it shows; it is drawn once that has ended.
+  waitForDecoding(g.program.pictures->find(HouseAds::kHouseAdPicture));
+  g.frame();
   // The house advert, a 1280 x 720 picture, fills the 1280 x 720 screen.
   auto picture = drawn(g, "(ads)/interstitial/picture");
   ASSERT_TRUE(picture);
@@ -67,9 +75,9 @@ TEST(ShippedRoad, NextLevelShowsTheAdvertRequestedAtTheLevelsStartOverTheNextLev
   EXPECT_TRUE(g.warnings().empty()) << g.warnings().front();
 }
 
-// The advert's picture is looked up as its load ends, so it decodes on a worker while the level
-// plays, not in the frame the advert first covers the screen; the loaded advert keeps it through
-// a scene change, and lets it go once it has been shown and closed.
+// The advert's picture is looked up as its load ends, but decoded only when the advert shows
+// (the level does not hold it decoded while it plays), on a worker, not in a frame; the loaded
+// advert keeps it through a scene change, and lets it go once it has been shown and closed.
 TEST(ShippedRoad, TheAdvertsPictureIsFoundWhenItsLoadEndsAndGoesOnceTheAdvertIsClosed) {
   ShippedGame g;
   g.program.settings.set("ads.interstitial_load_ms", "100");
@@ -86,9 +94,16 @@ TEST(ShippedRoad, TheAdvertsPictureIsFoundWhenItsLoadEndsAndGoesOnceTheAdvertIsC
   EXPECT_EQ(pictures.size(), before + 1) << "found as the load ended";
   pictures.releaseUnused();
   EXPECT_EQ(pictures.size(), before + 1) << "kept through a scene change while the advert waits";
+  PictureRef creative = pictures.find(HouseAds::kHouseAdPicture);
+  ASSERT_TRUE(creative);
+  EXPECT_FALSE(creative->hasPixels() || creative->decoding.valid()) << "not decoded while it waits";
   ad->show();
+  EXPECT_TRUE(creative->decoding.valid()) << "decoding as it shows";
   g.frame();
   ASSERT_EQ(g.ads.interstitialOnScreen(), ad);
+  waitForDecoding(creative);
+  g.frame();
+  creative.reset();
   InterstitialLayout l = interstitialLayout(1280, 720, pictures.find(HouseAds::kHouseAdPicture));
   g.frame({fingerDown(0, l.close.center().x, l.close.center().y)});
   g.frame({fingerUp(0, l.close.center().x, l.close.center().y)});

@@ -92,6 +92,38 @@ TEST_F(ContextLoss, ALevelLooksTheSameAfterItsContextIsReplaced) {
   EXPECT_LT(differing(next, shoot(*game.program.graphics), 8), 0.02);
 }
 
+// The same level with its real renderer, for what it keeps of its pictures.
+class LevelPictures : public ContextLoss {};
+
+// A level holds decoded only what it draws: a second in, the pictures it has not drawn (the
+// steering buttons of a player on the wheel) are put away, and shown later they are read again
+// and drawn.
+TEST_F(LevelPictures, ALevelPutsAwayThePicturesItHasNotDrawnAfterItsFirstSecond) {
+  ASSERT_TRUE(game.load("level_1"));
+  Scene& scene = *game.runtime->scene();
+  const OverlayImage* left = scene.find("UI/Controls/SteerButtons/Left")->get<OverlayImage>();
+  const OverlayImage* handbrake = scene.find("UI/Controls/Handbrake")->get<OverlayImage>();
+  ASSERT_TRUE(left && left->picture && handbrake && handbrake->picture);
+  const PictureRef steer = left->picture;
+  game.frames(30);
+  EXPECT_TRUE(steer->hasPixels() || steer->decoding.valid()) << "decoded ahead with the scene";
+  EXPECT_FALSE(steer->shelved);
+  game.frames(40);
+  EXPECT_TRUE(steer->shelved);
+  EXPECT_FALSE(steer->hasPixels());
+  EXPECT_FALSE(steer->decoding.valid());
+  EXPECT_TRUE(handbrake->picture->drawn);
+  EXPECT_FALSE(handbrake->picture->shelved);
+
+  game.memoryPrefs.setString("steering", "buttons");
+  game.frames(2);
+  ASSERT_TRUE(scene.find("UI/Controls/SteerButtons")->shown());
+  EXPECT_TRUE(steer->drawn);
+  EXPECT_FALSE(steer->shelved);
+  EXPECT_FALSE(steer->hasPixels()) << "on the GPU, its CPU copy freed again";
+  for (const std::string& line : game.log.captured()) EXPECT_EQ(line.find("picture"), std::string::npos) << line;
+}
+
 TEST_F(ContextLoss, NothingIsDrawnWhileTheObjectsAreGone) {
   ASSERT_TRUE(game.load("level_1"));
   game.frames(10);

@@ -36,6 +36,10 @@ class GlEffects : public GlFixture {
     assets.write("shaders/halves.frag",
                  "in vec2 v_uv;\nout vec4 fragColor;\n"
                  "void main() { fragColor = vec4(vec3(step(0.5, v_uv.x)), 1.0); }\n");
+    // White in the top-left quarter of its target, black elsewhere.
+    assets.write("shaders/corner.frag",
+                 "in vec2 v_uv;\nout vec4 fragColor;\n"
+                 "void main() { fragColor = vec4(vec3(step(v_uv.x, 0.5) * step(0.5, v_uv.y)), 1.0); }\n");
     assets.write("shaders/broken.frag", "in vec2 v_uv;\nout vec4 fragColor;\nvoid main() {\n  fragColor = nope;\n}\n");
     open(assets.path());
   }
@@ -203,6 +207,32 @@ TEST_F(GlEffects, ASmallerPictureReachesTheScreenFilteredOnItsOwnOrJoinedWithThe
     const int mid = at(kW / 2, kH / 2).r;
     EXPECT_GT(mid, 80) << "between the two texels the screen blends them, with no hard step";
     EXPECT_LT(mid, 175);
+  }
+}
+
+TEST_F(GlEffects, ASmallerPictureReachesTheScreenUprightAndWholeByEveryPath) {
+  // A capped 3D view scaled up onto the screen: through a pass of its own, joined with the pass
+  // before it, or copied plainly; each fills the screen the right way up and round.
+  auto corner = g->createMaterial("corner"), recolour = g->createMaterial("recolour"),
+       grade = g->createMaterial("color_correction");
+  ASSERT_TRUE(corner && recolour && grade);
+  recolour->setVector("_Color", {1, 1, 1, 1});
+  grade->setFloat("_Contrast", 1);
+  grade->setFloat("_Saturation", 1);
+  grade->setVector("_Tint", {1, 1, 1, 1});
+  auto view = g->createRenderImage(kW / 4, kH / 4, false), between = g->createRenderImage(kW / 4, kH / 4, false);
+  enum Path { alone, joined, copied };
+  for (Path path : {alone, joined, copied}) {
+    SCOPED_TRACE(path == alone ? "a pass on its own" : path == joined ? "joined with the pass before" : "a plain copy");
+    g->beginFrame(kW, kH);
+    g->blit(nullptr, view.get(), corner.get());
+    if (path == joined) g->blit(view.get(), between.get(), recolour.get());
+    g->blit(path == joined ? between.get() : view.get(), nullptr, path == copied ? nullptr : grade.get());
+    finish();
+    for (auto [x, y] : {std::pair{0, 0}, {kW / 4, kH / 4}})
+      EXPECT_TRUE(near(at(x, y), 255, 255, 255, 8)) << "top left " << x << "," << y;
+    for (auto [x, y] : {std::pair{kW - 1, 0}, {0, kH - 1}, {kW - 1, kH - 1}, {kW * 3 / 4, kH * 3 / 4}})
+      EXPECT_TRUE(near(at(x, y), 0, 0, 0, 8)) << x << "," << y;
   }
 }
 

@@ -1,6 +1,9 @@
 // The GL renderer through the headless front end: what reaches the finished frame.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/render/gl_math.h"
 #include "platform/render/gl_texture_cache.h"
 #include "tests/platform/render/gl_fixture.h"
@@ -681,8 +684,9 @@ TEST_F(GlRender, APictureDrawnSmallGoesUpWithoutItsFinerLevelsAndLooksTheSame) {
     return p;
   };
   PictureRef small = gradient(), exact = gradient(), whole = gradient();
-  int reloads = 0, exactReloads = 0;
-  auto readAgain = [fresh = gradient()](int* count) {
+  // Read again on a worker.
+  std::atomic<int> reloads = 0, exactReloads = 0;
+  auto readAgain = [fresh = gradient()](std::atomic<int>* count) {
     return [fresh, count](Picture& p) {
       p.rgba = fresh->rgba;
       ++*count;
@@ -712,6 +716,13 @@ TEST_F(GlRender, APictureDrawnSmallGoesUpWithoutItsFinerLevelsAndLooksTheSame) {
   c.rect = {112, kH - 24.f, 32, 24};
   g->drawOverlay({a, b, c});
   finish();
+  // `exact` went up without the smaller levels: they are read again off the frame, and the next
+  // frame shows them.
+  ASSERT_TRUE(exact->decoding.valid());
+  exact->decoding.wait();
+  g->beginFrame(kW, kH);
+  g->drawOverlay({a, b, c});
+  finish();
   int differing = 0;
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 32; ++x) {
@@ -724,10 +735,13 @@ TEST_F(GlRender, APictureDrawnSmallGoesUpWithoutItsFinerLevelsAndLooksTheSame) {
   EXPECT_EQ(exactReloads, 1) << "the smaller levels it went up without";
   // Drawn at its size now: read again once and sent up whole; smaller again needs nothing more.
   for (float size : {1.f, 0.5f, 1.f}) {
-    g->beginFrame(kW, kH);
-    a.rect = {0, kH - 48 * size, 64 * size, 48 * size};
-    g->drawOverlay({a});
-    finish();
+    for (int frame = 0; frame < 2; ++frame) {  // the second once what was read again is in
+      if (small->decoding.valid()) small->decoding.wait();
+      g->beginFrame(kW, kH);
+      a.rect = {0, kH - 48 * size, 64 * size, 48 * size};
+      g->drawOverlay({a});
+      finish();
+    }
   }
   EXPECT_EQ(reloads, 1);
   EXPECT_TRUE(near(at(60, 4), 240, 20, 240, 3)) << "its own pixels at full size";
@@ -816,6 +830,48 @@ TEST_F(GlRender, APictureDrawnLargeThenSmallReadsTheLevelItsSmallSizeTakes) {
   for (int y = 1; y < 29; ++y)
     for (int x = 1; x < 29; ++x) offGrey += near(at(x, y), 128, 128, 128, 3) ? 0 : 1;
   EXPECT_EQ(offGrey, 0) << "the averaged level, not the checker's own texels";
+}
+
+// A picture that went up as one level and lost its pixels, drawn at another size (the next
+// screen's), is read again on a worker; that frame shows it from the level it has, and the frame
+// after the read shows it whole. Read on the frame thread, it held the level select's first frame
+// back by a picture's decode.
+TEST_F(GlRender, APictureWantedWholeIsReadAgainOffTheFrameAndShowsMeanwhile) {
+  PictureRef p = solidPicture(64, 64, 255, 0, 0);
+  std::atomic<int> reads = 0;
+  std::atomic<bool> onFrameThread = false;
+  const std::thread::id frameThread = std::this_thread::get_id();
+  p->reload = [&](Picture& target) {
+    target.rgba.assign(64 * 64 * 4, 0);
+    for (size_t i = 0; i < target.rgba.size(); i += 4) target.rgba[i] = target.rgba[i + 3] = 255;
+    onFrameThread = std::this_thread::get_id() == frameThread;
+    ++reads;
+    return true;
+  };
+  OverlayDraw d;
+  d.picture = p;
+  d.rect = {0, kH - 64.f, 64, 64};  // its own size: the picture's own level alone
+  g->drawOverlay({d});
+  finish();
+  ASSERT_FALSE(p->hasPixels());
+  EXPECT_FALSE(g->frameProvisional());
+  g->beginFrame(kW, kH);
+  d.rect = {0, kH - 20.f, 20, 20};  // a smaller level now
+  g->drawOverlay({d});
+  finish();
+  EXPECT_TRUE(near(at(10, 10), 255, 0, 0, 0)) << "drawn from the level it has";
+  EXPECT_TRUE(g->frameProvisional()) << "the next frame is drawn as well";
+  ASSERT_TRUE(p->decoding.valid());
+  p->decoding.wait();
+  EXPECT_EQ(reads, 1);
+  EXPECT_FALSE(onFrameThread);
+  g->beginFrame(kW, kH);
+  g->drawOverlay({d});
+  finish();
+  EXPECT_FALSE(g->frameProvisional());
+  EXPECT_TRUE(near(at(10, 10), 255, 0, 0, 0));
+  EXPECT_FALSE(p->hasPixels()) << "gone again once whole on the GPU";
+  EXPECT_EQ(reads, 1);
 }
 
 // Pixels that can be read again leave memory once on the GPU; others stay.

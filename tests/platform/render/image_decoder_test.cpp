@@ -263,6 +263,60 @@ TEST(ImageDecoder, AShelvedPictureLetsItsPixelsGoAndDecodesThemAgainWhenAskedFor
   EXPECT_TRUE(made->hasPixels());
 }
 
+// An advert's picture waits undecoded until it is to show; where nothing is decoded ahead
+// (headless) it is found as any other picture, its pixels read when asked for.
+TEST(ImageDecoder, APictureFoundShelvedHasItsSizeAndDecodesOnlyWhenItIsToShow) {
+  test::TempDir dir;
+  ASSERT_TRUE(writePng(dir.path() + "/advert.png", pattern(5, 3), 5, 3, nullptr));
+  auto decoder = makeSdlImageDecoder();
+  for (bool ahead : {true, false}) {
+    SCOPED_TRACE(ahead ? "decoding ahead" : "decoding nothing ahead");
+    PictureStore store(decoder.get(), nullptr);
+    store.setDecodeAhead(ahead);
+    store.addFolder(dir.path());
+    PictureRef advert = store.findShelved("advert");
+    ASSERT_NE(advert, nullptr);
+    EXPECT_EQ(advert->width, 5);
+    EXPECT_EQ(advert->height, 3);
+    EXPECT_FALSE(advert->hasPixels());
+    EXPECT_FALSE(advert->decoding.valid());
+    EXPECT_EQ(store.find("advert"), advert) << "found again as it is";
+    EXPECT_FALSE(advert->decoding.valid());
+    store.decodeSoon(advert);
+    EXPECT_EQ(advert->decoding.valid(), ahead);
+    ASSERT_TRUE(advert->ensurePixels());
+    EXPECT_EQ(advert->rgba.size(), 5u * 3u * 4u);
+  }
+}
+
+// A second into a scene, what it found and has not drawn is put away, each picture up to the
+// cap; drawn pictures and larger ones stay as they are, and a put-away one drawn later is read
+// on the spot.
+TEST(ImageDecoder, UndrawnPicturesUpToTheCapAreShelvedAndReadAgainWhenDrawn) {
+  test::TempDir dir;
+  for (const char* name : {"hidden", "shown"}) ASSERT_TRUE(writePng(dir.path() + "/" + name + ".png", pattern(5, 3), 5, 3, nullptr));
+  ASSERT_TRUE(writePng(dir.path() + "/large.png", pattern(6, 6), 6, 6, nullptr));
+  auto decoder = makeSdlImageDecoder();
+  PictureStore store(decoder.get(), nullptr);
+  store.addFolder(dir.path());
+  PictureRef hidden = store.find("hidden"), shown = store.find("shown"), large = store.find("large");
+  ASSERT_TRUE(hidden && shown && large);
+  shown->drawn = true;  // as the renderer marks what it is asked to draw
+
+  EXPECT_EQ(store.shelveUndrawn(30), 1u);  // the 36 pixels of "large" are over the cap
+  EXPECT_TRUE(hidden->shelved);
+  EXPECT_FALSE(hidden->hasPixels());
+  EXPECT_FALSE(hidden->decoding.valid());
+  for (const PictureRef& kept : {shown, large}) {
+    EXPECT_FALSE(kept->shelved) << kept->name;
+    EXPECT_TRUE(kept->ensurePixels()) << kept->name;
+  }
+  EXPECT_EQ(store.shelveUndrawn(30), 0u) << "nothing is put away twice";
+  ASSERT_TRUE(hidden->ensurePixels());
+  EXPECT_EQ(hidden->rgba, shown->rgba);
+  EXPECT_FALSE(hidden->shelved);
+}
+
 #if defined(__linux__)
 // The first screen's pictures hold its first frame back: decoded at the frame thread's priority
 // while the store is told so; every other decode gives way to the frames.

@@ -24,6 +24,8 @@ class CountingGraphics : public Graphics {
   void drawGui(const std::vector<GuiDraw>&) override { ++guis; }
   float textWidth(const std::string&, int) override { return 0; }
   void endFrame() override { ++ends; }
+  bool frameProvisional() const override { return provisional; }
+  bool provisional = false;
   bool readPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
   RenderImage* screenImage() override { return screen; }
   RenderImage* screen = nullptr;
@@ -105,6 +107,19 @@ TEST(StillFrames, AWindowIsRedrawnEveryKeepAliveFrames) {
   int drawn = 0;
   for (int i = 0; i < 30; ++i) drawn += s.frame() ? 1 : 0;
   EXPECT_EQ(drawn, 3) << "the first and one in every 10";
+}
+
+// A frame that drew a picture not yet as it will be (still going up, or read again meanwhile) is
+// followed by a drawn one, though nothing in the drawings changed, until the picture is whole.
+TEST(StillFrames, AProvisionalFrameIsFollowedByADrawnOne) {
+  Screen s;
+  s.gl.provisional = true;
+  EXPECT_TRUE(s.frame());
+  EXPECT_TRUE(s.frame()) << "the picture may be whole now";
+  s.gl.provisional = false;
+  EXPECT_TRUE(s.frame()) << "the last provisional frame asked for this one";
+  EXPECT_FALSE(s.frame());
+  EXPECT_FALSE(s.frame());
 }
 
 }  // namespace

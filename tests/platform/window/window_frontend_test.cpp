@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/core/log.h"
+#include "platform/render/graphics.h"
 #include "platform/window/frontend.h"
 
 namespace zb {
@@ -188,6 +189,40 @@ TEST_F(WindowFrontendTest, PresentShowsTheFrameAndTheScreenshotStillReadsIt) {
   EXPECT_TRUE(SDL_IsTextInputActive());
   fe->setTextInput(false);
   EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+TEST_F(WindowFrontendTest, TheViewDrawnIntoTheWindowHidesWhatIsBehindItsNearestSurfaces) {
+  // The window has no depth buffer of its own; the view drawn onto it still needs one. A small
+  // red box near the camera stands before a large blue one: the renderer draws the near one
+  // first, so without depth the far one would cover it.
+  Graphics* g = fe->graphics();
+  int w = 0, h = 0;
+  fe->screenSize(w, h);
+  RenderScene s;
+  s.hasCamera = true;  // at the origin, looking down +z
+  s.camera.clear = {0, 0, 0, 1};
+  auto box = [](float z, float size, Color c) {
+    RenderItem it;
+    it.mesh = "box";
+    it.world = Mat4::trs({0, 0, z}, {}, {size, size, size});
+    it.material.color = c;
+    it.material.unlit = true;
+    return it;
+  };
+  s.items = {box(3, 1, {1, 0, 0, 1}), box(8, 6, {0, 0, 1, 1})};
+  g->beginFrame(w, h);
+  g->renderScene(s, nullptr);
+  g->endFrame();
+  std::vector<uint8_t> px;
+  int pw = 0, ph = 0;
+  ASSERT_TRUE(g->readPixels(px, pw, ph));
+  auto pixel = [&](int x, int y) { return &px[(static_cast<size_t>(y) * pw + x) * 4]; };
+  const uint8_t* middle = pixel(pw / 2, ph / 2);
+  EXPECT_GT(middle[0], 200) << "the near box, in front";
+  EXPECT_LT(middle[2], 50);
+  const uint8_t* aside = pixel(pw / 2 + pw / 5, ph / 2);
+  EXPECT_GT(aside[2], 200) << "the far box, beside the near one";
+  EXPECT_LT(aside[0], 50);
 }
 
 }  // namespace

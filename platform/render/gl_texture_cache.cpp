@@ -179,7 +179,10 @@ GLuint GlTextureCache::get(const PictureRef& picture, TextureDetail detail) {
       picture->edgesBled = true;
       picture->mips.clear();
     }
-    if (picture->mips.size() + 1 != static_cast<size_t>(levels)) buildMips(*picture);
+    // The smaller levels only for a drawing that reads one: a picture drawn at its own size or
+    // larger (a screen's background) never has them made.
+    const bool readsSmaller = more || detail.minified || finest > 0;
+    if (readsSmaller && picture->mips.size() + 1 != static_cast<size_t>(levels)) buildMips(*picture);
     Entry& e = entries_[picture.get()];
     // A texture's storage is fixed once made: new pixels go into a new one.
     if (e.texture) freed_ += gpuBytes(e.width, e.height), gl::DeleteTextures(1, &e.texture);

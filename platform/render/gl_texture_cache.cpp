@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace zb {
 
@@ -58,12 +55,6 @@ GLuint uploadRgbaTexture(const uint8_t* rgba, int width, int height, bool mipmap
   uploadLevels(rgba, width, height, mipmaps ? &mips : nullptr);
   setSampling(mipmaps, repeat, levelCount(width, height));
   return t;
-}
-
-void returnFreedMemory() {
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
 }
 
 namespace {

@@ -94,9 +94,6 @@ TextureDetail drawnDetail(int width, int height, float drawnWidth, float drawnHe
 // decides there.
 TextureDetail uprightDetail(int width, int height, float drawnWidth, float drawnHeight);
 
-// Hands freed heap memory back to the system (all of the allocator's heaps).
-void returnFreedMemory();
-
 // Makes an RGBA8 texture from top-row-first pixels (row 0 of the texture is the top row), its
 // mipmaps made on the CPU when asked for (in `scratch` where given, which keeps its storage for
 // the next one).

@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <iterator>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/core/log.h"
 #include "platform/core/thread_priority.h"
 #include "platform/render/picture_header.h"
@@ -212,6 +216,12 @@ void PictureStore::add(PictureRef picture) {
   missing_.erase(picture->name);
   fromFile_.erase(picture->name);
   cache_[picture->name] = std::move(picture);
+}
+
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 int mipSize(int size, int level) { return std::max(1, size >> std::min(level, 30)); }

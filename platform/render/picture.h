@@ -61,6 +61,10 @@ struct Picture {
   bool hasPixels() const { return width > 0 && height > 0 && rgba.size() >= static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
 };
 
+// Hands freed heap memory back to the system (all of the allocator's heaps: pictures decode on
+// workers, whose heaps the frame thread's allocations never reuse).
+void returnFreedMemory();
+
 // Size of mipmap level `level` (0 = the picture itself) of a width x height picture.
 int mipSize(int size, int level);
 // Fills picture.mips from picture.rgba by 2 x 2 averages, as the GPU's own mipmaps are made (the

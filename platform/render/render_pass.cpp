@@ -26,12 +26,19 @@ class RenderPass : public FramePass {
   void run(const FrameDrawStep& step, const std::vector<Component*>& mine) override {
     Graphics* g = rt_.program().graphics;
     if (!g) return;
+    // Before the scene's first frame is drawn, what the old scene and the new one's start let go
+    // (the old scene's pictures, panels put away) goes back to the system: that frame makes the
+    // most (images, programs, textures) and would otherwise come on top of it.
+    if (step.drawn && !drawnOnce_) {
+      drawnOnce_ = true;
+      returnFreedMemory();
+    }
     // A second after the scene was first drawn (screens that bring their buttons in have them
     // up by then), what it found and has not drawn is put away until it shows.
-    if (step.drawn || shownSeconds_ > 0) shownSeconds_ += rt_.unscaledDeltaTime();
+    if (drawnOnce_) shownSeconds_ += rt_.unscaledDeltaTime();
     if (shownSeconds_ > kShelveAfterSeconds && !shelved_ && rt_.program().pictures) {
       shelved_ = true;
-      rt_.program().pictures->shelveUndrawn();
+      if (rt_.program().pictures->shelveUndrawn() > 0) returnFreedMemory();
     }
     g->beginFrame(rt_.width(), rt_.height());
     // The camera and its effects matter drawn or not: effects keep their state (accumulation
@@ -99,6 +106,7 @@ class RenderPass : public FramePass {
   }
 
   void sceneStarted() override {
+    drawnOnce_ = false;
     shownSeconds_ = 0;
     shelved_ = false;
   }
@@ -201,7 +209,8 @@ class RenderPass : public FramePass {
   std::vector<Component*> effects_;
   RenderScene scene_;
   static constexpr double kShelveAfterSeconds = 1;
-  double shownSeconds_ = 0;  // since the scene was first drawn
+  bool drawnOnce_ = false;   // the scene's first frame drawn
+  double shownSeconds_ = 0;  // since then
   bool shelved_ = false;     // its undrawn pictures put away
 };
 

@@ -23,6 +23,11 @@ int main(int argc, char** argv) {
   // The picture decoders and the software renderer run on worker threads; a heap of their own
   // each would keep megabytes of freed pixels that a phone's memory budget cannot spare.
   mallopt(M_ARENA_MAX, 2);
+  // Pictures, their decoders' buffers and the software renderer's textures are large and come and
+  // go with the screens: each has a mapping of its own, back to the system the moment it is freed.
+  // Left to itself the heap raises this bound to the largest block freed so far, and every picture
+  // after that stays in the heap, freed or not, until the next frame that trims it.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
   std::vector<std::string> args(argv + 1, argv + argc);
   zb::CommandLine cl;

@@ -1,9 +1,14 @@
 // Heap allocations in a steady driving frame: the whole frame loop of a shipped level (physics,
 // components, the renderer on a headless GL context at 1280x720) with a counting allocator.
 // Prints the allocations per frame, those of the frame thread and those of the workers (picture
-// decoding, downloads) apart; the goal is zero on the frame thread. With --stacks it also prints
-// where they come from: the call stacks that allocated, most frequent first, each with its thread
-// (addresses resolve with addr2line -f -C -e bench/alloc_bench where no name shows).
+// decoding, downloads) apart; the goal is zero on the frame thread. The frame thread's are split
+// into steady ones, from call stacks that allocated already in the same number of frames counted
+// before (a warm-up) or that allocate in several measured frames (the clock's text each second,
+// a readout measured every frame), and first-show ones, from stacks new in one or two measured
+// frames (something shown or drawn for the first time: a panel, a text's texture); the GL
+// driver's own (the software GL standing in for a phone's driver) are counted apart. With --stacks it also prints where they come from:
+// the call stacks that allocated, most frequent first, each with its thread (addresses resolve
+// with addr2line -f -C -e bench/alloc_bench where no name shows).
 //   alloc_bench [level] [frames] [--stacks]
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -37,8 +42,19 @@ struct Site {
   int depth;
   bool frameThread;
   unsigned long long count;
+  unsigned long long warmUp;  // of `count`, those of the warm-up frames
+  int lastFrame;              // the last measured frame it allocated in
+  int frames;                 // how many measured frames it allocated in
 };
 bool recordStacks = false;
+bool printAll = false;
+// The frames counted so far are the warm-up (true) or the measured ones.
+std::atomic<bool> warmingUp{false};
+// The measured frame under way (from 1).
+std::atomic<int> measuredFrame{0};
+// A stack that allocates in this many measured frames is steady, new or not (a readout that
+// starts to change, a clock ticking each second); one in fewer, first seen then, is a first show.
+constexpr int kSteadyFrames = 3;
 Site sites[kSites];
 int siteCount = 0;
 std::mutex sitesLock;
@@ -59,18 +75,66 @@ __attribute__((noinline)) void record() {
     std::memcpy(sites[i].pcs, pcs + 2, sizeof(void*) * static_cast<size_t>(depth));
     sites[i].depth = depth;
     sites[i].frameThread = onFrameThread;
-    sites[i].count = 0;
+    sites[i].count = sites[i].warmUp = 0;
+    sites[i].lastFrame = sites[i].frames = 0;
     ++siteCount;
   }
-  if (i < siteCount) ++sites[i].count;
+  if (i < siteCount) {
+    ++sites[i].count;
+    const int frame = measuredFrame.load(std::memory_order_relaxed);
+    if (warmingUp.load(std::memory_order_relaxed)) {
+      ++sites[i].warmUp;
+    } else if (frame != sites[i].lastFrame) {
+      sites[i].lastFrame = frame;
+      ++sites[i].frames;
+    }
+  }
   inRecord = false;
 }
 
-void printStacks(int frames) {
-  std::sort(sites, sites + siteCount, [](const Site& a, const Site& b) { return a.count > b.count; });
+// Whether the allocation is the GL driver's own (the software GL stands in for a phone's GPU
+// driver, whose work the game does not choose): the first caller outside this program and the C
+// and C++ runtimes is the driver or its compiler.
+bool inDriver(const Site& site) {
+  for (int d = 0; d < site.depth; ++d) {
+    Dl_info info{};
+    if (!dladdr(site.pcs[d], &info) || !info.dli_fname) continue;
+    const char* file = std::strrchr(info.dli_fname, '/');
+    file = file ? file + 1 : info.dli_fname;
+    if (std::strstr(file, "alloc_bench") || std::strncmp(file, "libc.", 5) == 0 || std::strncmp(file, "libstdc++", 9) == 0)
+      continue;
+    return std::strstr(file, "dri") || std::strstr(file, "LLVM") || std::strstr(file, "gallium") ||
+           std::strstr(file, "glapi") || std::strstr(file, "GLX") || std::strstr(file, "EGL");
+  }
+  return false;
+}
+
+// The measured frames' allocations on the frame thread, the game's and its libraries' apart from
+// the GL driver's: from stacks seen in the warm-up (steady) and from stacks new since (first show).
+struct Split {
+  unsigned long long steady = 0, firstShow = 0, driverSteady = 0, driverFirstShow = 0;
+};
+Split splitSteady() {
+  Split split;
   for (int i = 0; i < siteCount; ++i) {
-    std::printf("\n%.2f per frame (%llu), %s:\n", static_cast<double>(sites[i].count) / frames, sites[i].count,
-                sites[i].frameThread ? "frame thread" : "worker");
+    if (!sites[i].frameThread) continue;
+    const unsigned long long measured = sites[i].count - sites[i].warmUp;
+    const bool seen = sites[i].warmUp > 0 || sites[i].frames >= kSteadyFrames;
+    if (inDriver(sites[i])) (seen ? split.driverSteady : split.driverFirstShow) += measured;
+    else (seen ? split.steady : split.firstShow) += measured;
+  }
+  return split;
+}
+
+void printStacks(int frames) {
+  std::sort(sites, sites + siteCount, [](const Site& a, const Site& b) { return a.count - a.warmUp > b.count - b.warmUp; });
+  for (int i = 0; i < siteCount; ++i) {
+    const unsigned long long measured = sites[i].count - sites[i].warmUp;
+    if (measured == 0) continue;
+    std::printf("\n%.2f per frame (%llu), %s%s%s:\n", static_cast<double>(measured) / frames, measured,
+                sites[i].frameThread ? "frame thread" : "worker",
+                sites[i].frameThread ? (sites[i].warmUp > 0 || sites[i].frames >= kSteadyFrames ? ", steady" : ", first show") : "",
+                inDriver(sites[i]) ? ", GL driver" : "");
     for (int d = 0; d < sites[i].depth; ++d) {
       Dl_info info{};
       const char* name = nullptr;
@@ -89,11 +153,36 @@ void printStacks(int frames) {
 }
 }  // namespace
 
-void* operator new(std::size_t n) {
+namespace {
+void counted() {
   if (counting.load(std::memory_order_relaxed)) {
     (onFrameThread ? frameAllocations : workerAllocations).fetch_add(1, std::memory_order_relaxed);
     if (recordStacks) record();
   }
+}
+}  // namespace
+
+// C allocations count as well: the libraries' (SDL, the text renderer, the GL driver) are a
+// frame's heap work as much as the game's own.
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* malloc(size_t n) {
+  counted();
+  return __libc_malloc(n);
+}
+void* calloc(size_t n, size_t size) {
+  counted();
+  return __libc_calloc(n, size);
+}
+void* realloc(void* p, size_t n) {
+  counted();
+  return __libc_realloc(p, n);
+}
+}
+
+void* operator new(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
@@ -108,11 +197,13 @@ int main(int argc, char** argv) {
   onFrameThread = true;
   std::vector<std::string> args(argv + 1, argv + argc);
   if (auto it = std::find(args.begin(), args.end(), "--stacks"); it != args.end()) {
-    recordStacks = true;
     args.erase(it);
-    void* warm[2];
-    backtrace(warm, 2);  // its first call loads the unwinder, which allocates
+    printAll = true;
   }
+  // The stacks tell steady allocations from first-show ones, printed or not.
+  recordStacks = true;
+  void* warm[2];
+  backtrace(warm, 2);  // its first call loads the unwinder, which allocates
   const std::string level = args.size() > 0 ? args[0] : "level_15";
   const int frames = std::max(1, args.size() > 1 ? std::atoi(args[1].c_str()) : 240);
   test::ShippedGame game;
@@ -136,14 +227,28 @@ int main(int argc, char** argv) {
   gas.key = "Up";
   game.frame({gas});
   game.frames(120);  // past loading, first uploads and shader builds
+  // The warm-up: as many frames again, their stacks kept to tell steady allocations apart.
+  warmingUp = true;
   counting = true;
   game.frames(frames);
   counting = false;
-  const unsigned long long onFrame = frameAllocations.load(), onWorkers = workerAllocations.load();
-  std::printf("%s: %.2f heap allocations per steady driving frame on the frame thread (%llu in %d frames); "
-              "%llu on workers (picture decoding, downloads)\n",
-              level.c_str(), static_cast<double>(onFrame) / frames, onFrame, frames, onWorkers);
-  if (recordStacks) printStacks(frames);
+  warmingUp = false;
+  frameAllocations = 0;
+  workerAllocations = 0;
+  counting = true;
+  for (int i = 1; i <= frames; ++i) {
+    measuredFrame = i;
+    game.frame();
+  }
+  counting = false;
+  const unsigned long long onWorkers = workerAllocations.load();
+  const Split split = splitSteady();
+  std::printf("%s: %.2f heap allocations per steady driving frame on the frame thread (%llu in %d frames, after as "
+              "many to warm up), %llu first show; the GL driver's own %.2f per frame (%llu), %llu first show; %llu on "
+              "workers (picture decoding, downloads)\n",
+              level.c_str(), static_cast<double>(split.steady) / frames, split.steady, frames, split.firstShow,
+              static_cast<double>(split.driverSteady) / frames, split.driverSteady, split.driverFirstShow, onWorkers);
+  if (printAll) printStacks(frames);
   game.runtime.reset();
   return 0;
 }

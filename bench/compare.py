@@ -11,7 +11,8 @@ in one run under one virtual display, with the figures and their ratios printed 
 
 Figures: start-up to the first presented frame (median of --runs); peak memory on the first
 screen and in the largest level (each on a player's usual start, the data folder as an earlier start
-left it, and on the very first one), and what the still home screen's resident memory is made of; the
+left it, and on the very first one), beside the floor drawing one textured quad, and what the still
+home screen's resident memory is made of; the
 CPU a still home screen takes (share of one core, paced as players run it); the driving frame
 time at 1280x720, from --stats (work per frame) and from Mesa's GALLIUM_HUD frame-time dump (the
 same measure the peer gets); with --wide, frames per second at 2400x1080 in every level. Each
@@ -86,15 +87,24 @@ def cpu_of(cmd, env, timeout=600):
 
 
 # Where resident memory lies, by mapping: the software GL's code (LLVM and the Mesa driver, which
-# every drawing program pays and the floor only in part), the game's and other libraries, the heap,
-# anonymous mappings (large allocations: GL textures and images, JIT code, thread stacks) and the
-# window's shared image.
-MEMORY_PARTS = ["software GL code", "other libraries", "program", "heap", "anonymous", "shared"]
+# every drawing program pays and the floor, which draws nothing, only in part), the download
+# library with its TLS and the rest it brings, the game's and other libraries, the heap, anonymous
+# mappings (large allocations: GL textures and images, JIT code, thread stacks) and the window's
+# shared image.
+MEMORY_PARTS = ["software GL code", "web and TLS libraries", "other libraries", "program", "heap", "anonymous",
+                "shared"]
+# The download library and what it alone brings in (TLS, the protocols it can speak, name and
+# login services): every page of theirs is the connectivity check's and the feed's.
+WEB_LIBRARIES = re.compile(r"/lib(curl|ssl|crypto|gnutls|nettle|hogweed|gmp|krb5|k5crypto|krb5support|gssapi_krb5|"
+                           r"com_err|keyutils|ldap|lber|sasl2|rtmp|ssh2|psl|idn2|unistring|nghttp2|"
+                           r"p11-kit|tasn1)[-.]")
 
 
 def memory_part(name, program):
     if "libLLVM" in name or "/dri/" in name or "libgallium" in name:
         return "software GL code"
+    if WEB_LIBRARIES.search(name):
+        return "web and TLS libraries"
     if name == "[heap]":
         return "heap"
     if name in ("", "[anon]", "[stack]") or name.startswith("[anon:") or name.startswith("[stack:"):
@@ -251,6 +261,10 @@ def main():
                          "<= %.0f" % (floor_stats["peak"] + 25)))
             rows.append((label, "  the same on the very first start (MiB)", statistics.median(o_first),
                          floor_stats["peak"], None, ""))
+            # What any screen of pictures starts from on this GL: the floor drawing one textured quad
+            # (the software GL compiles its first draw).
+            drawn = stats_of(run([floor, "--frames", str(frames), "--stats", "--draw"], env)[0], "floor --draw")
+            rows.append((label, "  floor drawing one textured quad (MiB)", drawn["peak"], floor_stats["peak"], None, ""))
             if base:
                 berr, bwall, bcpu, _ = cpu_of(ours("--frames", str(frames), data=bplayed, binary=base), env)
                 rows.append((label, "  baseline: still home CPU (%)", 100 * bcpu / bwall, 100 * fcpu / fwall, None, ""))

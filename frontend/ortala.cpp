@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontend/ortalabuton.h"
 #include "layout/layout_rule.h"
 #include "platform/overlay/overlay.h"
 #include "platform/runtime/object.h"
@@ -66,6 +67,19 @@ std::vector<PictureRef> ortala::pictures() const {
   return out;
 }
 
+std::vector<PictureRef> ortala::behind() const {
+  std::vector<PictureRef> out;
+  for (SceneObject* o : {indir, kapat}) {
+    ortalabuton* button = o ? o->get<ortalabuton>() : nullptr;
+    if (!button || !button->elemanlar || button->elemanlar->shown()) continue;
+    std::vector<OverlayImage*> images;
+    button->elemanlar->getAllInChildren(images);
+    for (OverlayImage* image : images)
+      if (image->picture && std::find(out.begin(), out.end(), image->picture) == out.end()) out.push_back(image->picture);
+  }
+  return out;
+}
+
 bool ortala::picturesReady() const {
   const std::vector<PictureRef> all = pictures();
   return std::all_of(all.begin(), all.end(), [](const PictureRef& p) { return p->pixelsReady(); });
@@ -87,15 +101,24 @@ Task ortala::WaitForConnection() {
     rt().loadScene("anasayfaa");
     co_return;
   }
-  // Decoded now, on workers, while the loading text stays; the pop-up then comes up whole.
-  if (PictureStore* store = program().pictures)
+  // Decoded now, on workers, while the loading text stays; the pop-up then comes up whole. What
+  // the pop-up hides until it closes lets its pixels go meanwhile, and decodes again once the
+  // pop-up's own have gone up, so the two are never held at once.
+  PictureStore* store = program().pictures;
+  if (store) {
+    for (const PictureRef& p : behind()) store->shelve(p);
     for (const PictureRef& p : pictures()) store->decodeSoon(p);
+  }
   while (!picturesReady()) co_await WaitNextFrame();
   if (loading) loading->textEnabled = false;
   show(resim, true);
   show(indir, true);
   show(kapat, true);
   if (baslik) baslik->textEnabled = true;
+  if (store) {
+    co_await WaitNextFrame();  // the pop-up drawn, its pictures on the GPU
+    for (const PictureRef& p : behind()) store->decodeSoon(p);
+  }
 }
 
 void ortala::close() {

@@ -58,7 +58,9 @@ class ortala : public Component {
  private:
   // The pictures of the three pop-up objects that have one.
   std::vector<PictureRef> pictures() const;
-  // Whether all of them can be drawn without waiting for a decoding.
+  // The pictures of what the pop-up's buttons show again when it closes, while it is hidden.
+  std::vector<PictureRef> behind() const;
+  // Whether all of the pop-up's own can be drawn without waiting for a decoding.
   bool picturesReady() const;
 };
 

@@ -18,7 +18,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # open a GL context, a sound device or the rumble (or run the game binary, which does) run with
 # leak checks off, everything else - the headless game through every scene change included - with
 # them on.
-gl='^(GlRender|GlEffects|GlText|GlProgramCache|gles\.|Gles\.|LowMemoryGl|Lifecycle\.TheGameBinary|offscreen\.|HeadlessFrontend|WindowFrontend|GameBinary|CameraEffectsGl|SdlAudio|SdlVibration|Screenshots|FpsCounter|ContextLoss)'
+gl='^(GlRender|GlEffects|GlText|GlProgramCache|gles\.|Gles\.|LowMemoryGl|Lifecycle\.TheGameBinary|offscreen\.|HeadlessFrontend|WindowFrontend|GameBinary|CameraEffectsGl|SdlAudio|SdlVibration|Screenshots|FpsCounter|ContextLoss|LevelPictures)'
 run_ctest() {
   if [ -z "${DISPLAY:-}" ]; then
     xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"

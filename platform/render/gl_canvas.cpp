@@ -5,7 +5,7 @@
 
 namespace zb {
 
-GlCanvas::GlCanvas(const GlProgram* program) : program_(program) {
+GlCanvas::GlCanvas(const GlProgram* program, const GlProgram* plain) : program_(program), plain_(plain) {
   gl::GenVertexArrays(1, &vao_);
   gl::BindVertexArray(vao_);
   gl::GenBuffers(1, &vbo_);
@@ -51,9 +51,12 @@ void GlCanvas::begin(int width, int height) {
   gl::Enable(GL_BLEND);
   // Alpha builds up towards opaque, so a screenshot of a translucent panel stays opaque.
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program_->use();
-  program_->setVec2("u_screen", static_cast<float>(width), static_cast<float>(height));
-  program_->setInt("u_tex", 0);
+  for (const GlProgram* p : {plain_, program_}) {
+    if (!p) continue;
+    p->use();
+    p->setVec2("u_screen", static_cast<float>(width), static_cast<float>(height));
+    p->setInt("u_tex", 0);
+  }
   gl::BindSampler(0, sampler_);
 }
 
@@ -65,8 +68,12 @@ void GlCanvas::end() {
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                    GL_STREAM_DRAW);
-    bool oneLevel = false;  // as begin() left it
+    bool oneLevel = false, plain = false;  // as begin() left them
     for (const Run& r : runs_) {
+      if (r.plain != plain) {
+        plain = r.plain;
+        (plain ? plain_ : program_)->use();
+      }
       if (r.oneLevel != oneLevel) {
         oneLevel = r.oneLevel;
         gl::BindSampler(0, oneLevel ? oneLevelSampler_ : sampler_);
@@ -112,8 +119,11 @@ void GlCanvas::stretch(const GlProgram& program, GLuint texture, int width, int 
 
 void GlCanvas::quad(const Vec2 c[4], Vec2 uv0, Vec2 uv1, Color col, GLuint texture, bool oneLevel) {
   if (texture == 0 || col.a <= 0) return;
-  if (runs_.empty() || runs_.back().texture != texture || runs_.back().oneLevel != oneLevel)
-    runs_.push_back({texture, static_cast<GLsizei>(vertices_.size()), 0, oneLevel});
+  // An untinted picture of one level, on its own or among others like it, goes without the tint:
+  // on software GL such a run is drawn on the fast path for plain copies.
+  const bool plain = plain_ && oneLevel && col.r == 1 && col.g == 1 && col.b == 1 && col.a == 1;
+  if (runs_.empty() || runs_.back().texture != texture || runs_.back().oneLevel != oneLevel || runs_.back().plain != plain)
+    runs_.push_back({texture, static_cast<GLsizei>(vertices_.size()), 0, oneLevel, plain});
   runs_.back().count += 6;
   Vertex tl{c[0].x, c[0].y, uv0.x, uv0.y, col.r, col.g, col.b, col.a};
   Vertex tr{c[1].x, c[1].y, uv1.x, uv0.y, col.r, col.g, col.b, col.a};

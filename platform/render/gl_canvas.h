@@ -13,7 +13,8 @@ namespace zb {
 
 class GlCanvas {
  public:
-  explicit GlCanvas(const GlProgram* program);
+  // `program` tints; `plain` (may be null) draws a picture as it is, for quads in plain white.
+  GlCanvas(const GlProgram* program, const GlProgram* plain);
   ~GlCanvas();
   GlCanvas(const GlCanvas&) = delete;
   GlCanvas& operator=(const GlCanvas&) = delete;
@@ -37,11 +38,13 @@ class GlCanvas {
     float x, y, u, v, r, g, b, a;
   };
   const GlProgram* program_;
+  const GlProgram* plain_;
   GLuint vao_ = 0, vbo_ = 0, sampler_ = 0, oneLevelSampler_ = 0;
   struct Run {
     GLuint texture;
     GLsizei first, count;
     bool oneLevel;
+    bool plain;  // drawn through plain_
   };
   std::vector<Vertex> vertices_;
   std::vector<Run> runs_;

@@ -88,6 +88,7 @@ class GlGraphics : public Graphics {
         text_({(fs::path(o.assetDir) / "fonts").string(), "/usr/share/fonts/truetype/dejavu"}, log, 256, assets_),
         effects_((fs::path(o.assetDir) / "shaders").string(), o.gles, log, assets_) {
     effects_.useProgramCache(&programs_);
+    textures_.useScreenOrder(!o.gles);
   }
 
   ~GlGraphics() override {
@@ -110,7 +111,7 @@ class GlGraphics : public Graphics {
     }
     canvasProgram_ = loadProgram(assets_, shaderDir, "canvas.vert", "canvas.frag", options_.gles, error, {}, &programs_);
     if (!canvasProgram_) return false;
-    canvas_ = std::make_unique<GlCanvas>(canvasProgram_.get());
+    canvas_ = std::make_unique<GlCanvas>(canvasProgram_.get(), plainProgram());
     std::vector<uint8_t> panel = panelPixels();
     panelTex_ = uploadRgbaTexture(panel.data(), kPanelTexSize, kPanelTexSize, true, false);
     gl::GenVertexArrays(1, &emptyVao_);
@@ -333,7 +334,7 @@ class GlGraphics : public Graphics {
     if (dst == frame_.get()) {
       // Every pixel of the screen is written: nothing to clear first.
       coverFrame();
-      if (resizes(src, dst) && upscaleProgram()) {
+      if (resizes(src, dst) && plainProgram()) {
         stretchOntoFrame(resolve(src));
         return;
       }
@@ -459,8 +460,8 @@ class GlGraphics : public Graphics {
     scratch_.reset();
     upscale_.reset();
     viewFrame_.reset();
-    upscaleProgram_.reset();
-    upscaleTried_ = false;
+    plainProgram_.reset();
+    plainTried_ = false;
     frame_.reset();
     canvas_.reset();
     scene_.reset();
@@ -664,27 +665,28 @@ class GlGraphics : public Graphics {
   // of the screen. Null where the picture is the screen's size, or the copy's program is
   // unavailable (the pass then draws onto the screen itself, reading its picture filtered).
   GlRenderImage* upscaleFrom(const GlRenderImage* src) {
-    if (!src || !resizes(src, frame_.get()) || !upscaleProgram()) return nullptr;
+    if (!src || !resizes(src, frame_.get()) || !plainProgram()) return nullptr;
     if (!upscale_ || upscale_->width() != src->width() || upscale_->height() != src->height())
       upscale_ = GlRenderImage::create(src->width(), src->height(), false, images_, !options_.gles);
     return upscale_.get();
   }
 
-  // The scaling copy's program, built on first use; null (logged once) if it does not build.
-  const GlProgram* upscaleProgram() {
-    if (upscaleProgram_ || upscaleTried_) return upscaleProgram_.get();
-    upscaleTried_ = true;
+  // The program that draws a picture as it is (untinted 2D, the scaling copy), built once; null
+  // (logged once) if it does not build: tinted drawing and the passes themselves stand in.
+  const GlProgram* plainProgram() {
+    if (plainProgram_ || plainTried_) return plainProgram_.get();
+    plainTried_ = true;
     std::string error;
-    upscaleProgram_ = loadProgram(assets_, (fs::path(options_.assetDir) / "shaders").string(), "canvas.vert",
-                                  "upscale.frag", options_.gles, &error, {}, &programs_);
-    if (!upscaleProgram_) log_.line("render: the 3D view is scaled up by its effects' passes: " + error);
-    return upscaleProgram_.get();
+    plainProgram_ = loadProgram(assets_, (fs::path(options_.assetDir) / "shaders").string(), "canvas.vert",
+                                "canvas_plain.frag", options_.gles, &error, {}, &programs_);
+    if (!plainProgram_) log_.line("render: pictures are drawn through the tinting shader: " + error);
+    return plainProgram_.get();
   }
 
   void stretchOntoFrame(GlRenderImage* img) {
     coverFrame();
     gl::BindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer());
-    canvas_->stretch(*upscaleProgram_, img->texture(), frame_->width(), frame_->height());
+    canvas_->stretch(*plainProgram_, img->texture(), frame_->width(), frame_->height());
   }
 
   // A pass is about to write every pixel of the screen: the frame's clear is not needed.
@@ -845,8 +847,8 @@ class GlGraphics : public Graphics {
   std::unique_ptr<GlRenderImage> frame_, scratch_;
   std::unique_ptr<GlRenderImage> upscale_;    // a pass onto a larger screen draws here first
   std::unique_ptr<GlRenderImage> viewFrame_;  // the view drawn apart from a window without depth
-  std::unique_ptr<GlProgram> upscaleProgram_;
-  bool upscaleTried_ = false;
+  std::unique_ptr<GlProgram> plainProgram_;
+  bool plainTried_ = false;
   std::vector<std::pair<std::string, GlRenderImage*>> bound_;  // a pass's inputs, reused
   std::vector<PendingCopy> copies_;
   // An effect pass into an image, not drawn yet.

@@ -105,9 +105,21 @@ TTF_Font* GlTextRenderer::font(int px, bool bold) {
 float GlTextRenderer::width(const std::string& text, int px, bool bold) {
   TTF_Font* f = text.empty() ? nullptr : font(px, bold);
   if (!f) return 0;
+  std::string& key = key_;
+  char head[24];
+  std::snprintf(head, sizeof head, "%d%c:", px, bold ? 'b' : 'r');
+  key.assign(head);
+  key += text;
+  for (const Width& w : widths_)
+    if (w.key == key) return w.width;
   int w = 0, h = 0;
   if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
-  return static_cast<float>(w);
+  // The oldest place takes it, its string's storage kept for the next.
+  Width& slot = widths_[nextWidth_];
+  nextWidth_ = (nextWidth_ + 1) % widths_.size();
+  slot.key.assign(key);
+  slot.width = static_cast<float>(w);
+  return slot.width;
 }
 
 int GlTextRenderer::lineHeight(int px, bool bold) {

@@ -75,6 +75,15 @@ class GlTextRenderer {
   std::list<Entry> lru_;  // most recent first
   std::unordered_map<std::string, std::list<Entry>::iterator> index_;
   std::vector<decltype(index_)::node_type> spareIndex_;  // one per blank place of lru_
+  // Widths measured lately, taken in turn: laid out every frame (the HUD's readouts, the GUI's
+  // labels), a text is measured once, not shaped again with the font library's own allocations.
+  struct Width {
+    std::string key;
+    float width = 0;
+  };
+  static constexpr size_t kWidths = 64;
+  std::vector<Width> widths_ = std::vector<Width>(kWidths);
+  size_t nextWidth_ = 0;
 };
 
 }  // namespace zb

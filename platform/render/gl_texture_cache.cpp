@@ -170,7 +170,10 @@ GLuint GlTextureCache::get(const PictureRef& picture, TextureDetail detail) {
       picture->edgesBled = true;
       picture->mips.clear();
     }
-    if (picture->mips.size() + 1 != static_cast<size_t>(levels)) buildMips(*picture);
+    // The smaller levels only for a drawing that reads one: a picture drawn at its own size or
+    // larger (a screen's background) never has them made.
+    const bool readsSmaller = more || detail.minified || finest > 0;
+    if (readsSmaller && picture->mips.size() + 1 != static_cast<size_t>(levels)) buildMips(*picture);
     Entry& e = entries_[picture.get()];
     // A texture's storage is fixed once made: new pixels go into a new one.
     if (e.texture) freed_ += gpuBytes(e.width, e.height), gl::DeleteTextures(1, &e.texture);
@@ -187,7 +190,16 @@ GLuint GlTextureCache::get(const PictureRef& picture, TextureDetail detail) {
     e.levels = e.mipmapped ? levels - e.base : 1;
     e.level = e.row = 0;
     gl::BindTexture(GL_TEXTURE_2D, e.texture);
-    gl::TexStorage2D(GL_TEXTURE_2D, e.levels, GL_RGBA8, e.width, e.height);
+    if (screenOrder_ && !e.mipmapped) {
+      // One level alone, blue first: drawn untinted and upright on a window, software GL takes
+      // its fast path for it. The level is made alone (sampled without mipmaps, none are made for
+      // it) and its pixels go in as they are, reordered by the driver.
+      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+      gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, e.width, e.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    } else {
+      gl::TexStorage2D(GL_TEXTURE_2D, e.levels, GL_RGBA8, e.width, e.height);
+    }
     if (static_cast<size_t>(e.width) * static_cast<size_t>(e.height) <= kSliceAbovePixels) {
       gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
       for (int level = 0; level < e.levels; ++level)

@@ -44,6 +44,8 @@ class GlTextureCache {
   // Whether a picture asked for since the frame began is not yet as it will be: still going up,
   // or served from the levels it has while its pixels are read again.
   bool servedProvisional() const { return provisional_; }
+  // Desktop GL: textures of one level alone keep their texels blue first, as a window's are.
+  void useScreenOrder(bool on) { screenOrder_ = on; }
   // A 1 x 1 white texture for plain colours.
   GLuint white();
   // A new frame: textures whose pictures are gone are freed (prune), and a new share of slices
@@ -80,6 +82,7 @@ class GlTextureCache {
   GLuint white_ = 0;
   size_t budget_ = kBytesPerFrame;
   size_t freed_ = 0;  // bytes let go since memory last went back
+  bool screenOrder_ = false;
   bool provisional_ = false;
 };
 

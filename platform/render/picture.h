@@ -26,9 +26,9 @@ struct Picture {
   int height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4, top row first
   uint64_t version = 0;       // bumped when the pixels change, so GPU copies refresh
-  // Prepared for drawing by the decoder, off the frame thread where it can be: invisible pixels
-  // take their neighbours' colour (edgesBled), and the smaller mipmap levels, each half the
-  // one before down to 1 x 1 (mips[0] is half of rgba). Empty mips: the renderer makes them.
+  // Prepared for drawing by the decoder, off the frame thread: invisible pixels take their
+  // neighbours' colour (edgesBled). The smaller mipmap levels, each half the one before down to
+  // 1 x 1 (mips[0] is half of rgba), are made by the renderer when a drawing reads them.
   bool edgesBled = false;
   std::vector<std::vector<uint8_t>> mips;
   // Reads the pixels again (the picture file, decoded the same way). Set for pictures that

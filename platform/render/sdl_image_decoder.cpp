@@ -244,7 +244,8 @@ class SdlImageDecoder : public ImageDecoder {
     for (size_t i = 3; i < p->rgba.size() && !anyClear; i += 4) anyClear = p->rgba[i] == 0;
     if (anyClear) bleedIntoTransparent(p->rgba, p->width, p->height);
     p->edgesBled = true;
-    buildMips(*p);
+    // No mipmap levels here: they would wait in memory beside the picture until its upload, which
+    // makes only the levels its drawing reads (none for a picture drawn at its size or larger).
     return p;
   }
 };

@@ -141,8 +141,16 @@ static Vec3 eulerFromQuat(Quat q) {
 void SceneObject::setLocalRotationQuat(Quat q) {
   quat_ = q;
   hasQuat_ = true;
-  rotation_ = eulerFromQuat(q);
+  hasEuler_ = false;
   ++transformVersion_;
+}
+
+Vec3 SceneObject::localRotation() const {
+  if (!hasEuler_) {
+    rotation_ = eulerFromQuat(quat_);
+    hasEuler_ = true;
+  }
+  return rotation_;
 }
 
 Quat SceneObject::localRotationQuat() const {

@@ -44,10 +44,15 @@ class SceneObject {
 
   // Local transform, relative to the parent; rotation as Euler angles in degrees.
   Vec3 localPosition() const { return position_; }
-  Vec3 localRotation() const { return rotation_; }
+  Vec3 localRotation() const;
   Vec3 localScale() const { return scale_; }
   void setLocalPosition(Vec3 p) { position_ = p; ++transformVersion_; }
-  void setLocalRotation(Vec3 eulerDeg) { rotation_ = eulerDeg; hasQuat_ = false; ++transformVersion_; }
+  void setLocalRotation(Vec3 eulerDeg) {
+    rotation_ = eulerDeg;
+    hasQuat_ = false;
+    hasEuler_ = true;
+    ++transformVersion_;
+  }
   void setLocalScale(Vec3 s) { scale_ = s; ++transformVersion_; }
   // Physics writes orientation as a quaternion; the Euler view is derived on request.
   void setLocalRotationQuat(Quat q);
@@ -117,11 +122,13 @@ class SceneObject {
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
   Vec3 position_;
-  Vec3 rotation_;
+  mutable Vec3 rotation_;
   Vec3 scale_{1, 1, 1};
   // The rotation as a quaternion: written by physics, or made from the Euler angles when first
-  // asked for after they were set.
+  // asked for after they were set. The Euler angles of a quaternion written by physics (every
+  // wheel, every step) are likewise made only when asked for.
   mutable bool hasQuat_ = false;
+  mutable bool hasEuler_ = true;
   mutable Quat quat_;
   unsigned long transformVersion_ = 0;
   // The world matrix and rotation as last worked out, and the sum of their transform stamp.

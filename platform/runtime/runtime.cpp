@@ -394,9 +394,9 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
   // screen covers it: no game time, no steps, starts, tasks or scene change; only drawing.
   bool held = runScreenLayers();
   if (held) dt_ = 0;
-  if (reloadWaiting_) {
-    // The scene being got ready again stands as it is: nothing in it can end, score, show an
-    // advert or ask for another change while it waits.
+  if (changeWaiting_) {
+    // The scene stands as it is while the next one is got ready: nothing in it can end, score,
+    // show an advert or ask for another change while it waits.
     dt_ = 0;
     InputState blank;
     blank.mousePosition = input_.mousePosition;
@@ -417,11 +417,11 @@ void Runtime::runFrame(double realDt, const std::vector<InputEvent>& events) {
     drawFrame(true);
     // The time under another screen (an advert over the loading screen) serves to get ready.
     prepareSlice();
-    // A reload asked before the screen came goes ahead under it, as it would have at once.
-    if (reloadWaiting_ && sceneChangeReady()) finishSceneChange();
+    // A change asked before the screen came goes ahead under it, as it would have at once.
+    if (changeWaiting_ && sceneChangeReady()) finishSceneChange();
     return;
   }
-  if (reloadWaiting_) {
+  if (changeWaiting_) {
     // Only drawn, its GUI pass included, so the screen stays as the player left it; none of its
     // steps, timers or tasks run.
     drawFrame(false);
@@ -517,20 +517,23 @@ bool Runtime::runScreenLayers() {
 }
 
 bool Runtime::sceneChangeReady() {
-  if (reloadWaiting_)
-    return pendingScene_ != preparingName_ || scenePrepared(pendingScene_) || ++reloadWaited_ >= kMaxReloadWaitFrames;
-  // Any other change comes through the loading screen or opens a light scene; a reload of a level
-  // would otherwise make the whole level and draw it for the first time in one frame.
-  if (pendingScene_ != sceneName() || !rendering_ || !program_.graphics) return true;
-  prepareScene(pendingScene_);
-  reloadWaiting_ = true;
-  reloadWaited_ = 0;
+  if (changeWaiting_)
+    return pendingScene_ != preparingName_ || scenePrepared(pendingScene_) || ++changeWaited_ >= kMaxChangeWaitFrames;
+  if (!rendering_ || !program_.graphics) return true;
+  // Got ready ahead (the loading screen's level): it opens now.
+  if (prepared_ && !preparing_ && prepared_->name() == pendingScene_) return true;
+  // Otherwise the next scene's first frame would make it and draw it for the first time at once:
+  // the level select's first frame (its 3D lot drawn for the first time in the run) took 60 to
+  // 75 ms. Got ready first, it opens a few frames later with that work done.
+  if (!preparing_ || preparingName_ != pendingScene_) prepareScene(pendingScene_);
+  changeWaiting_ = true;
+  changeWaited_ = 0;
   return false;
 }
 
 void Runtime::finishSceneChange() {
   hasPendingScene_ = false;
-  reloadWaiting_ = false;
+  changeWaiting_ = false;
   // The old scene's last records (a win, its stars) reach the file before the next scene loads.
   if (program_.prefs) program_.prefs->flush(kPrefsSceneChangeWaitMs);
   std::string name = pendingScene_;

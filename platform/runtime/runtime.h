@@ -45,13 +45,14 @@ class Runtime {
   bool loadSceneNow(const std::string& name, std::string* error);
   // Builds a scene in code (tests, tools): `build` fills the root before components start.
   void setScene(const std::string& name, const std::function<void(Scene&)>& build);
-  // Asks for a scene change at the end of this frame. Where frames are drawn, a reload of the
-  // scene in play (a retry, a restart, a replay) is first got ready as the loading screen gets a
-  // level ready (prepareScene), over at most kMaxReloadWaitFrames frames, while the scene stands
-  // as it is: drawn, but its time stopped, none of its steps, timers or tasks run and no touch,
-  // mouse button or key reaching it.
+  // Asks for a scene change at the end of this frame. Where frames are drawn, the next scene (a
+  // reload of the scene in play as well: a retry, a restart, a replay) is first got ready as the
+  // loading screen gets a level ready (prepareScene), over at most kMaxChangeWaitFrames frames,
+  // while the scene stands as it is: drawn, but its time stopped, none of its steps, timers or
+  // tasks run and no touch, mouse button or key reaching it. A scene already got ready opens at
+  // the end of the frame.
   void loadScene(const std::string& name);
-  static constexpr int kMaxReloadWaitFrames = 10;
+  static constexpr int kMaxChangeWaitFrames = 10;
   // Gets a scene ready ahead while the current one plays on (the loading screen), in slices
   // over the next frames, each small enough for a frame: from the next frame on its objects and
   // components are made, then the frame passes get it ready to draw (FramePass::prepare). It
@@ -166,9 +167,9 @@ class Runtime {
   std::unique_ptr<Scene> prepared_;
   bool preparing_ = false;
   int prepareStep_ = 0;
-  // A reload of the scene in play waits while it is prepared, counting the frames it waited.
-  bool reloadWaiting_ = false;
-  int reloadWaited_ = 0;
+  // A scene change waits while its scene is prepared, counting the frames it waited.
+  bool changeWaiting_ = false;
+  int changeWaited_ = 0;
   InputTracker tracker_;
   InputState input_;
   std::vector<std::unique_ptr<FramePass>> passes_;

@@ -346,7 +346,7 @@ TEST(Connectivity, NoWebBackendOrNoAddressCountsAsOffline) {
 
 // The pop-up's pictures wait undecoded while the check is out (nearly a screen of pixels that an
 // offline start never shows); once it answers they decode, and the pop-up comes up only when they
-// are ready, never with its picture missing.
+// are ready, never with its picture missing. What it hides lets its pixels go until it is up.
 TEST(Connectivity, ThePopupsPicturesDecodeOnceTheCheckAnswersAndItShowsWhole) {
   struct GatedDecoder : ImageDecoder {
     std::unique_ptr<ImageDecoder> real = makeSdlImageDecoder();
@@ -383,10 +383,14 @@ TEST(Connectivity, ThePopupsPicturesDecodeOnceTheCheckAnswersAndItShowsWhole) {
   const std::string frame = "rect = [0, 0, 100, 100]\n";
   ASSERT_NE(scene.find(frame), std::string::npos);
   scene.replace(scene.find(frame), frame.size(), frame + "picture = \"promo_bg\"\n");
+  // A menu the pop-up hides, shown again when it closes.
+  scene += "[[object]]\nname = \"Start\"\nparent = \"Home\"\n[[object.component]]\ntype = \"OverlayImage\"\n"
+           "picture = \"home_start\"\nrect = [0, 0, 100, 50]\n";
 
   ASSERT_TRUE(g.FrontGame::open(scene));
   const PictureRef picture = g.get<OverlayImage>("Popup/Picture")->picture;
-  ASSERT_NE(picture, nullptr);
+  const PictureRef menu = g.get<OverlayImage>("Home/Start")->picture;
+  ASSERT_TRUE(picture && menu);
   EXPECT_FALSE(picture->hasPixels());
   EXPECT_FALSE(picture->decoding.valid()) << "nothing decoded while the check is out";
 
@@ -394,6 +398,7 @@ TEST(Connectivity, ThePopupsPicturesDecodeOnceTheCheckAnswersAndItShowsWhole) {
   g.frames(5);
   EXPECT_TRUE(picture->decoding.valid()) << "decoding once the check has answered";
   expectPopupShown(g, false);  // its picture is not ready yet: the loading text stays
+  EXPECT_FALSE(menu->hasPixels() || menu->decoding.valid()) << "what it hides is not held meanwhile";
 
   decoder.letThrough();
   picture->decoding.wait();
@@ -401,6 +406,9 @@ TEST(Connectivity, ThePopupsPicturesDecodeOnceTheCheckAnswersAndItShowsWhole) {
   expectPopupShown(g, true);
   EXPECT_TRUE(picture->ensurePixels());
   EXPECT_EQ(picture->width, 1280);
+  g.frame();
+  EXPECT_TRUE(menu->decoding.valid()) << "decoding again once the pop-up is up";
+  EXPECT_TRUE(menu->ensurePixels());
 }
 
 TEST(Connectivity, TheTimeoutIsAlwaysBounded) {

@@ -188,3 +188,52 @@ TEST(GuiDump, NamedElementsAndDepthOrder) {
   EXPECT_EQ(d[2].what, "pic");
   EXPECT_NEAR(d[2].rect.y, 580, 0.01);
 }
+
+TEST(GuiDraws, APassStartsEveryDrawingAfreshAndSortsOnlyWhatDepthMovesOut) {
+  // Drawings are made in the slots of the last pass: nothing of an earlier drawing (its text,
+  // picture, pressed look, size or depth) may carry into the one made in its place.
+  TestGame g;
+  Gui gui;
+  InputState held = g.runtime->input();
+  held.mouseHeld[0] = true;
+  held.mousePosition = {15, 600 - 15};  // inside the button below (GUI y 15)
+  gui.beginFrame(800, 600, held);
+  gui.beginComponent(nullptr);
+  gui.skin().button.fontSize = 30;
+  gui.depth = 2;
+  gui.button({0, 0, 40, 40}, "Go");
+  gui.depth = 7;
+  gui.textField({0, 50, 40, 20}, "typed");
+  const std::vector<GuiDraw> first = gui.takeDraws();
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].kind, GuiDraw::TextField) << "the higher depth first";
+  EXPECT_EQ(first[1].text, "Go");
+  EXPECT_TRUE(first[1].hot);
+  EXPECT_EQ(first[1].fontSize, 30);
+  gui.releasePictures();
+
+  PictureRef pic = g.addPicture("pic");
+  gui.beginFrame(800, 600, g.runtime->input());
+  gui.beginComponent(nullptr);
+  gui.drawTexture({1, 2, 3, 4}, pic);
+  gui.box({5, 6, 7, 8});
+  const std::vector<GuiDraw>& second = gui.takeDraws();
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(second[0].kind, GuiDraw::Texture);
+  EXPECT_EQ(second[0].picture, pic);
+  EXPECT_TRUE(second[0].text.empty());
+  EXPECT_FALSE(second[0].hot);
+  EXPECT_EQ(second[0].depth, 0);
+  EXPECT_EQ(second[0].fontSize, 0);
+  EXPECT_EQ(second[1].kind, GuiDraw::Box);
+  EXPECT_EQ(second[1].picture, nullptr);
+  EXPECT_FALSE(second[1].focused);
+  EXPECT_EQ(second[1].rect.x, 5);
+  const auto& d = gui.lastDump();
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0].path, "GUI/texture1");
+  EXPECT_EQ(d[0].what, "pic");
+  EXPECT_EQ(d[1].path, "GUI/box2");
+  gui.releasePictures();
+  EXPECT_EQ(pic.use_count(), 2) << "the drawn list lets go of the picture (the test and the store keep it)";
+}

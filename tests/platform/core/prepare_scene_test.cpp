@@ -96,6 +96,16 @@ struct Fixture {
   TestGame g;
 };
 
+// Frames until the scene in play is `name` (each scene change is first got ready); -1 when it
+// is not within the runtime's cut-off.
+int framesUntilScene(TestGame& g, const std::string& name) {
+  for (int frames = 1; frames <= Runtime::kMaxChangeWaitFrames + 1; ++frames) {
+    g.frame();
+    if (g.runtime->sceneName() == name) return frames;
+  }
+  return -1;
+}
+
 // How many log lines hold `text`.
 int linesWith(const TestGame& g, const std::string& text) {
   int n = 0;
@@ -153,8 +163,7 @@ TEST(PreparedScene, AnotherSceneChangeDropsItUnstarted) {
   f.g.frames(2);
   ASSERT_EQ(f.probes.alive, 3);
   f.g.runtime->loadScene("c");
-  f.g.frame();
-  EXPECT_EQ(f.g.runtime->sceneName(), "c");
+  EXPECT_GT(framesUntilScene(f.g, "c"), 0);
   EXPECT_EQ(f.probes.alive, 0) << "neither a nor the prepared b is kept";
   f.g.frames(3);
   EXPECT_EQ(f.probes.started, std::vector<std::string>{"A"});
@@ -174,8 +183,7 @@ TEST(PreparedScene, ABrokenSceneIsLeftToTheSceneChangeWhichFallsBack) {
   EXPECT_TRUE(f.calls.empty());
   EXPECT_EQ(linesWith(f.g, "b.toml"), 0) << "nothing said yet";
   f.g.runtime->loadScene("b");
-  f.g.frame();
-  EXPECT_EQ(f.g.runtime->sceneName(), "c");
+  EXPECT_GT(framesUntilScene(f.g, "c"), 0);
   EXPECT_NE(f.g.runtime->lastLoadError().find("b.toml:3"), std::string::npos) << f.g.runtime->lastLoadError();
 }
 
@@ -188,6 +196,25 @@ TEST(PreparedScene, NothingIsPreparedWhereNothingIsDrawn) {
   f.g.frames(3);
   EXPECT_TRUE(f.calls.empty());
   EXPECT_EQ(f.probes.alive, 1) << "b is read only when it opens";
+}
+
+// Any other scene is got ready the same way before it opens (the level select's first frame drew
+// its 3D lot for the first time in the run); one got ready ahead opens at once (the test above).
+TEST(PreparedScene, AChangeToAnotherSceneIsGotReadyFirstWhileTheSceneStandsStill) {
+  Fixture f(2);
+  ASSERT_TRUE(f.g.load("a"));
+  f.g.frames(2);
+  f.g.runtime->loadScene("b");
+  f.g.frame();
+  const int steps = f.probes.steps;
+  EXPECT_EQ(f.g.runtime->sceneName(), "a");
+  EXPECT_EQ(framesUntilScene(f.g, "b"), 3) << "read, then the passes' two slices";
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"b 0: B", "b 1: B"}));
+  EXPECT_EQ(f.probes.made, 3) << "b read once, ahead";
+  EXPECT_EQ(f.probes.steps, steps) << "a took no step while it waited";
+  f.g.frame();
+  EXPECT_EQ(f.probes.started, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(linesWith(f.g, "scene: b"), 1);
 }
 
 // A retry or a restart reloads the level in play. Where frames are drawn it is got ready first,
@@ -214,7 +241,7 @@ TEST(PreparedScene, AReloadOfTheSceneInPlayIsGotReadyFirstWhileTheSceneStandsSti
     EXPECT_EQ(f.probes.made, 1) << "the frame that asked has had its own work";
     int waited = 0;
     while (f.probes.made == 1 || f.probes.alive == 2) {
-      ASSERT_LT(waited, Runtime::kMaxReloadWaitFrames);
+      ASSERT_LT(waited, Runtime::kMaxChangeWaitFrames);
       f.g.frame();
       ++waited;
     }

@@ -64,5 +64,45 @@ TEST_F(BulletWorldTest, BodyStaysTheSameWhenItsCollidersChange) {
   EXPECT_EQ(raycastSolid(*world, {-0.6f, 10, 0}, {-0.6f, -10, 0}).collider, find("Ground").get<BoxCollider>());
 }
 
+// A fixed collider keeps its box while it stands; once it is widened, or shown again where it
+// was hidden, rays and bodies meet it as it is now, and its box in the broadphase is the one
+// Bullet works out for it.
+TEST_F(BulletWorldTest, AFixedColliderThatStoodIsMetAsItIsNow) {
+  SceneObject& post = *scene().root().addChild("Post");
+  post.setLocalPosition({5, 0.5f, 0});
+  post.add<BoxCollider>()->size = {1, 1, 1};
+  steps(5);
+  auto topAt = [&](float x) { return raycastSolid(*world, {x, 10, 0}, {x, -10, 0}, cart); };
+  auto boxIsBullets = [&] {
+    const btCollisionObject* o = topAt(5).object;
+    if (!o || !o->getBroadphaseHandle()) return false;
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    return o->getBroadphaseHandle()->m_aabbMin == lo - margin && o->getBroadphaseHandle()->m_aabbMax == hi + margin;
+  };
+  ASSERT_EQ(topAt(5).collider, post.get<BoxCollider>());
+  EXPECT_TRUE(boxIsBullets());
+  EXPECT_EQ(topAt(6.5f).collider, find("Ground").get<BoxCollider>());
+
+  post.get<BoxCollider>()->size = {4, 1, 1};  // now from x = 3 to 7
+  steps(1);
+  EXPECT_EQ(topAt(6.5f).collider, post.get<BoxCollider>()) << "widened";
+  EXPECT_TRUE(boxIsBullets());
+
+  post.setShown(false);
+  steps(2);
+  EXPECT_EQ(topAt(6.5f).collider, find("Ground").get<BoxCollider>()) << "hidden";
+  post.setShown(true);
+  steps(3);
+  EXPECT_EQ(topAt(6.5f).collider, post.get<BoxCollider>()) << "shown again";
+  EXPECT_TRUE(boxIsBullets());
+
+  // A ball dropped on the part it grew by comes to rest on its top.
+  SceneObject* ball = addSphere(scene().root(), "Ball", {6.5f, 3, 0}, 0.25f, true);
+  steps(150);
+  EXPECT_NEAR(ball->worldPosition().y, 1.25f, 0.05f);
+}
+
 }  // namespace
 }  // namespace zb::test

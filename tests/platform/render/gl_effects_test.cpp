@@ -11,6 +11,13 @@
 namespace zb::test {
 namespace {
 
+// How a 3D view drawn at a capped size reaches the larger screen.
+enum class ToScreen { alone, joined, copied };
+
+const char* toScreenName(ToScreen path) {
+  return path == ToScreen::alone ? "a pass on its own" : path == ToScreen::joined ? "joined with the pass before" : "a plain copy";
+}
+
 // The game's shaders plus a keyword-switched one and a broken one, in an asset folder of the test's own.
 class GlEffects : public GlFixture {
  protected:
@@ -42,6 +49,25 @@ class GlEffects : public GlFixture {
                  "void main() { fragColor = vec4(vec3(step(v_uv.x, 0.5) * step(0.5, v_uv.y)), 1.0); }\n");
     assets.write("shaders/broken.frag", "in vec2 v_uv;\nout vec4 fragColor;\nvoid main() {\n  fragColor = nope;\n}\n");
     open(assets.path());
+  }
+
+  // Draws `picture` into a view of w x h, then onto the screen: through a colour correction that
+  // changes nothing, that correction after a recolouring pass that changes nothing (the two drawn
+  // as one), or copied plainly; and finishes the frame.
+  void viewOntoScreen(Material& picture, int w, int h, ToScreen path) {
+    auto recolour = g->createMaterial("recolour"), grade = g->createMaterial("color_correction");
+    ASSERT_TRUE(recolour && grade);
+    recolour->setVector("_Color", {1, 1, 1, 1});
+    grade->setFloat("_Contrast", 1);
+    grade->setFloat("_Saturation", 1);
+    grade->setVector("_Tint", {1, 1, 1, 1});
+    auto view = g->createRenderImage(w, h, false), between = g->createRenderImage(w, h, false);
+    g->beginFrame(kW, kH);
+    g->blit(nullptr, view.get(), &picture);
+    if (path == ToScreen::joined) g->blit(view.get(), between.get(), recolour.get());
+    g->blit(path == ToScreen::joined ? between.get() : view.get(), nullptr,
+            path == ToScreen::copied ? nullptr : grade.get());
+    finish();
   }
 
   // A render image filled with one colour by the 3D pass.
@@ -186,22 +212,12 @@ TEST_F(GlEffects, AKeptCopyOfADiscardedImageKeepsItsPictureWhicheverGoesFirst) {
 }
 
 TEST_F(GlEffects, ASmallerPictureReachesTheScreenFilteredOnItsOwnOrJoinedWithThePassBefore) {
-  // A 3D view drawn at a capped size: two texels, black and white, scaled up onto the screen.
-  auto halves = g->createMaterial("halves"), recolour = g->createMaterial("recolour"),
-       grade = g->createMaterial("color_correction");
-  ASSERT_TRUE(halves && recolour && grade);
-  recolour->setVector("_Color", {1, 1, 1, 1});
-  grade->setFloat("_Contrast", 1);
-  grade->setFloat("_Saturation", 1);
-  grade->setVector("_Tint", {1, 1, 1, 1});
-  auto view = g->createRenderImage(2, 1, false), between = g->createRenderImage(2, 1, false);
-  for (bool joined : {false, true}) {
-    SCOPED_TRACE(joined ? "joined with the pass before" : "on its own");
-    g->beginFrame(kW, kH);
-    g->blit(nullptr, view.get(), halves.get());
-    if (joined) g->blit(view.get(), between.get(), recolour.get());
-    g->blit(joined ? between.get() : view.get(), nullptr, grade.get());
-    finish();
+  // Two texels, black and white, scaled up onto the screen.
+  auto halves = g->createMaterial("halves");
+  ASSERT_TRUE(halves);
+  for (ToScreen path : {ToScreen::alone, ToScreen::joined}) {
+    SCOPED_TRACE(toScreenName(path));
+    viewOntoScreen(*halves, 2, 1, path);
     EXPECT_TRUE(near(at(kW / 8, kH / 2), 0, 0, 0, 8)) << "the black texel's middle";
     EXPECT_TRUE(near(at(kW - 1 - kW / 8, kH / 2), 255, 255, 255, 8)) << "the white texel's middle";
     const int mid = at(kW / 2, kH / 2).r;
@@ -211,24 +227,12 @@ TEST_F(GlEffects, ASmallerPictureReachesTheScreenFilteredOnItsOwnOrJoinedWithThe
 }
 
 TEST_F(GlEffects, ASmallerPictureReachesTheScreenUprightAndWholeByEveryPath) {
-  // A capped 3D view scaled up onto the screen: through a pass of its own, joined with the pass
-  // before it, or copied plainly; each fills the screen the right way up and round.
-  auto corner = g->createMaterial("corner"), recolour = g->createMaterial("recolour"),
-       grade = g->createMaterial("color_correction");
-  ASSERT_TRUE(corner && recolour && grade);
-  recolour->setVector("_Color", {1, 1, 1, 1});
-  grade->setFloat("_Contrast", 1);
-  grade->setFloat("_Saturation", 1);
-  grade->setVector("_Tint", {1, 1, 1, 1});
-  auto view = g->createRenderImage(kW / 4, kH / 4, false), between = g->createRenderImage(kW / 4, kH / 4, false);
-  enum Path { alone, joined, copied };
-  for (Path path : {alone, joined, copied}) {
-    SCOPED_TRACE(path == alone ? "a pass on its own" : path == joined ? "joined with the pass before" : "a plain copy");
-    g->beginFrame(kW, kH);
-    g->blit(nullptr, view.get(), corner.get());
-    if (path == joined) g->blit(view.get(), between.get(), recolour.get());
-    g->blit(path == joined ? between.get() : view.get(), nullptr, path == copied ? nullptr : grade.get());
-    finish();
+  // Each way fills the screen the right way up and round: white only in the top-left quarter.
+  auto corner = g->createMaterial("corner");
+  ASSERT_TRUE(corner);
+  for (ToScreen path : {ToScreen::alone, ToScreen::joined, ToScreen::copied}) {
+    SCOPED_TRACE(toScreenName(path));
+    viewOntoScreen(*corner, kW / 4, kH / 4, path);
     for (auto [x, y] : {std::pair{0, 0}, {kW / 4, kH / 4}})
       EXPECT_TRUE(near(at(x, y), 255, 255, 255, 8)) << "top left " << x << "," << y;
     for (auto [x, y] : {std::pair{kW - 1, 0}, {0, kH - 1}, {kW - 1, kH - 1}, {kW * 3 / 4, kH * 3 / 4}})

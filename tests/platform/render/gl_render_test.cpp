@@ -823,6 +823,8 @@ TEST_F(GlRender, APictureDrawnLargeThenSmallReadsTheLevelItsSmallSizeTakes) {
     d.rect = {0, kH - size, size, size};
     g->drawOverlay({d});
     finish();
+    // Its smaller levels are made only once a drawing reads one, and never held before.
+    EXPECT_EQ(checker->mips.size(), size < 64 ? 6u : 0u) << size;
   }
   int offGrey = 0;
   for (int y = 1; y < 29; ++y)

@@ -1,6 +1,9 @@
 // The text cache keeps the most recently drawn texts, gives the least recent place to a new
-// text once full, and starts again whole after its textures are given up (a lost context).
+// text once full, and starts again whole after its textures are given up (a lost context); the
+// widths it measures are each text's own.
 #include "platform/render/gl_text.h"
+
+#include <string>
 
 #include "tests/platform/render/gl_fixture.h"
 
@@ -39,6 +42,23 @@ TEST_F(GlText, TheLeastRecentTextGivesItsPlaceToANewOne) {
   EXPECT_EQ(text.cached(), 0u);
   for (const char* s : {"1", "2", "3", "4", "5"}) EXPECT_NE(draw(s), 0u) << s;
   EXPECT_EQ(text.cached(), 3u);
+}
+
+// Widths are kept once measured (laid out every frame, a text is not shaped again each time): a
+// text keeps its own width at each size and weight, also after more texts than are kept went by.
+TEST_F(GlText, AMeasuredWidthIsTheTextsOwnAtItsSizeAndWeight) {
+  GlTextRenderer text({std::string(ZB_TEST_ASSET_DIR) + "/fonts", "/usr/share/fonts/truetype/dejavu"}, log, 3);
+  ASSERT_TRUE(text.hasFont());
+  const float small = text.width("88 km/h", 20), large = text.width("88 km/h", 40), bold = text.width("88 km/h", 20, true);
+  const float shorter = text.width("8 km/h", 20);
+  EXPECT_GT(small, 0);
+  EXPECT_GT(large, small * 1.5f);
+  EXPECT_GT(bold, small) << "the bold face is wider";
+  EXPECT_LT(shorter, small);
+  EXPECT_EQ(text.width("88 km/h", 20), small) << "the same again";
+  for (int i = 0; i < 200; ++i) EXPECT_GT(text.width(std::to_string(i), 20), 0) << i;
+  EXPECT_EQ(text.width("88 km/h", 40), large) << "measured again once gone from the kept ones";
+  EXPECT_EQ(text.width("", 20), 0);
 }
 
 }  // namespace

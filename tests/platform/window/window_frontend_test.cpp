@@ -8,6 +8,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/graphics.h"
+#include "platform/render/picture.h"
 #include "platform/window/frontend.h"
 
 namespace zb {
@@ -223,6 +224,53 @@ TEST_F(WindowFrontendTest, TheViewDrawnIntoTheWindowHidesWhatIsBehindItsNearestS
   const uint8_t* aside = pixel(pw / 2 + pw / 5, ph / 2);
   EXPECT_GT(aside[2], 200) << "the far box, beside the near one";
   EXPECT_LT(aside[0], 50);
+}
+
+TEST_F(WindowFrontendTest, PicturesKeepTheirColoursWithAndWithoutATintOnTheWindow) {
+  // On the window, software GL draws an untinted upright picture on its fast path; a tinted one
+  // must not go there (it came out blank). Each is drawn at its own size, over a grey frame.
+  Graphics* g = fe->graphics();
+  int w = 0, h = 0;
+  fe->screenSize(w, h);
+  auto picture = std::make_shared<Picture>();
+  picture->name = "orange";
+  picture->width = picture->height = 40;
+  for (int i = 0; i < 40 * 40; ++i)
+    for (uint8_t c : {230, 120, 20, 255}) picture->rgba.push_back(c);
+  picture->version = 1;
+  struct Case {
+    Color tint;
+    int r, g, b;  // over grey 128
+  };
+  const Case cases[] = {{{1, 1, 1, 1}, 230, 120, 20}, {{0.5f, 1, 1, 1}, 115, 120, 20}, {{1, 1, 1, 0.5f}, 179, 124, 74}};
+  std::vector<OverlayDraw> draws;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    OverlayDraw d;
+    d.rect = {10.f + 60.f * static_cast<float>(i), 10, 40, 40};
+    d.color = cases[i].tint;
+    d.picture = picture;
+    draws.push_back(d);
+  }
+  RenderScene grey;
+  grey.hasCamera = true;
+  grey.camera.clear = {128 / 255.f, 128 / 255.f, 128 / 255.f, 1};
+  std::vector<uint8_t> px;
+  int pw = 0, ph = 0;
+  for (int frame = 0; frame < 2; ++frame) {  // the first frame may only start the upload
+    g->beginFrame(w, h);
+    g->renderScene(grey, nullptr);
+    g->drawOverlay(draws);
+    g->endFrame();
+    ASSERT_TRUE(g->readPixels(px, pw, ph));
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const int x = 30 + 60 * static_cast<int>(i), y = ph - 30;  // the middle of the picture, from the top
+    const uint8_t* p = &px[(static_cast<size_t>(y) * pw + x) * 4];
+    SCOPED_TRACE("case " + std::to_string(i));
+    EXPECT_NEAR(p[0], cases[i].r, 4);
+    EXPECT_NEAR(p[1], cases[i].g, 4);
+    EXPECT_NEAR(p[2], cases[i].b, 4);
+  }
 }
 
 }  // namespace

@@ -75,13 +75,18 @@ PictureRef ImageDecoder::load(const std::string& path, const std::string& name, 
   return decode(bytes, name, error);
 }
 
-PictureStore::~PictureStore() {
+PictureStore::~PictureStore() { waitForDecodings(); }
+
+void PictureStore::waitForDecodings() {
   for (auto& f : decodings_) f.wait();
+  // A picture read again on a worker (pixelsAtHand) reads through this store's decoder and assets.
+  for (auto& [name, pic] : cache_)
+    if (pic->decoding.valid()) pic->decoding.wait();
 }
 
 PictureStore& PictureStore::operator=(PictureStore&& other) noexcept {
   if (this == &other) return *this;
-  for (auto& f : decodings_) f.wait();
+  waitForDecodings();
   decoder_ = other.decoder_;
   log_ = other.log_;
   assets_ = other.assets_;

@@ -169,6 +169,8 @@ class PictureStore {
   std::map<std::string, std::string, std::less<>> fromFile_;  // names in cache_ that a folder holds: their files
   std::map<std::string, bool, std::less<>> missing_;
   std::vector<std::shared_future<PictureRef>> decodings_;
+  // Every decoding that reads through this store, ended: before the store goes or is replaced.
+  void waitForDecodings();
   bool decodeAhead_ = true;
   bool giveWay_ = true;
 };

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #if defined(__linux__)
 #include <sys/resource.h>
@@ -261,6 +262,42 @@ TEST(ImageDecoder, AShelvedPictureLetsItsPixelsGoAndDecodesThemAgainWhenAskedFor
   store.add(made);
   store.shelve(made);
   EXPECT_TRUE(made->hasPixels());
+}
+
+// A picture whose pixels went to the GPU is read again on a worker when a drawing wants more of
+// it; the worker reads through the store's decoder, so a store that goes (the game leaving) first
+// waits for it, even for a picture the renderer still holds.
+TEST(ImageDecoder, AStoreThatGoesWaitsForAPictureBeingReadAgain) {
+  struct SlowDecoder : ImageDecoder {
+    std::unique_ptr<ImageDecoder> real = makeSdlImageDecoder();
+    std::atomic<bool> slow{false};
+    PictureRef decode(const std::vector<uint8_t>& bytes, const std::string& name, std::string* error,
+                      size_t maxPixels) override {
+      if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      return real->decode(bytes, name, error, maxPixels);
+    }
+    bool readSize(const std::vector<uint8_t>& bytes, int* w, int* h, std::string* error) override {
+      return real->readSize(bytes, w, h, error);
+    }
+  };
+  test::TempDir dir;
+  ASSERT_TRUE(writePng(dir.path() + "/wheel.png", pattern(5, 3), 5, 3, nullptr));
+  PictureRef held;
+  {
+    SlowDecoder decoder;
+    PictureStore store(&decoder, nullptr);
+    store.addFolder(dir.path());
+    held = store.find("wheel");
+    ASSERT_TRUE(held && held->ensurePixels());
+    std::vector<uint8_t>().swap(held->rgba);  // uploaded, its CPU copy freed
+    decoder.slow = true;
+    EXPECT_FALSE(held->pixelsAtHand()) << "read again on a worker, not on the frame";
+    ASSERT_TRUE(held->decoding.valid());
+  }
+  EXPECT_EQ(held->decoding.wait_for(std::chrono::seconds(0)), std::future_status::ready)
+      << "the store went while its decoder was still reading";
+  ASSERT_TRUE(held->ensurePixels());
+  EXPECT_EQ(held->rgba, pattern(5, 3));
 }
 
 // An advert's picture waits undecoded until it is to show; where nothing is decoded ahead

@@ -37,12 +37,14 @@ class Player : public ShippedGame {
     frame();
     if (web) {
       web->drain(10000);  // the connectivity check, off the frame thread
-      // Answered, the pop-up's picture decodes on a worker while the frames go on; a player sees
-      // it a frame or two later, these frames take no time at all.
+      // Answered, the pop-up's pictures decode on workers while the frames go on, and it shows
+      // once all three are in; a player sees it a frame or two later, these frames take no time.
       frame();
-      SceneObject* popup = find("Popup/Picture");
-      OverlayImage* image = popup ? popup->get<OverlayImage>() : nullptr;
-      if (image && image->picture && image->picture->decoding.valid()) image->picture->decoding.wait();
+      for (const char* name : {"Popup/Picture", "Popup/Download", "Popup/Close"}) {
+        SceneObject* object = find(name);
+        OverlayImage* image = object ? object->get<OverlayImage>() : nullptr;
+        if (image && image->picture && image->picture->decoding.valid()) image->picture->decoding.wait();
+      }
     }
     frames(2);
     return true;

@@ -33,7 +33,7 @@ bool Picture::ensurePixels() {
 
 bool Picture::pixelsAtHand() {
   if (hasPixels()) return true;
-  if (decoding.valid()) return decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  if (decoding.valid()) return !decodePending();
   if (!reload) return false;
   decoding = std::async(std::launch::async, [read = reload, name = name, w = width, h = height] {
                auto fresh = std::make_shared<Picture>();

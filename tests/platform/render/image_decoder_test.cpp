@@ -30,6 +30,18 @@ std::vector<uint8_t> readAll(const std::string& path) {
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
+// The real decoder behind a test's own: a test overrides decode to watch or slow it.
+struct Forwarding : ImageDecoder {
+  std::unique_ptr<ImageDecoder> real = makeSdlImageDecoder();
+  PictureRef decode(const std::vector<uint8_t>& bytes, const std::string& name, std::string* error,
+                    size_t maxPixels) override {
+    return real->decode(bytes, name, error, maxPixels);
+  }
+  bool readSize(const std::vector<uint8_t>& bytes, int* w, int* h, std::string* error) override {
+    return real->readSize(bytes, w, h, error);
+  }
+};
+
 std::vector<uint8_t> pattern(int w, int h) {
   std::vector<uint8_t> px;
   for (int y = 0; y < h; ++y)
@@ -268,16 +280,12 @@ TEST(ImageDecoder, AShelvedPictureLetsItsPixelsGoAndDecodesThemAgainWhenAskedFor
 // it; the worker reads through the store's decoder, so a store that goes (the game leaving) first
 // waits for it, even for a picture the renderer still holds.
 TEST(ImageDecoder, AStoreThatGoesWaitsForAPictureBeingReadAgain) {
-  struct SlowDecoder : ImageDecoder {
-    std::unique_ptr<ImageDecoder> real = makeSdlImageDecoder();
+  struct SlowDecoder : Forwarding {
     std::atomic<bool> slow{false};
     PictureRef decode(const std::vector<uint8_t>& bytes, const std::string& name, std::string* error,
                       size_t maxPixels) override {
       if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(300));
       return real->decode(bytes, name, error, maxPixels);
-    }
-    bool readSize(const std::vector<uint8_t>& bytes, int* w, int* h, std::string* error) override {
-      return real->readSize(bytes, w, h, error);
     }
   };
   test::TempDir dir;
@@ -362,8 +370,7 @@ TEST(ImageDecoder, UndrawnPicturesUpToTheCapAreShelvedAndReadAgainWhenDrawn) {
 // The first screen's pictures hold its first frame back: decoded at the frame thread's priority
 // while the store is told so; every other decode gives way to the frames.
 TEST(ImageDecoder, DecodesGiveWayToTheFramesUnlessTheStoreSaysTheFrameWaitsForThem) {
-  struct NiceRecorder : ImageDecoder {
-    std::unique_ptr<ImageDecoder> real = makeSdlImageDecoder();
+  struct NiceRecorder : Forwarding {
     std::mutex m;
     std::map<std::string, int> nice;
     PictureRef decode(const std::vector<uint8_t>& bytes, const std::string& name, std::string* error,
@@ -373,9 +380,6 @@ TEST(ImageDecoder, DecodesGiveWayToTheFramesUnlessTheStoreSaysTheFrameWaitsForTh
         nice[name] = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
       }
       return real->decode(bytes, name, error, maxPixels);
-    }
-    bool readSize(const std::vector<uint8_t>& bytes, int* w, int* h, std::string* error) override {
-      return real->readSize(bytes, w, h, error);
     }
   } decoder;
   test::TempDir dir;
